@@ -1,0 +1,47 @@
+// The converter: the command line and one run of reading CHAIN.TXT and writing a drop file.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "doorutil/console.h"
+#include "doorutil/failure.h"
+
+namespace converter {
+
+enum class OutputKind { kNone = 0, kChain = 1, kCallinfo = 2, kDorinfo = 3 };
+
+struct Options {
+  std::string input;   // directory holding CHAIN.TXT; empty is the current directory
+  std::string output;  // directory receiving the drop file; empty is the current directory
+  OutputKind out = OutputKind::kNone;
+  bool alias = false;  // /X: keep the WWIV alias as the name
+  bool ansi = false;   // /A: ANSI mode on
+};
+
+enum class WalkEnd {
+  kRun,             // every argument was a switch
+  kHelp,            // /H was met
+  kSwitchNotFound,  // a plain argument was met; it is in `argument`
+};
+
+struct Walk {
+  Options options;
+  WalkEnd end = WalkEnd::kRun;
+  std::string argument;
+};
+
+// Walks the arguments (without the program name) from left to right. /H and a plain argument
+// end the walk at once.
+Walk walk_switches(std::span<const std::string_view> args);
+
+extern const std::string_view kHelpText;
+
+// Prints a failure's message and gives its exit status.
+int report(const doorutil::Failure& failure, doorutil::Console& console);
+
+// One whole run; gives the exit status.
+int run(std::span<const std::string_view> args, doorutil::Terminal& terminal);
+
+}  // namespace converter

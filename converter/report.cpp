@@ -1,0 +1,42 @@
+// The one place where a failure becomes its message and the process's exit status.
+#include <string>
+
+#include "converter/converter.h"
+
+namespace converter {
+
+using doorutil::FailureKind;
+
+int report(const doorutil::Failure& failure, doorutil::Console& console) {
+  constexpr int kRed = 4;
+  constexpr int kBlack = 0;
+  const std::string quoted = "'" + failure.subject + "'";
+  switch (failure.kind) {
+    case FailureKind::kSwitchNotFound:
+      console.print("Switch not found " + quoted + "!\r\n");
+      return 1;
+    case FailureKind::kMissingKind:
+      console.prt(kRed, kBlack, 1, "Output Door Type not specified!");
+      return 1;
+    case FailureKind::kCantOpen:
+      console.prt(kRed, kBlack, 0, "Can't Open " + quoted + "!");
+      return 1;
+    case FailureKind::kNotAChain: {
+      const std::string lines = std::to_string(failure.count) + (failure.count == 1 ? " line" : " lines");
+      console.prt(kRed, kBlack, 0, "Not a CHAIN.TXT: " + quoted + " has only " + lines + "!");
+      return 1;
+    }
+    case FailureKind::kCouldNotOpen:
+      console.prt(kRed, kBlack, 1, "Could not open " + quoted + "!");
+      return 1;
+    case FailureKind::kBadSetting:
+      console.prt(kRed, kBlack, 0, failure.subject + " must not contain a line break!");
+      return 1;
+    case FailureKind::kWriteFailed:
+      // The old file is still in place; the status alone tells the caller.
+      return 255;
+  }
+  return 1;
+}
+
+}  // namespace converter

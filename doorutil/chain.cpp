@@ -1,0 +1,121 @@
+// The chain record: its line table, the integer rule, the name choice and the CHAIN.TXT layout.
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "doorutil/chain.h"
+
+namespace doorutil {
+namespace {
+
+using Field = std::string ChainRecord::*;
+
+// The text field of each CHAIN.TXT line, in file order. Lines 1 and 11 are the two integers.
+constexpr std::array<Field, kChainLines> kFields = {
+    nullptr,                       &ChainRecord::useralias,     &ChainRecord::userrealname,
+    &ChainRecord::usercallsign,    &ChainRecord::userage,       &ChainRecord::usersex,
+    &ChainRecord::usergold,        &ChainRecord::userlaston,    &ChainRecord::usercolums,
+    &ChainRecord::userwidth,       nullptr,                     &ChainRecord::usercosys,
+    &ChainRecord::usersysop,       &ChainRecord::useransi,      &ChainRecord::userremote,
+    &ChainRecord::userseconds,     &ChainRecord::sysgfilesdir,  &ChainRecord::sysdatadir,
+    &ChainRecord::syslog,          &ChainRecord::sysbaud,       &ChainRecord::syscomport,
+    &ChainRecord::sysname,         &ChainRecord::syssysop,      &ChainRecord::timefrommid,
+    &ChainRecord::timeon,          &ChainRecord::useruploadk,   &ChainRecord::usernumupload,
+    &ChainRecord::userdownloadk,   &ChainRecord::usernumdownload, &ChainRecord::userparity,
+    &ChainRecord::comspeed,        &ChainRecord::netsysnum,
+};
+constexpr int kUsernumberLine = 0;
+constexpr int kUserslLine = 10;
+
+// The digits of a text's integer value, after white space and an optional sign.
+struct IntegerText {
+  bool negative = false;
+  std::string_view digits;
+};
+
+IntegerText integer_text(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() &&
+         (text[i] == ' ' || text[i] == '\t' || text[i] == '\v' || text[i] == '\f')) {
+    ++i;
+  }
+  IntegerText result;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) result.negative = text[i++] == '-';
+  const std::size_t first = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  result.digits = text.substr(first, i - first);
+  return result;
+}
+
+void pad_name(std::string& name) {
+  if (name.size() < kNameWidth) name.resize(kNameWidth, ' ');
+}
+
+}  // namespace
+
+std::int16_t integer_value16(std::string_view text) {
+  const IntegerText parsed = integer_text(text);
+  // Arithmetic modulo 2^16 gives the low 16 bits of any length of digits.
+  std::uint16_t value = 0;
+  for (char c : parsed.digits) value = static_cast<std::uint16_t>(value * 10u + (c - '0'));
+  if (parsed.negative) value = static_cast<std::uint16_t>(0u - value);
+  return static_cast<std::int16_t>(value);
+}
+
+std::int64_t integer_value(std::string_view text) {
+  const IntegerText parsed = integer_text(text);
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  // Accumulated toward the sign, so the most negative value is reached without overflow.
+  std::int64_t value = 0;
+  for (char c : parsed.digits) {
+    const int digit = c - '0';
+    if (parsed.negative) {
+      if (value < (kMin + digit) / 10) return kMin;
+      value = value * 10 - digit;
+    } else {
+      if (value > (kMax - digit) / 10) return kMax;
+      value = value * 10 + digit;
+    }
+  }
+  return value;
+}
+
+bool is_local(const ChainRecord& record) {
+  return record.syscomport == "KB" || record.sysbaud == "KB";
+}
+
+ChainRecord record_from_lines(const ChainTextReader& text, std::string city) {
+  ChainRecord record;
+  for (int i = 0; i < text.line_count() && i < kChainLines; ++i) {
+    if (kFields[i] != nullptr) record.*kFields[i] = text.line(i);
+  }
+  record.usernumber = integer_value16(text.line(kUsernumberLine));
+  record.usersl = integer_value16(text.line(kUserslLine));
+  record.citystate = std::move(city);
+  return record;
+}
+
+void swap_names(ChainRecord& record) {
+  pad_name(record.useralias);
+  pad_name(record.userrealname);
+  std::swap(record.useralias, record.userrealname);
+}
+
+std::string render_chain(const ChainRecord& record) {
+  std::string out;
+  for (int i = 0; i < kChainLines; ++i) {
+    if (i == kUsernumberLine) {
+      out += std::to_string(record.usernumber);
+    } else if (i == kUserslLine) {
+      out += std::to_string(record.usersl);
+    } else {
+      out += record.*kFields[i];
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace doorutil

@@ -1,0 +1,107 @@
+// Reading CHAIN.TXT: DOS text split into lines, and the record made from them.
+#include <cstring>
+#include <string>
+
+#include "doorutil/chain.h"
+#include "doorutil/platform.h"
+
+namespace doorutil {
+namespace {
+
+constexpr char kCtrlZ = '\x1A';
+constexpr int kAnsiLine = 13;  // 0-based: line 14
+
+// The first line feed or Ctrl-Z in `bytes`, or its size.
+std::size_t next_break(std::string_view bytes) {
+  const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
+  const std::size_t end = lf ? static_cast<const char*>(lf) - bytes.data() : bytes.size();
+  const void* eof = std::memchr(bytes.data(), kCtrlZ, end);
+  return eof ? static_cast<const char*>(eof) - bytes.data() : end;
+}
+
+}  // namespace
+
+bool ChainTextReader::feed(std::string_view bytes) {
+  std::size_t i = 0;
+  while (!ended_ && i < bytes.size()) {
+    if (cut_) {
+      // Skipping the rest of an overlong line or the text after a NUL: jump to what ends it.
+      in_line_ = true;
+      i += next_break(bytes.substr(i));
+      if (i == bytes.size()) break;
+    }
+    const char c = bytes[i++];
+    if (c == kCtrlZ) {
+      ended_ = true;
+    } else if (c == '\r') {
+      // Dropped wherever it stands.
+    } else if (c == '\n') {
+      in_line_ = false;
+      cut_ = false;
+      if (++count_ == kChainLines) ended_ = true;
+    } else {
+      in_line_ = true;
+      std::string& line = lines_[count_];
+      if (c == '\0' || line.size() >= kMaxLineLength) {
+        cut_ = true;
+      } else {
+        line += c;
+      }
+    }
+  }
+  return !ended_;
+}
+
+void ChainTextReader::finish() {
+  if (in_line_ && count_ < kChainLines) ++count_;
+  in_line_ = false;
+  ended_ = true;
+}
+
+namespace {
+
+ChainParse interpret(const ChainTextReader& text, bool alias, std::string city,
+                     const std::string& path) {
+  const bool caller_ansi = text.line_count() > kAnsiLine && !text.line(kAnsiLine).empty() &&
+                           text.line(kAnsiLine)[0] == '1';
+  if (text.line_count() < kChainMinLines) {
+    return {Failure{FailureKind::kNotAChain, path, static_cast<std::size_t>(text.line_count())},
+            caller_ansi};
+  }
+  ChainRecord record = record_from_lines(text, std::move(city));
+  if (!alias) swap_names(record);
+  return {std::move(record), caller_ansi};
+}
+
+}  // namespace
+
+ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
+                       const std::string& path) {
+  ChainTextReader text;
+  text.feed(bytes);
+  text.finish();
+  return interpret(text, alias, std::move(city), path);
+}
+
+Expected<ChainRecord> readchain(std::string_view path, bool alias, std::string city,
+                                Console& console) {
+  const std::string name = platform::drop_file_path(path, "CHAIN.TXT");
+  auto file = platform::InputFile::open_regular(name);
+  if (!file) return Failure{FailureKind::kCantOpen, name};
+
+  // Only the first 32 lines are read, however large the file is.
+  ChainTextReader text;
+  char buffer[1 << 16];
+  for (;;) {
+    const long n = file->read(buffer, sizeof buffer);
+    if (n < 0) return Failure{FailureKind::kCantOpen, name};
+    if (n == 0 || !text.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+  }
+  text.finish();
+
+  ChainParse parse = interpret(text, alias, std::move(city), name);
+  if (parse.caller_ansi) console.add_env();
+  return std::move(parse.record);
+}
+
+}  // namespace doorutil

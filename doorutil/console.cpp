@@ -1,0 +1,39 @@
+// The console of one run: ANSI mode and the routines that print through it.
+#include <string>
+
+#include "doorutil/console.h"
+#include "doorutil/platform.h"
+
+namespace doorutil {
+
+bool ansi_in_environment() {
+  return platform::get_env("ANSI").has_value() || platform::get_env("BBS").has_value();
+}
+
+void Console::out(std::string_view text) { terminal_.write_stdout(dos_text(text)); }
+
+void Console::prt(int fore, int back, int blink, std::string_view s) {
+  if (ansi_) {
+    get_ansi(fore, back, blink, s);
+    return;
+  }
+  terminal_.write_screen(ScreenAttr::from(fore, back, blink), s);
+}
+
+void Console::get_ansi(int fore, int back, int blink, std::string_view s) {
+  if (auto entry = get_ansi_text(fore, back, blink, s)) out(*entry);
+}
+
+void Console::goxy(int x, int y) {
+  if (ansi_) {
+    out("\x1B[" + std::to_string(y) + ";" + std::to_string(x) + "H");
+    return;
+  }
+  terminal_.move_cursor(x, y);
+}
+
+void Console::nl(int i) {
+  for (int n = 0; n < i; ++n) out("\r\n");
+}
+
+}  // namespace doorutil

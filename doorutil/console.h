@@ -1,0 +1,145 @@
+// Console and text utilities: ANSI mode, coloured messages, cursor and line helpers, and the
+// small text and value helpers the drop-file writers use.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace doorutil {
+
+// ---------------------------------------------------------------------------------------------
+// Colours
+
+// A console attribute as the PC text screen has it: only the low four bits of the foreground
+// and the low three bits of the background take effect, and any non-zero blink value blinks.
+struct ScreenAttr {
+  int fore = 7;  // 0..15, bit 3 is "bright"
+  int back = 0;  // 0..7
+  bool blink = false;
+
+  static ScreenAttr from(int fore, int back, int blink) {
+    return ScreenAttr{fore & 0x0F, back & 0x07, blink != 0};
+  }
+  bool operator==(const ScreenAttr&) const = default;
+};
+
+// The ANSI colour table entry for (fore, back, blink) with `text` in place of its "%s", or
+// nothing when any of the three is out of range (foreground 0..15, background 0..7, blink 0/1).
+std::optional<std::string> get_ansi_text(int fore, int back, int blink, std::string_view text);
+
+// The SGR sequence that sets a console attribute on a terminal, and the one that resets it.
+std::string screen_sgr(ScreenAttr attr);
+inline constexpr std::string_view kSgrReset = "\x1B[0m";
+
+// Standard output is a DOS text stream: every line feed goes out as carriage return, line feed.
+std::string dos_text(std::string_view text);
+
+// ---------------------------------------------------------------------------------------------
+// The console
+
+// Where console output physically goes. The program's terminal writes standard output and the
+// screen (standard error); tests record what arrives.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Raw bytes for standard output (already in DOS text form).
+  virtual void write_stdout(std::string_view bytes) = 0;
+  // Text written directly to the screen in a console attribute.
+  virtual void write_screen(ScreenAttr attr, std::string_view text) = 0;
+  // Moves the screen cursor to column x, row y (both counted from 1).
+  virtual void move_cursor(int x, int y) = 0;
+};
+
+// The program's terminal: standard output and, for the screen, standard error. Colour is decided
+// once, when it is made: only on a terminal, and not under NO_COLOR or TERM=dumb.
+class SystemTerminal final : public Terminal {
+ public:
+  SystemTerminal();
+  void write_stdout(std::string_view bytes) override;
+  void write_screen(ScreenAttr attr, std::string_view text) override;
+  void move_cursor(int x, int y) override;
+
+  // Ends a screen line left open, so the shell prompt starts on a fresh line, and turns a run
+  // that would succeed into 255 when standard output could not be written.
+  int finish(int status);
+
+ private:
+  bool colour_;
+  bool stdout_failed_ = false;
+  bool screen_mid_line_ = false;
+};
+
+// Whether screen output is shown in colour.
+bool use_colour(bool is_terminal, const std::optional<std::string>& no_color,
+                const std::optional<std::string>& term);
+
+// True when the environment holds a variable named ANSI or BBS, whatever its value.
+bool ansi_in_environment();
+
+// The console of one run: ANSI mode and the routines that print through it.
+class Console {
+ public:
+  Console(Terminal& terminal, bool ansi) : terminal_(terminal), ansi_(ansi) {}
+
+  // 1 in ANSI mode, else 0.
+  int ansi_ok() const { return ansi_ ? 1 : 0; }
+  // Switches ANSI mode on for the rest of the run; nothing switches it off.
+  void add_env() { ansi_ = true; }
+
+  // Prints `s` in colour without a line end: as an ANSI table entry on standard output in ANSI
+  // mode, else on the screen in the console attribute.
+  void prt(int fore, int back, int blink, std::string_view s);
+  // Prints `s` wrapped in its ANSI table entry; out-of-range colours print nothing.
+  void get_ansi(int fore, int back, int blink, std::string_view s);
+  // Prints `s` plain on standard output.
+  void print(std::string_view s) { out(s); }
+  // Moves the cursor: an ANSI sequence in ANSI mode, else the screen cursor.
+  void goxy(int x, int y);
+  // Writes `i` line ends to standard output; 0 or less writes nothing.
+  void nl(int i);
+
+ private:
+  void out(std::string_view text);
+
+  Terminal& terminal_;
+  bool ansi_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Text and value helpers
+
+// Half the room that `s` leaves on an 80-column line, truncated toward zero (may be negative).
+int center(std::string_view s);
+
+// Proper case: all lower case, the first character upper case, and each word that follows a
+// space capitalised, with the Mc and O' rule for those words.
+std::string properize(std::string_view o);
+void proper(std::string& s);
+
+// Upper case for the letters a to z; every other byte is unchanged.
+std::string allcaps(std::string_view s);
+void caps(std::string& s);
+
+// Whole minutes in a decimal number of seconds, truncated toward zero, saturated to the 32-bit
+// range; no number or NaN gives 0.
+std::string ctimremain(std::string_view s);
+
+struct Date {
+  int year;   // e.g. 1993
+  int month;  // 1..12
+  int day;    // 1..31
+};
+
+// Age in whole years on `today` of someone born on month m, day d, year 1900 + y.
+std::uint8_t years_old(std::uint8_t m, std::uint8_t d, std::uint8_t y, Date today);
+// The same on the system's local date.
+std::uint8_t years_old(std::uint8_t m, std::uint8_t d, std::uint8_t y);
+
+// True when `pattern` ("*" and "?" allowed in its last component) matches `name`.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+// 1 if at least one ordinary (also hidden or read-only) file matches `s`, else 0.
+int exist(std::string_view s);
+
+}  // namespace doorutil

@@ -1,0 +1,51 @@
+// A failure travels up as a value; the converter turns it into its message and exit status in
+// one place (converter/report.cpp).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace doorutil {
+
+enum class FailureKind {
+  kSwitchNotFound,  // a plain argument where a switch belongs; `subject` is the argument
+  kMissingKind,   // no /W, /C or /D on the command line
+  kCantOpen,      // CHAIN.TXT cannot be opened for reading; `subject` is the path
+  kNotAChain,     // CHAIN.TXT has too few lines; `subject` is the path, `count` the lines
+  kCouldNotOpen,  // an output file cannot be created; `subject` is the path
+  kWriteFailed,   // an output file could not be written, closed or put in place
+  kBadSetting,    // a placeholder setting holds a line break; `subject` is its name
+};
+
+struct Failure {
+  FailureKind kind;
+  std::string subject;
+  std::size_t count = 0;
+};
+
+// A value or the failure that prevented it.
+template <class T>
+class Expected {
+ public:
+  Expected(T value) : state_(std::move(value)) {}        // NOLINT: implicit by design
+  Expected(Failure failure) : state_(std::move(failure)) {}  // NOLINT: implicit by design
+
+  bool ok() const { return std::holds_alternative<T>(state_); }
+  explicit operator bool() const { return ok(); }
+
+  T& value() { return std::get<T>(state_); }
+  const T& value() const { return std::get<T>(state_); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+  const Failure& failure() const { return std::get<Failure>(state_); }
+
+ private:
+  std::variant<T, Failure> state_;
+};
+
+}  // namespace doorutil

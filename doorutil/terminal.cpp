@@ -1,0 +1,36 @@
+// The program's terminal: standard output as given, the screen on standard error.
+#include "doorutil/console.h"
+#include "doorutil/platform.h"
+
+namespace doorutil {
+
+bool use_colour(bool is_terminal, const std::optional<std::string>& no_color,
+                const std::optional<std::string>& term) {
+  return is_terminal && !no_color.has_value() && term.value_or("") != "dumb";
+}
+
+SystemTerminal::SystemTerminal()
+    : colour_(use_colour(platform::stderr_is_terminal(), platform::get_env("NO_COLOR"),
+                         platform::get_env("TERM"))) {}
+
+void SystemTerminal::write_stdout(std::string_view bytes) {
+  if (!platform::write_stdout(bytes)) stdout_failed_ = true;
+}
+
+void SystemTerminal::write_screen(ScreenAttr attr, std::string_view text) {
+  if (text.empty()) return;
+  platform::write_screen(attr, text, colour_);
+  screen_mid_line_ = text.back() != '\n';
+}
+
+void SystemTerminal::move_cursor(int x, int y) { platform::move_screen_cursor(x, y, colour_); }
+
+int SystemTerminal::finish(int status) {
+  if (screen_mid_line_) {
+    platform::write_stderr("\n");
+    screen_mid_line_ = false;
+  }
+  return stdout_failed_ && status == 0 ? 255 : status;
+}
+
+}  // namespace doorutil

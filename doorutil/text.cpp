@@ -1,0 +1,164 @@
+// Small text and value helpers: proper and upper case, minutes from seconds, age, wildcards.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "doorutil/console.h"
+#include "doorutil/platform.h"
+
+namespace doorutil {
+namespace {
+
+// Case changes touch only the ASCII letters; bytes above 127 pass through unchanged.
+constexpr bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr char to_lower(char c) { return is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char to_upper(char c) { return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_number_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool starts_with_word(std::string_view s, std::string_view word) {
+  if (s.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (to_lower(s[i]) != word[i]) return false;
+  }
+  return true;
+}
+
+// The longest prefix of `s` that reads as a decimal floating-point number without its sign:
+// digits with an optional fraction and exponent, or the words INF, INFINITY and NAN.
+std::size_t number_length(std::string_view s) {
+  if (starts_with_word(s, "infinity")) return 8;
+  if (starts_with_word(s, "inf") || starts_with_word(s, "nan")) return 3;
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && is_digit(s[j])) {
+      while (j < s.size() && is_digit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
+int center(std::string_view s) {
+  const long long room = 80 - static_cast<long long>(s.size());
+  return static_cast<int>(room / 2);
+}
+
+void proper(std::string& s) {
+  for (char& c : s) c = to_lower(c);
+  if (s.empty()) return;
+  s[0] = to_upper(s[0]);
+  const std::size_t n = s.size();
+  std::size_t i = 1;
+  while (i < n) {
+    if (s[i] == ' ' && i + 1 < n && is_lower(s[i + 1])) {
+      ++i;
+      const bool mc = s[i] == 'm' && i + 1 < n && s[i + 1] == 'c';
+      const bool o = s[i] == 'o' && i + 1 < n && s[i + 1] == '\'';
+      if (mc || o) {
+        s[i] = to_upper(s[i]);
+        i += 2;
+        if (i >= n) break;
+      }
+      s[i] = to_upper(s[i]);
+    }
+    ++i;
+  }
+}
+
+std::string properize(std::string_view o) {
+  std::string s(o);
+  proper(s);
+  return s;
+}
+
+void caps(std::string& s) {
+  for (char& c : s) c = to_upper(c);
+}
+
+std::string allcaps(std::string_view s) {
+  std::string out(s);
+  caps(out);
+  return out;
+}
+
+std::string ctimremain(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && is_number_space(s[i])) ++i;
+  const std::size_t start = i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  const std::size_t length = number_length(s.substr(i));
+  if (length == 0) return "0";
+  // strtod wants a terminated text; the copy holds only the number, so no hexadecimal form or
+  // locale-dependent text can reach it.
+  const std::string number(s.substr(start, i - start + length));
+  const double seconds = std::strtod(number.c_str(), nullptr);
+  if (std::isnan(seconds)) return "0";
+  const double minutes = std::trunc(seconds / 60.0);
+  constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+  std::int32_t whole;
+  if (minutes >= static_cast<double>(kMax)) {
+    whole = kMax;
+  } else if (minutes <= static_cast<double>(kMin)) {
+    whole = kMin;
+  } else {
+    whole = static_cast<std::int32_t>(minutes);
+  }
+  return std::to_string(whole);
+}
+
+std::uint8_t years_old(std::uint8_t m, std::uint8_t d, std::uint8_t y, Date today) {
+  const int now = today.year - 1900;
+  const bool ahead = today.month < m || (today.month == m && today.day < d);
+  if (y > now) return 0;
+  if (y == now && ahead) return 0;
+  return static_cast<std::uint8_t>(now - y - (ahead ? 1 : 0));
+}
+
+std::uint8_t years_old(std::uint8_t m, std::uint8_t d, std::uint8_t y) {
+  return years_old(m, d, y, platform::today());
+}
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;  // position after the last "*" seen
+  std::size_t resume = 0;                     // where the name resumes for that "*"
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = ++p;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      p = star;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+int exist(std::string_view s) { return platform::any_file_matches(s) ? 1 : 0; }
+
+}  // namespace doorutil
