@@ -1,1 +1,187 @@
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "chain_lines.h"
+#include "doorutil/chain.h"
+
+namespace doorutil {
+namespace {
+
+using testing_support::chain_lines;
+using testing_support::join_lines;
+
+ChainRecord parse_ok(std::string_view bytes, bool alias = true) {
+  ChainParse parse = parse_chain(bytes, alias, "CITY", "chain.txt");
+  EXPECT_TRUE(parse.record.ok());
+  if (!parse.record.ok()) return {};
+  return *parse.record;
+}
+
+TEST(ChainReader, FieldsInFileOrder) {
+  const ChainRecord r = parse_ok(join_lines(chain_lines(), "\r\n"));
+  EXPECT_EQ(r.usernumber, 7);
+  EXPECT_EQ(r.useralias, "Bob");
+  EXPECT_EQ(r.userrealname, "Robert Smith");
+  EXPECT_EQ(r.userlaston, "09/26/93");
+  EXPECT_EQ(r.usersl, 50);
+  EXPECT_EQ(r.userseconds, "3540.5");
+  EXPECT_EQ(r.sysbaud, "2400");
+  EXPECT_EQ(r.syscomport, "1");
+  EXPECT_EQ(r.sysname, "Tower BBS");
+  EXPECT_EQ(r.userparity, "N81");
+  EXPECT_EQ(r.comspeed, "2400");
+  EXPECT_EQ(r.netsysnum, "1");
+  EXPECT_EQ(r.citystate, "CITY");
+}
+
+TEST(ChainReader, LineEndsAndCarriageReturns) {
+  const auto lines = chain_lines();
+  const ChainRecord dos = parse_ok(join_lines(lines, "\r\n"));
+  EXPECT_EQ(parse_ok(join_lines(lines, "\n")), dos);
+  EXPECT_EQ(parse_ok(join_lines(lines, "\r\r\n")), dos);
+  // A carriage return is dropped wherever it stands.
+  EXPECT_EQ(parse_ok(join_lines(chain_lines({{22, "To\rwer \rBBS\r"}}), "\n")).sysname,
+            "Tower BBS");
+  // A last line without its line end counts.
+  std::string no_end = join_lines(lines, "\r\n");
+  no_end.resize(no_end.size() - 2);
+  EXPECT_EQ(parse_ok(no_end), dos);
+}
+
+TEST(ChainReader, CtrlZEndsTheText) {
+  auto lines = chain_lines();
+  std::string text = join_lines(lines, "\r\n");
+  const ChainRecord whole = parse_ok(text + "\x1A" + "garbage\r\n");
+  EXPECT_EQ(whole, parse_ok(text));
+  // Inside line 31: that line ends there and line 32 is empty.
+  std::string cut = join_lines({lines.begin(), lines.begin() + 30}, "\r\n") + "24\x1A" + "00\r\n1\r\n";
+  const ChainRecord r = parse_ok(cut);
+  EXPECT_EQ(r.comspeed, "24");
+  EXPECT_EQ(r.netsysnum, "");
+}
+
+TEST(ChainReader, NulEndsTheFieldText) {
+  std::string line = std::string("Tower") + '\0' + "hidden";
+  const ChainRecord r = parse_ok(join_lines(chain_lines({{22, line}}), "\n"));
+  EXPECT_EQ(r.sysname, "Tower");
+  EXPECT_EQ(r.syssysop, "Jane");
+}
+
+TEST(ChainReader, LongLinesAreKeptUpToTheLimitAndNeverSpill) {
+  const std::string wide = "   1234567890";  // wider than the DOS-era field: kept whole
+  const std::string huge(kMaxLineLength + 100000, 'x');
+  const ChainRecord r = parse_ok(join_lines(chain_lines({{7, wide}, {22, huge}}), "\n"));
+  EXPECT_EQ(r.usergold, wide);
+  EXPECT_EQ(r.sysname, std::string(kMaxLineLength, 'x'));
+  EXPECT_EQ(r.syssysop, "Jane");
+}
+
+TEST(ChainReader, ShortFiles) {
+  auto lines = chain_lines();
+  for (std::size_t count : {30u, 31u}) {
+    const ChainRecord r = parse_ok(join_lines({lines.begin(), lines.begin() + count}, "\n"));
+    EXPECT_EQ(r.userparity, "N81");
+    EXPECT_EQ(r.comspeed, count == 31 ? "2400" : "");
+    EXPECT_EQ(r.netsysnum, "");
+  }
+  for (std::size_t count : {0u, 1u, 29u}) {
+    ChainParse parse = parse_chain(join_lines({lines.begin(), lines.begin() + count}, "\n"),
+                                   false, "CITY", "in/chain.txt");
+    ASSERT_FALSE(parse.record.ok());
+    EXPECT_EQ(parse.record.failure().kind, FailureKind::kNotAChain);
+    EXPECT_EQ(parse.record.failure().subject, "in/chain.txt");
+    EXPECT_EQ(parse.record.failure().count, count);
+  }
+  // A lone line end is one empty line; an empty file has none.
+  EXPECT_EQ(parse_chain("\r\n", false, "", "f").record.failure().count, 1u);
+  EXPECT_EQ(parse_chain("", false, "", "f").record.failure().count, 0u);
+  EXPECT_EQ(parse_chain("\x1A\n\n", false, "", "f").record.failure().count, 0u);
+}
+
+TEST(ChainReader, StopsAfterLine32) {
+  ChainTextReader text;
+  EXPECT_FALSE(text.feed(join_lines(chain_lines(), "\n") + "33rd\n"));
+  EXPECT_FALSE(text.feed("more\n"));
+  text.finish();
+  EXPECT_EQ(text.line_count(), kChainLines);
+  EXPECT_EQ(text.line(31), "1");
+}
+
+TEST(ChainReader, FedInPiecesGivesTheSameLines) {
+  const std::string bytes =
+      join_lines(chain_lines({{22, std::string(kMaxLineLength + 10, 'y')}}), "\r\n");
+  ChainTextReader whole;
+  whole.feed(bytes);
+  whole.finish();
+  ChainTextReader pieces;
+  for (char c : bytes) pieces.feed(std::string_view(&c, 1));
+  pieces.finish();
+  ASSERT_EQ(pieces.line_count(), whole.line_count());
+  for (int i = 0; i < whole.line_count(); ++i) EXPECT_EQ(pieces.line(i), whole.line(i)) << i;
+}
+
+TEST(ChainReader, CallerAnsiFromLine14) {
+  for (auto [line14, ansi] : {std::pair{"1", true}, {"10", true}, {"0", false}, {"", false},
+                              {" 1", false}, {"Y", false}}) {
+    EXPECT_EQ(parse_chain(join_lines(chain_lines({{14, line14}}), "\n"), false, "", "f")
+                  .caller_ansi,
+              ansi)
+        << "line 14: '" << line14 << "'";
+  }
+  // Known even when the file is refused as too short.
+  auto lines = chain_lines({{14, "1"}});
+  ChainParse parse = parse_chain(join_lines({lines.begin(), lines.begin() + 20}, "\n"), false,
+                                 "", "f");
+  EXPECT_FALSE(parse.record.ok());
+  EXPECT_TRUE(parse.caller_ansi);
+}
+
+struct IntegerCase {
+  const char* text;
+  std::int16_t low16;
+  std::int64_t whole;
+};
+
+TEST(IntegerValue, LeadingSpaceSignAndDigits) {
+  // 10^20 and 2^63 are multiples of 2^16, so their low 16 bits are 0.
+  for (const IntegerCase& c :
+       {IntegerCase{"042", 42, 42}, {"", 0, 0}, {"abc", 0, 0}, {" \t\v\f-5", -5, -5},
+        {"+7", 7, 7}, {"12x3", 12, 12}, {"- 5", 0, 0}, {"32767", 32767, 32767},
+        {"32768", -32768, 32768}, {"38400", -27136, 38400}, {"70000", 4464, 70000},
+        {"-32769", 32767, -32769}, {"0000000000000000000000000000000000000042", 42, 42},
+        {"99999999999999999999999", -1, INT64_MAX}, {"-9223372036854775808", 0, INT64_MIN},
+        {"-99999999999999999999", 1, INT64_MIN}, {"9223372036854775807", -1, INT64_MAX}}) {
+    EXPECT_EQ(integer_value16(c.text), c.low16) << c.text;
+    EXPECT_EQ(integer_value(c.text), c.whole) << c.text;
+  }
+}
+
+TEST(NameChoice, SwapsPaddedNamesUnlessTheAliasIsKept) {
+  const std::string bytes = join_lines(chain_lines(), "\n");
+  const ChainRecord swapped = parse_ok(bytes, false);
+  EXPECT_EQ(swapped.useralias, "Robert Smith" + std::string(28, ' '));
+  EXPECT_EQ(swapped.userrealname, "Bob" + std::string(37, ' '));
+  const ChainRecord kept = parse_ok(bytes, true);
+  EXPECT_EQ(kept.useralias, "Bob");
+  EXPECT_EQ(kept.userrealname, "Robert Smith");
+  // A name longer than the width stays whole.
+  const std::string long_name(45, 'n');
+  EXPECT_EQ(parse_ok(join_lines(chain_lines({{3, long_name}}), "\n"), false).useralias,
+            long_name);
+}
+
+TEST(ChainWriter, ThirtyTwoDosLinesWithPlainIntegers) {
+  const ChainRecord r = parse_ok(join_lines(chain_lines({{1, "042"}, {11, "none"}}), "\n"));
+  auto expected = chain_lines({{1, "42"}, {11, "0"}});
+  EXPECT_EQ(render_chain(r), join_lines(expected, "\r\n"));
+}
+
+TEST(ChainWriter, ReadingBackWhatWasWrittenGivesTheSameRecord) {
+  const ChainRecord r =
+      parse_ok(join_lines(chain_lines({{1, "-0"}, {7, "  99999"}, {30, "E7"}}), "\n"), false);
+  EXPECT_EQ(parse_ok(render_chain(r), true), r);
+}
+
+}  // namespace
+}  // namespace doorutil

@@ -1,1 +1,88 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "doorutil/console.h"
+#include "recording_terminal.h"
+
+namespace doorutil {
+namespace {
+
+using testing_support::RecordingTerminal;
+using testing_support::ScreenWrite;
+
+TEST(Console, PrtWritesTheScreenOutsideAnsiMode) {
+  RecordingTerminal t;
+  Console console(t, false);
+  console.prt(4, 0, 1, "Oops 100%");
+  console.prt(14, 1, 2, "Blinks");  // any non-zero blink blinks on the screen
+  EXPECT_EQ(t.stdout_bytes, "");
+  EXPECT_EQ(t.screen, (std::vector<ScreenWrite>{{{4, 0, true}, "Oops 100%"},
+                                                {{14, 1, true}, "Blinks"}}));
+}
+
+TEST(Console, PrtUsesTheAnsiTableInAnsiMode) {
+  RecordingTerminal t;
+  Console console(t, true);
+  console.prt(4, 0, 1, "Oops");
+  console.prt(4, 0, 0, "Red\n");
+  console.prt(4, 0, 2, "Nothing");  // out of range for the table
+  EXPECT_EQ(t.stdout_bytes, "\x1B[0;5;31mOops\x1B[0m\x1B[0;31mRed\r\n\x1B[0m");
+  EXPECT_TRUE(t.screen.empty());
+}
+
+TEST(Console, AddEnvSwitchesAnsiModeOnForLaterMessages) {
+  RecordingTerminal t;
+  Console console(t, false);
+  EXPECT_EQ(console.ansi_ok(), 0);
+  console.prt(7, 0, 0, "before");
+  console.add_env();
+  EXPECT_EQ(console.ansi_ok(), 1);
+  console.prt(7, 0, 0, "after");
+  ASSERT_EQ(t.screen.size(), 1u);
+  EXPECT_EQ(t.screen[0].text, "before");
+  EXPECT_EQ(t.stdout_bytes, "\x1B[0mafter\x1B[0m");
+}
+
+TEST(Console, GoxyAndNl) {
+  RecordingTerminal t;
+  Console plain(t, false);
+  plain.goxy(10, 5);
+  EXPECT_EQ(t.cursor_moves, (std::vector<std::pair<int, int>>{{10, 5}}));
+  Console ansi(t, true);
+  ansi.goxy(10, 5);
+  EXPECT_EQ(t.stdout_bytes, "\x1B[5;10H");
+  t.stdout_bytes.clear();
+  ansi.nl(0);
+  ansi.nl(-3);
+  EXPECT_EQ(t.stdout_bytes, "");
+  ansi.nl(2);
+  EXPECT_EQ(t.stdout_bytes, "\r\r\n\r\r\n");  // "\r\n" through the DOS text stream
+}
+
+TEST(AnsiEnvironment, AnsiOrBbsWithAnyValueTurnsItOn) {
+  ::unsetenv("ANSI");
+  ::unsetenv("BBS");
+  EXPECT_FALSE(ansi_in_environment());
+  ::setenv("ANSI", "", 1);
+  EXPECT_TRUE(ansi_in_environment());
+  ::unsetenv("ANSI");
+  ::setenv("BBS", "WWIV", 1);
+  EXPECT_TRUE(ansi_in_environment());
+  ::unsetenv("BBS");
+  ::setenv("ansi", "1", 1);  // names are compared exactly
+  EXPECT_FALSE(ansi_in_environment());
+  ::unsetenv("ansi");
+}
+
+TEST(UseColour, OnlyOnATerminalWithoutNoColorOrDumbTerm) {
+  using S = std::optional<std::string>;
+  EXPECT_TRUE(use_colour(true, std::nullopt, S("xterm")));
+  EXPECT_TRUE(use_colour(true, std::nullopt, std::nullopt));
+  EXPECT_FALSE(use_colour(false, std::nullopt, S("xterm")));
+  EXPECT_FALSE(use_colour(true, S(""), S("xterm")));
+  EXPECT_FALSE(use_colour(true, S("1"), S("xterm")));
+  EXPECT_FALSE(use_colour(true, std::nullopt, S("dumb")));
+}
+
+}  // namespace
+}  // namespace doorutil

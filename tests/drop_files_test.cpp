@@ -1,1 +1,160 @@
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "chain_lines.h"
+#include "doorutil/chain.h"
+
+namespace doorutil {
+namespace {
+
+using testing_support::chain_lines;
+using testing_support::join_lines;
+
+ChainRecord record(const std::map<int, std::string>& changes, bool alias = true) {
+  ChainParse parse = parse_chain(join_lines(chain_lines(changes), "\n"), alias, "SMALLTOWN, USA",
+                                 "chain.txt");
+  EXPECT_TRUE(parse.record.ok());
+  return parse.record.ok() ? *parse.record : ChainRecord{};
+}
+
+std::vector<std::string> split_dos(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+  return lines;
+}
+
+// The connection lines of CHAIN.TXT and what both writers make of them.
+struct ConnectionCase {
+  const char* name;
+  const char* sysbaud;     // line 20
+  const char* syscomport;  // line 21
+  const char* comspeed;    // line 31
+  // CALLINFO.BBS
+  int baudcode;        // line 2
+  const char* where;   // line 28
+  const char* port;    // line 29
+  const char* speed;   // line 31
+  // DORINFO1.DEF
+  const char* dor_port;  // line 4
+  const char* dor_baud;  // line 5
+};
+
+class Connection : public ::testing::TestWithParam<ConnectionCase> {};
+
+TEST_P(Connection, BothWritersAgreeOnTheSession) {
+  const ConnectionCase& c = GetParam();
+  const ChainRecord r = record({{20, c.sysbaud}, {21, c.syscomport}, {31, c.comspeed}});
+  const auto callinfo = split_dos(render_callinfo(r, derive_callinfo(r, false), {}));
+  ASSERT_EQ(callinfo.size(), 31u);
+  EXPECT_EQ(callinfo[1], std::to_string(c.baudcode));
+  EXPECT_EQ(callinfo[27], c.where);
+  EXPECT_EQ(callinfo[28], c.port);
+  EXPECT_EQ(callinfo[30], c.speed);
+  const auto dorinfo = split_dos(render_dorinfo(r, derive_dorinfo(r, false)));
+  ASSERT_EQ(dorinfo.size(), 12u);
+  EXPECT_EQ(dorinfo[3], c.dor_port);
+  EXPECT_EQ(dorinfo[4], c.dor_baud);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, Connection,
+    ::testing::Values(
+        ConnectionCase{"s300", "300", "1", "300", 1, "REMOTE", "COM1", "300", "COM1",
+                       "300 BAUD,N,8,1"},
+        ConnectionCase{"s1200", "1200", "2", "1200", 2, "REMOTE", "COM2", "1200", "COM2",
+                       "1200 BAUD,N,8,1"},
+        ConnectionCase{"s2400", "2400", "2", "2400", 0, "REMOTE", "COM2", "2400", "COM2",
+                       "2400 BAUD,N,8,1"},
+        ConnectionCase{"s9600", "9600", "1", "9600", 3, "REMOTE", "COM1", "9600", "COM1",
+                       "9600 BAUD,N,8,1"},
+        ConnectionCase{"s19200", "19200", "4", "19200", 4, "REMOTE", "COM4", "19200", "COM4",
+                       "19200 BAUD,N,8,1"},
+        ConnectionCase{"unlisted600", "600", "1", "600", 0, "REMOTE", "COM1", "600", "COM1",
+                       "600 BAUD,N,8,1"},
+        ConnectionCase{"leadingZero", "2400", "1", "02400", 0, "REMOTE", "COM1", "2400", "COM1",
+                       "02400 BAUD,N,8,1"},
+        ConnectionCase{"above16bits", "38400", "1", "38400", 0, "REMOTE", "COM1", "38400",
+                       "COM1", "38400 BAUD,N,8,1"},
+        ConnectionCase{"s115200", "115200", "3", "115200", 0, "REMOTE", "COM3", "115200",
+                       "COM3", "115200 BAUD,N,8,1"},
+        ConnectionCase{"noSpeed", "", "1", "", 0, "REMOTE", "COM1", "0", "COM1",
+                       " BAUD,N,8,1"},
+        // The local marker on the com port line, as DOS-era boards write it.
+        ConnectionCase{"kbOnLine21", "2400", "KB", "2400", 3, "LOCAL", "COM0", "9600", "COM0",
+                       "9600 BAUD,N,8,1"},
+        // ... and on the baud line with a port number, as current boards write it.
+        ConnectionCase{"kbOnLine20", "KB", "1", "38400", 3, "LOCAL", "COM0", "9600", "COM0",
+                       "9600 BAUD,N,8,1"},
+        // Lower case is not the marker.
+        ConnectionCase{"lowerKb", "kb", "kb", "2400", 0, "REMOTE", "COMkb", "2400", "COMkb",
+                       "2400 BAUD,N,8,1"},
+        ConnectionCase{"kbWithSpace", "KB ", "KB ", "1200", 2, "REMOTE", "COMKB ", "1200",
+                       "COMKB ", "1200 BAUD,N,8,1"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Callinfo, ModeFromAnsiAndMinutesFromSeconds) {
+  for (auto [seconds, minutes] : {std::pair{"150.5", "2"}, {"59", "0"}, {"-90", "-1"},
+                                  {"", "0"}, {"    3540.50", "59"}}) {
+    const ChainRecord r = record({{16, seconds}});
+    const auto mono = split_dos(render_callinfo(r, derive_callinfo(r, false), {}));
+    const auto color = split_dos(render_callinfo(r, derive_callinfo(r, true), {}));
+    EXPECT_EQ(mono[4], minutes) << seconds;
+    EXPECT_EQ(mono[5], "MONO");
+    EXPECT_EQ(color[5], "COLOR");
+  }
+}
+
+TEST(Callinfo, NameIsProperCasedAndPaddedWithoutAlias) {
+  const ChainRecord real = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}}, false);
+  EXPECT_EQ(split_dos(render_callinfo(real, derive_callinfo(real, false), {}))[0],
+            "John McDonald" + std::string(27, ' '));
+  const ChainRecord alias = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}}, true);
+  EXPECT_EQ(split_dos(render_callinfo(alias, derive_callinfo(alias, false), {}))[0],
+            "Dark Knight");
+}
+
+TEST(Callinfo, WholeFile) {
+  const ChainRecord r = record({{1, "042"}, {11, "255"}, {14, "1"}}, false);
+  Placeholders placeholders{"SECRET", "+1 555 0100"};
+  std::string expected =
+      "Robert Smith                            \r\n"
+      "0\r\nSMALLTOWN, USA\r\n255\r\n59\r\nCOLOR\r\nSECRET\r\n42\r\n"
+      "0\r\n0\r\n0\r\nABCDE\r\n0\r\n0\r\n0\r\n0\r\n"
+      "+1 555 0100\r\n09/26/93 00:01\r\nNOVICE\r\nZ\r\n09/26/93\r\n1\r\n80\r\n"
+      "1\r\n12\r\n34\r\nN81\r\nREMOTE\r\nCOM1\r\n33\r\n"
+      "2400\r\n";
+  EXPECT_EQ(render_callinfo(r, derive_callinfo(r, true), placeholders), expected);
+  // Default placeholders.
+  const auto lines = split_dos(render_callinfo(r, derive_callinfo(r, true), {}));
+  EXPECT_EQ(lines[6], "KTRVMQZBLHWN");
+  EXPECT_EQ(lines[16], "555-555-0142");
+}
+
+TEST(Dorinfo, ParityPositionsAndFixedLines) {
+  for (auto [parity, line5] : {std::pair{"N81", "2400 BAUD,N,8,1"}, {"N8", "2400 BAUD,N,8,"},
+                               {"", "2400 BAUD,,,"}, {"E71X", "2400 BAUD,E,7,1"}}) {
+    const ChainRecord r = record({{30, parity}});
+    const auto lines = split_dos(render_dorinfo(r, derive_dorinfo(r, false)));
+    EXPECT_EQ(lines[4], line5);
+  }
+}
+
+TEST(Dorinfo, WholeFile) {
+  const ChainRecord r = record({{3, "mary o'brien-SMITH"}, {16, "59"}, {22, "The Tower"}}, false);
+  EXPECT_EQ(render_dorinfo(r, derive_dorinfo(r, true)),
+            "The Tower\r\nJane\r\n \r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
+            "Mary O'Brien-smith                      \r\n \r\nSMALLTOWN, USA\r\n1\r\n50\r\n0\r\n");
+  const ChainRecord alias = record({{2, "DARK KNIGHT"}}, true);
+  const auto lines = split_dos(render_dorinfo(alias, derive_dorinfo(alias, false)));
+  EXPECT_EQ(lines[6], "Dark Knight");
+  EXPECT_EQ(lines[9], "0");
+}
+
+}  // namespace
+}  // namespace doorutil

@@ -1,1 +1,142 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "converter/converter.h"
+#include "recording_terminal.h"
+
+namespace converter {
+namespace {
+
+Walk walk(std::vector<std::string_view> args) { return walk_switches(args); }
+
+struct WalkCase {
+  std::vector<std::string_view> args;
+  WalkEnd end;
+  OutputKind out;
+  const char* input;
+  const char* output;
+  bool alias;
+  bool ansi;
+  const char* argument = "";
+};
+
+TEST(Switches, Walk) {
+  using K = OutputKind;
+  using E = WalkEnd;
+  const std::vector<WalkCase> cases = {
+      {{}, E::kRun, K::kNone, "", "", false, false},
+      {{"/W"}, E::kRun, K::kChain, "", "", false, false},
+      {{"-c"}, E::kRun, K::kCallinfo, "", "", false, false},
+      {{"/Dxyz"}, E::kRun, K::kDorinfo, "", "", false, false},
+      {{"/C", "/D"}, E::kRun, K::kDorinfo, "", "", false, false},  // the last kind wins
+      {{"/D", "/C"}, E::kRun, K::kCallinfo, "", "", false, false},
+      {{"/X", "/IC:\\WWIV"}, E::kRun, K::kNone, "C:\\WWIV", "", true, false},
+      {{"/IC:\\WWIV", "-x"}, E::kRun, K::kNone, "C:\\WWIV", "", true, false},
+      {{"/IC:\\WWIV\\", "/OC:\\DOORS"}, E::kRun, K::kNone, "C:\\WWIV", "C:\\DOORS", false, false},
+      {{"/OC:\\"}, E::kRun, K::kNone, "", "C:", false, false},
+      {{"/I"}, E::kRun, K::kNone, "", "", false, false},
+      {{"/I\\"}, E::kRun, K::kNone, "", "", false, false},
+      {{"-i/"}, E::kRun, K::kNone, "", "", false, false},
+      {{"/I/home/bbs/"}, E::kRun, K::kNone, "/home/bbs", "", false, false},
+      {{"/I/home/bbs//"}, E::kRun, K::kNone, "/home/bbs/", "", false, false},  // only one
+      {{"/ic:\\wwiv"}, E::kRun, K::kNone, "c:\\wwiv", "", false, false},
+      {{"/Ia", "/Ib"}, E::kRun, K::kNone, "b", "", false, false},  // a later one replaces
+      {{"/Q", "/", "-", "/1", "//", "/C"}, E::kRun, K::kCallinfo, "", "", false, false},
+      {{"/A", "/W"}, E::kRun, K::kChain, "", "", false, true},
+      {{"/Axyz"}, E::kRun, K::kNone, "", "", false, true},
+      {{"/h"}, E::kHelp, K::kNone, "", "", false, false},
+      {{"-H"}, E::kHelp, K::kNone, "", "", false, false},
+      {{"/C", "/Hxyz", "Q"}, E::kHelp, K::kCallinfo, "", "", false, false},
+      {{"Q"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "Q"},
+      {{"/C", "Q", "/H"}, E::kSwitchNotFound, K::kCallinfo, "", "", false, false, "Q"},
+      {{"Q", "/A"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "Q"},
+      {{""}, E::kSwitchNotFound, K::kNone, "", "", false, false, ""},
+      {{"C:\\WWIV"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "C:\\WWIV"},
+  };
+  for (const WalkCase& c : cases) {
+    std::string name;
+    for (auto a : c.args) name += std::string(a) + " ";
+    SCOPED_TRACE("args: " + name);
+    const Walk w = walk(c.args);
+    EXPECT_EQ(w.end, c.end);
+    EXPECT_EQ(w.options.out, c.out);
+    EXPECT_EQ(w.options.input, c.input);
+    EXPECT_EQ(w.options.output, c.output);
+    EXPECT_EQ(w.options.alias, c.alias);
+    EXPECT_EQ(w.options.ansi, c.ansi);
+    EXPECT_EQ(w.argument, c.argument);
+  }
+}
+
+TEST(Switches, LongArgumentsAreKeptWhole) {
+  const std::string dir(300, 'd');
+  const std::string arg = "/I" + dir + "/";
+  EXPECT_EQ(walk({arg}).options.input, dir);
+}
+
+using doorutil::Failure;
+using doorutil::FailureKind;
+using testing_support::RecordingTerminal;
+using testing_support::ScreenWrite;
+
+struct ReportCase {
+  Failure failure;
+  int status;
+  const char* screen;  // the message on the screen outside ANSI mode ("" for none)
+  bool blink;
+  const char* ansi_out;  // standard output in ANSI mode
+};
+
+TEST(Report, MessageColourAndStatus) {
+  const std::vector<ReportCase> cases = {
+      {{FailureKind::kMissingKind, ""}, 1, "Output Door Type not specified!", true,
+       "\x1B[0;5;31mOutput Door Type not specified!\x1B[0m"},
+      {{FailureKind::kCantOpen, "in/chain.txt"}, 1, "Can't Open 'in/chain.txt'!", false,
+       "\x1B[0;31mCan't Open 'in/chain.txt'!\x1B[0m"},
+      {{FailureKind::kCouldNotOpen, "out/100%.bbs"}, 1, "Could not open 'out/100%.bbs'!", true,
+       "\x1B[0;5;31mCould not open 'out/100%.bbs'!\x1B[0m"},
+      {{FailureKind::kNotAChain, "chain.txt", 12}, 1,
+       "Not a CHAIN.TXT: 'chain.txt' has only 12 lines!", false,
+       "\x1B[0;31mNot a CHAIN.TXT: 'chain.txt' has only 12 lines!\x1B[0m"},
+      {{FailureKind::kNotAChain, "chain.txt", 1}, 1,
+       "Not a CHAIN.TXT: 'chain.txt' has only 1 line!", false,
+       "\x1B[0;31mNot a CHAIN.TXT: 'chain.txt' has only 1 line!\x1B[0m"},
+      {{FailureKind::kBadSetting, "CHAINCONV_PHONE"}, 1,
+       "CHAINCONV_PHONE must not contain a line break!", false,
+       "\x1B[0;31mCHAINCONV_PHONE must not contain a line break!\x1B[0m"},
+      {{FailureKind::kWriteFailed, "out/chain.txt"}, 255, "", false, ""},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.screen);
+    RecordingTerminal plain_terminal;
+    doorutil::Console plain(plain_terminal, false);
+    EXPECT_EQ(report(c.failure, plain), c.status);
+    EXPECT_EQ(plain_terminal.stdout_bytes, "");
+    if (*c.screen) {
+      EXPECT_EQ(plain_terminal.screen,
+                (std::vector<ScreenWrite>{{doorutil::ScreenAttr{4, 0, c.blink}, c.screen}}));
+    } else {
+      EXPECT_TRUE(plain_terminal.screen.empty());
+    }
+    RecordingTerminal ansi_terminal;
+    doorutil::Console ansi(ansi_terminal, true);
+    EXPECT_EQ(report(c.failure, ansi), c.status);
+    EXPECT_EQ(ansi_terminal.stdout_bytes, c.ansi_out);
+    EXPECT_TRUE(ansi_terminal.screen.empty());
+  }
+}
+
+TEST(Report, SwitchNotFoundIsPlainOnStandardOutputInEitherMode) {
+  for (bool ansi_mode : {false, true}) {
+    RecordingTerminal t;
+    doorutil::Console console(t, ansi_mode);
+    EXPECT_EQ(report({FailureKind::kSwitchNotFound, "Q"}, console), 1);
+    EXPECT_EQ(t.stdout_bytes, "Switch not found 'Q'!\r\r\n");
+    EXPECT_TRUE(t.screen.empty());
+  }
+}
+
+}  // namespace
+}  // namespace converter

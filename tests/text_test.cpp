@@ -1,1 +1,136 @@
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "doorutil/console.h"
+#include "temp_dir.h"
+
+namespace doorutil {
+namespace {
+
+struct TextCase {
+  const char* in;
+  const char* out;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << "'" << c.in << "'"; }
+
+class ProperCase : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ProperCase, CopyAndInPlaceAgree) {
+  const TextCase& c = GetParam();
+  EXPECT_EQ(properize(c.in), c.out);
+  std::string s = c.in;
+  proper(s);
+  EXPECT_EQ(s, c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ProperCase,
+    ::testing::Values(TextCase{"john mcdonald", "John McDonald"},
+                      TextCase{"mcdonald john", "Mcdonald John"},  // first word: no Mc rule
+                      TextCase{"MARY o'brien-SMITH", "Mary O'Brien-smith"},
+                      TextCase{"DARK KNIGHT", "Dark Knight"},
+                      TextCase{"john mc donald", "John Mc donald"},  // the space is reached
+                      TextCase{"john mc", "John Mc"},                // scan ends at the end
+                      TextCase{"john o'", "John O'"},
+                      TextCase{"john m", "John M"},
+                      TextCase{"john o", "John O"},
+                      TextCase{" john smith", " john Smith"},  // first character is the space
+                      TextCase{"a -b", "A -b"},                // only a space then a letter
+                      TextCase{"a  b", "A  B"},
+                      TextCase{"bob ", "Bob "},
+                      TextCase{"", ""},
+                      TextCase{"x", "X"},
+                      TextCase{"ren\xC9 \xE9tienne", "Ren\xC9 \xE9tienne"},  // bytes > 127 kept
+                      TextCase{"robert smith                  ", "Robert Smith                  "},
+                      TextCase{"1st place", "1st Place"}));
+
+TEST(UpperCase, OnlyAsciiLettersChange) {
+  EXPECT_EQ(allcaps("c:\\wwiv\\gfiles \xE9z"), "C:\\WWIV\\GFILES \xE9Z");
+  std::string s = "/home/bbs/Door1";
+  caps(s);
+  EXPECT_EQ(s, "/HOME/BBS/DOOR1");
+  EXPECT_EQ(allcaps(""), "");
+}
+
+class Minutes : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(Minutes, WholeMinutesTruncatedTowardZero) {
+  EXPECT_EQ(ctimremain(GetParam().in), GetParam().out) << "seconds: '" << GetParam().in << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Minutes,
+    ::testing::Values(
+        TextCase{"150.5", "2"}, TextCase{"59", "0"}, TextCase{"60", "1"}, TextCase{"-90", "-1"},
+        TextCase{"-59.9", "0"}, TextCase{"", "0"}, TextCase{"150abc", "2"}, TextCase{"abc", "0"},
+        TextCase{"   3600", "60"}, TextCase{"\t+120", "2"}, TextCase{".5e3", "8"},
+        TextCase{"6E1", "1"}, TextCase{"60e", "1"}, TextCase{"60e+", "1"}, TextCase{"1e-5", "0"},
+        TextCase{"0x100", "0"},  // no hexadecimal form
+        TextCase{"    1234.00", "20"},
+        // Beyond 32 bits the count saturates; the words INF and NAN are numbers too.
+        TextCase{"128849018880", "2147483647"}, TextCase{"-128849018940", "-2147483648"},
+        TextCase{"1e300", "2147483647"}, TextCase{"-1e999", "-2147483648"},
+        TextCase{"inf", "2147483647"}, TextCase{"-Infinity", "-2147483648"},
+        TextCase{"nan", "0"}, TextCase{"-NaN", "0"}, TextCase{"infinite", "2147483647"},
+        TextCase{"128849018820", "2147483647"}, TextCase{"128849018760", "2147483646"}));
+
+TEST(Center, HalfTheRoomLeftOnTheLine) {
+  EXPECT_EQ(center(""), 40);
+  EXPECT_EQ(center("0123456789"), 35);
+  EXPECT_EQ(center(std::string(79, 'x')), 0);
+  EXPECT_EQ(center(std::string(80, 'x')), 0);
+  EXPECT_EQ(center(std::string(81, 'x')), 0);  // -1 / 2 truncates toward zero
+  EXPECT_EQ(center(std::string(83, 'x')), -1);
+}
+
+TEST(YearsOld, CountsTheBirthdayOfThisYear) {
+  EXPECT_EQ(years_old(9, 26, 65, {1993, 9, 25}), 27);
+  EXPECT_EQ(years_old(9, 26, 65, {1993, 9, 26}), 28);
+  EXPECT_EQ(years_old(9, 26, 65, {1993, 8, 30}), 27);
+  EXPECT_EQ(years_old(9, 26, 65, {1993, 10, 1}), 28);
+  EXPECT_EQ(years_old(1, 1, 93, {1993, 1, 1}), 0);    // born today
+  EXPECT_EQ(years_old(12, 31, 93, {1993, 6, 1}), 0);  // later this year
+  EXPECT_EQ(years_old(1, 1, 94, {1993, 6, 1}), 0);    // in the future
+  EXPECT_EQ(years_old(2, 29, 100, {2026, 2, 28}), 25);
+  EXPECT_EQ(years_old(2, 29, 100, {2026, 3, 1}), 26);
+}
+
+struct MatchCase {
+  const char* pattern;
+  const char* name;
+  bool match;
+};
+
+TEST(Wildcards, StarAndQuestionMark) {
+  for (const MatchCase& c : {MatchCase{"*", "anything", true}, {"*", "", true},
+                             {"CHAIN.TXT", "CHAIN.TXT", true}, {"CHAIN.TXT", "chain.txt", false},
+                             {"*.TXT", "CHAIN.TXT", true}, {"*.TXT", "CHAIN.TX", false},
+                             {"CHAIN.???", "CHAIN.TXT", true}, {"CHAIN.???", "CHAIN.TX", false},
+                             {"?", "", false}, {"a*b*c", "aXXbYYc", true},
+                             {"a*b*c", "aXXbYY", false}, {"*a", "banana", true},
+                             {"**x", "x", true}, {"*.*", "noext", false}, {"", "", true},
+                             {"", "a", false}}) {
+    EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+  }
+}
+
+TEST(Exist, FindsOrdinaryAndHiddenFilesButNotDirectories) {
+  testing_support::TempDir dir;
+  testing_support::write_file(dir / "CHAIN.TXT", "x");
+  testing_support::write_file(dir / ".hidden", "x");
+  std::filesystem::create_directory(dir / "GFILES");
+  const std::string d = dir.path().string() + "/";
+  EXPECT_EQ(exist(d + "CHAIN.TXT"), 1);
+  EXPECT_EQ(exist(d + "*.TXT"), 1);
+  EXPECT_EQ(exist(d + "CHAIN.T?T"), 1);
+  EXPECT_EQ(exist(d + ".hid*"), 1);
+  EXPECT_EQ(exist(d + "*.BBS"), 0);
+  EXPECT_EQ(exist(d + "GFILES"), 0);
+  EXPECT_EQ(exist(d + "GF*"), 0);
+  EXPECT_EQ(exist(d + "missing/CHAIN.TXT"), 0);
+}
+
+}  // namespace
+}  // namespace doorutil

@@ -1,0 +1,30 @@
+// A terminal that records what the console sends to standard output and to the screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "doorutil/console.h"
+
+namespace testing_support {
+
+struct ScreenWrite {
+  doorutil::ScreenAttr attr;
+  std::string text;
+  bool operator==(const ScreenWrite&) const = default;
+};
+
+class RecordingTerminal : public doorutil::Terminal {
+ public:
+  void write_stdout(std::string_view bytes) override { stdout_bytes += bytes; }
+  void write_screen(doorutil::ScreenAttr attr, std::string_view text) override {
+    screen.push_back({attr, std::string(text)});
+  }
+  void move_cursor(int x, int y) override { cursor_moves.emplace_back(x, y); }
+
+  std::string stdout_bytes;
+  std::vector<ScreenWrite> screen;
+  std::vector<std::pair<int, int>> cursor_moves;
+};
+
+}  // namespace testing_support
