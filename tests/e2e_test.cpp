@@ -1,1 +1,295 @@
+// End-to-end: the built program run in temporary directories, its standard output, standard
+// error, exit status and the files it leaves compared byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+const fs::path kFixtures = CHAINCONV_FIXTURES;
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  RunResult run(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.args = std::move(args);
+    options.env = std::move(env);
+    return run_with(options);
+  }
+  RunResult run_with(RunOptions options) {
+    if (options.cwd.empty()) options.cwd = dir_.path();
+    RunResult result = testing_support::run_program(CHAINCONV_BINARY, options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, 0);
+    return result;
+  }
+  // Copies a fixture's CHAIN.TXT into `sub` of the run's directory, under `name`.
+  void copy_chain(const std::string& fixture, const std::string& sub,
+                  const std::string& name = "CHAIN.TXT") {
+    fs::create_directories(dir_ / sub);
+    for (const auto& e : fs::directory_iterator(kFixtures / fixture)) {
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir_ / sub / name);
+    }
+  }
+  fs::path path(const std::string& sub) const { return dir_ / sub; }
+
+  TempDir dir_;
+};
+
+TEST_F(Program, HelpGoesToStandardOutputAsDosText) {
+  for (const char* sw : {"/H", "-h", "/Hxyz"}) {
+    const RunResult r = run({"/C", sw, "Q"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, read_file(kFixtures / "help.out"));
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_TRUE(names_in(dir_.path()).empty());
+}
+
+TEST_F(Program, PlainArgumentEndsTheRun) {
+  const RunResult r = run({"/C", "Q", "/H"}, {"ANSI="});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Switch not found 'Q'!\r\r\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Program, MissingKind) {
+  RunResult r = run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Output Door Type not specified!\n");  // plain: not a terminal
+  for (const char* env : {"ANSI=", "BBS=WWIV"}) {
+    r = run({"/X"}, {env});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\x1B[0;5;31mOutput Door Type not specified!\x1B[0m");
+    EXPECT_EQ(r.err, "");
+  }
+  r = run({"/A"});
+  EXPECT_EQ(r.out, "\x1B[0;5;31mOutput Door Type not specified!\x1B[0m");
+}
+
+TEST_F(Program, MissingInput) {
+  RunResult r = run({"/C", "/Iin"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open 'in/chain.txt'!\n");
+  r = run({"/W"}, {"BBS="});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\x1B[0;31mCan't Open 'chain.txt'!\x1B[0m");
+  EXPECT_TRUE(names_in(dir_.path()).empty());
+}
+
+TEST_F(Program, TooShortAFileIsRefused) {
+  std::string lines;
+  for (int i = 0; i < 29; ++i) lines += "x\r\n";
+  write_file(path("chain.txt"), lines);
+  const RunResult r = run({"/D"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Not a CHAIN.TXT: 'chain.txt' has only 29 lines!\n");
+  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"chain.txt"});
+}
+
+TEST_F(Program, MissingOutputDirectory) {
+  copy_chain("wwiv5_local", "in");
+  for (const char* kind : {"/W", "/C", "/D"}) {
+    const RunResult r = run({kind, "/Iin", "/Onowhere/"});
+    EXPECT_EQ(r.status, 1);
+    const std::string name = kind == std::string("/W")   ? "chain.txt"
+                             : kind == std::string("/C") ? "callinfo.bbs"
+                                                         : "dorinfo1.def";
+    EXPECT_EQ(r.err, "Could not open 'nowhere/" + name + "'!\n");
+    EXPECT_EQ(r.out, "");
+  }
+  // The caller of this fixture uses ANSI, so the message comes out in ANSI form.
+  copy_chain("dos_board", "ansi");
+  const RunResult r = run({"/C", "/Iansi", "/Onowhere"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\x1B[0;5;31mCould not open 'nowhere/callinfo.bbs'!\x1B[0m");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"ansi", "in"}));
+}
+
+// A whole run from a fixture's CHAIN.TXT, compared with the expected file.
+struct FixtureCase {
+  const char* fixture;
+  std::vector<std::string> args;
+  const char* written;   // the name the program must create in the output directory
+  const char* expected;  // under the fixture's expected/
+};
+
+class FixtureRun : public Program, public ::testing::WithParamInterface<FixtureCase> {};
+
+TEST_P(FixtureRun, WritesTheExpectedFileByteForByte) {
+  const FixtureCase& c = GetParam();
+  copy_chain(c.fixture, "in", "CHAIN.TXT");
+  fs::create_directory(path("out"));
+  std::vector<std::string> args = {"/Iin/", "/Oout"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const RunResult r = run(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(names_in(path("out")), std::vector<std::string>{c.written});
+  EXPECT_EQ(read_file(path("out") / c.written),
+            read_file(kFixtures / c.fixture / "expected" / c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, FixtureRun,
+    ::testing::Values(
+        FixtureCase{"dos_board", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
+        FixtureCase{"dos_board", {"/D", "/X"}, "dorinfo1.def", "dorinfo1.def-alias"},
+        FixtureCase{"dos_board", {"/W"}, "chain.txt", "chain.txt"},
+        FixtureCase{"wwiv5_local", {"/W", "/C"}, "callinfo.bbs", "callinfo.bbs"},
+        FixtureCase{"wwiv5_local", {"-d"}, "dorinfo1.def", "dorinfo1.def"},
+        FixtureCase{"wwiv5_local", {"/x", "/w"}, "chain.txt", "chain.txt-alias"},
+        FixtureCase{"wwiv5_telnet", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
+        FixtureCase{"wwiv5_telnet", {"/X", "/D"}, "dorinfo1.def", "dorinfo1.def-alias"},
+        FixtureCase{"wwiv5_telnet", {"/W"}, "chain.txt", "chain.txt"}));
+
+TEST_F(Program, AnsiModeFromTheSwitchOrTheEnvironmentStatesColour) {
+  copy_chain("wwiv5_local", ".", "CHAIN.TXT");  // its caller does not use ANSI
+  RunResult r = run({"/D"});
+  EXPECT_EQ(read_file(path("dorinfo1.def")).substr(0, 60),
+            read_file(kFixtures / "wwiv5_local/expected/dorinfo1.def").substr(0, 60));
+  for (auto [args, env] : {std::pair<std::vector<std::string>, std::vector<std::string>>{
+                               {"/A", "/C"}, {}},
+                           {{"/C"}, {"ANSI="}},
+                           {{"/C"}, {"BBS=1"}}}) {
+    r = run(args, env);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");  // nothing is printed on success, in either mode
+    const std::string callinfo = read_file(path("callinfo.bbs"));
+    EXPECT_NE(callinfo.find("\r\nCOLOR\r\n"), std::string::npos);
+  }
+  r = run({"/C"});
+  EXPECT_NE(read_file(path("callinfo.bbs")).find("\r\nMONO\r\n"), std::string::npos);
+}
+
+TEST_F(Program, RewritesChainTxtInPlace) {
+  for (bool ansi : {false, true}) {
+    SCOPED_TRACE(ansi ? "ANSI" : "plain");
+    copy_chain("dos_board", ansi ? "a" : "p");
+    RunOptions options;
+    options.cwd = path(ansi ? "a" : "p");
+    options.args = {"/W"};
+    if (ansi) options.env = {"ANSI=ENABLED"};
+    const RunResult r = run_with(options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    // The existing spelling is kept and no second file appears.
+    EXPECT_EQ(names_in(options.cwd), std::vector<std::string>{"CHAIN.TXT"});
+    EXPECT_EQ(read_file(options.cwd / "CHAIN.TXT"),
+              read_file(kFixtures / "dos_board/expected/chain.txt"));
+  }
+}
+
+TEST_F(Program, SettingsReplaceThePlaceholders) {
+  copy_chain("dos_board", ".");
+  const std::vector<std::string> env = {"CHAINCONV_PASSWORD=OPEN SESAME",
+                                        "CHAINCONV_PHONE=+1-503-555-0100",
+                                        "CHAINCONV_CITY=Portland, OR"};
+  RunResult r = run({"/C"}, env);
+  EXPECT_EQ(r.status, 0);
+  std::string expected = read_file(kFixtures / "dos_board/expected/callinfo.bbs");
+  for (auto [from, to] : {std::pair{"KTRVMQZBLHWN", "OPEN SESAME"},
+                          {"555-555-0142", "+1-503-555-0100"},
+                          {"SMALLTOWN, USA", "Portland, OR"}}) {
+    expected.replace(expected.find(from), std::string(from).size(), to);
+  }
+  EXPECT_EQ(read_file(path("callinfo.bbs")), expected);
+  r = run({"/D"}, {"CHAINCONV_CITY="});
+  EXPECT_NE(read_file(path("dorinfo1.def")).find("\r\n \r\n\r\n1\r\n"), std::string::npos);
+}
+
+TEST_F(Program, ASettingWithALineBreakIsRefused) {
+  copy_chain("wwiv5_local", ".");
+  for (auto [kind, setting] : {std::pair{"/C", "CHAINCONV_PASSWORD"}, {"/C", "CHAINCONV_PHONE"},
+                               {"/C", "CHAINCONV_CITY"}, {"/D", "CHAINCONV_CITY"}}) {
+    const RunResult r = run({kind}, {std::string(setting) + "=two\nlines"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(setting) + " must not contain a line break!\n");
+  }
+  // CHAIN.TXT carries none of them, so /W does not look.
+  EXPECT_EQ(run({"/W"}, {"CHAINCONV_CITY=a\rb"}).status, 0);
+  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"CHAIN.TXT"});
+}
+
+TEST_F(Program, AFailedWriteKeepsTheOldFile) {
+  copy_chain("dos_board", ".");
+  const std::string before = read_file(path("CHAIN.TXT"));
+  write_file(path("callinfo.bbs"), "old callinfo\r\n");
+  for (const char* kind : {"/W", "/C"}) {
+    RunOptions options;
+    options.args = {kind};
+    options.file_size_limit = 100;  // smaller than either new file
+    const RunResult r = run_with(options);
+    EXPECT_EQ(r.status, 255) << kind;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(read_file(path("CHAIN.TXT")), before);
+  EXPECT_EQ(read_file(path("callinfo.bbs")), "old callinfo\r\n");
+  EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"CHAIN.TXT", "callinfo.bbs"}));
+}
+
+TEST_F(Program, ReplacesThroughASymlinkAndKeepsPermissions) {
+  copy_chain("dos_board", "in");
+  write_file(path("doors/CALLINFO.BBS"), "old");
+  ::chmod(path("doors/CALLINFO.BBS").c_str(), 0640);
+  fs::create_directory(path("out"));
+  fs::create_symlink("../doors/CALLINFO.BBS", path("out/callinfo.bbs"));
+  RunOptions options;
+  options.args = {"/C", "/Iin", "/Oout"};
+  options.umask = 077;
+  EXPECT_EQ(run_with(options).status, 0);
+  EXPECT_TRUE(fs::is_symlink(path("out/callinfo.bbs")));
+  EXPECT_EQ(read_file(path("doors/CALLINFO.BBS")),
+            read_file(kFixtures / "dos_board/expected/callinfo.bbs"));
+  EXPECT_EQ(fs::status(path("doors/CALLINFO.BBS")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(names_in(path("doors")), std::vector<std::string>{"CALLINFO.BBS"});
+  // A new file gets the usual mode under the umask.
+  options.args = {"/D", "/Iin", "/Oout"};
+  options.umask = 022;
+  EXPECT_EQ(run_with(options).status, 0);
+  EXPECT_EQ(fs::status(path("out/dorinfo1.def")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+}
+
+TEST_F(Program, StandardOutputThatCannotBeWrittenIsAFailure) {
+  RunOptions options;
+  options.args = {"/H"};
+  options.stdout_path = "/dev/full";
+  EXPECT_EQ(run_with(options).status, 255);
+  options.stdout_path.clear();
+  options.close_stdout = true;
+  EXPECT_EQ(run_with(options).status, 255);
+  // Other statuses stay as they are.
+  options.args = {"Q"};
+  EXPECT_EQ(run_with(options).status, 1);
+}
+
+}  // namespace
