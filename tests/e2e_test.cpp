@@ -89,6 +89,22 @@ TEST_F(Program, MissingKind) {
   EXPECT_EQ(r.out, "\x1B[0;5;31mOutput Door Type not specified!\x1B[0m");
 }
 
+TEST_F(Program, OnATerminalMessagesAreColouredAndTheLineIsEnded) {
+  RunOptions options;
+  options.args = {"/C"};
+  options.stderr_terminal = true;
+  options.env = {"TERM=xterm"};
+  RunResult r = run_with(options);
+  EXPECT_EQ(r.status, 1);
+  // The terminal turns the final line feed into CR LF.
+  EXPECT_EQ(r.err, "\x1B[0;31;40mCan't Open 'chain.txt'!\x1B[0m\r\n");
+  for (const char* env : {"NO_COLOR=1", "TERM=dumb"}) {
+    options.env = {env};
+    r = run_with(options);
+    EXPECT_EQ(r.err, "Can't Open 'chain.txt'!\r\n") << env;
+  }
+}
+
 TEST_F(Program, MissingInput) {
   RunResult r = run({"/C", "/Iin"});
   EXPECT_EQ(r.status, 1);
@@ -240,10 +256,11 @@ TEST_F(Program, AFailedWriteKeepsTheOldFile) {
   copy_chain("dos_board", ".");
   const std::string before = read_file(path("CHAIN.TXT"));
   write_file(path("callinfo.bbs"), "old callinfo\r\n");
-  for (const char* kind : {"/W", "/C"}) {
+  write_file(path("DORINFO1.DEF"), "old dorinfo\r\n");
+  for (const char* kind : {"/W", "/C", "/D"}) {
     RunOptions options;
     options.args = {kind};
-    options.file_size_limit = 100;  // smaller than either new file
+    options.file_size_limit = 60;  // smaller than any of the new files
     const RunResult r = run_with(options);
     EXPECT_EQ(r.status, 255) << kind;
     EXPECT_EQ(r.out, "");
@@ -251,7 +268,9 @@ TEST_F(Program, AFailedWriteKeepsTheOldFile) {
   }
   EXPECT_EQ(read_file(path("CHAIN.TXT")), before);
   EXPECT_EQ(read_file(path("callinfo.bbs")), "old callinfo\r\n");
-  EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"CHAIN.TXT", "callinfo.bbs"}));
+  EXPECT_EQ(read_file(path("DORINFO1.DEF")), "old dorinfo\r\n");
+  EXPECT_EQ(names_in(dir_.path()),
+            (std::vector<std::string>{"CHAIN.TXT", "DORINFO1.DEF", "callinfo.bbs"}));
 }
 
 TEST_F(Program, ReplacesThroughASymlinkAndKeepsPermissions) {

@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -44,6 +45,14 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   std::vector<char*> argv = pointers(argv_texts);
   std::vector<char*> envp = pointers(env_texts);
 
+  int pty_master = -1;
+  std::string pty_slave;
+  if (options.stderr_terminal) {
+    pty_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (pty_master < 0 || ::grantpt(pty_master) != 0 || ::unlockpt(pty_master) != 0) return {};
+    pty_slave = ::ptsname(pty_master);
+  }
+
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(120);
@@ -54,7 +63,9 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
     }
     const std::string out_target = options.stdout_path.empty() ? out_path : options.stdout_path;
     const int out = ::open(out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = options.stderr_terminal
+                        ? ::open(pty_slave.c_str(), O_RDWR | O_NOCTTY)
+                        : ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = ::open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0) ::_exit(121);
     ::dup2(in, 0);
@@ -74,11 +85,24 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   }
 
   RunResult result;
+  std::string terminal_bytes;
+  auto drain_terminal = [&] {
+    if (pty_master < 0) return;
+    char buffer[4096];
+    for (;;) {
+      pollfd p{pty_master, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
+      const ssize_t n = ::read(pty_master, buffer, sizeof buffer);
+      if (n <= 0) return;
+      terminal_bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+  };
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   int wstatus = 0;
   for (;;) {
     const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    drain_terminal();
     if (done == pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
@@ -91,7 +115,9 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   result.out = slurp(out_path);
-  result.err = slurp(err_path);
+  drain_terminal();
+  result.err = options.stderr_terminal ? terminal_bytes : slurp(err_path);
+  if (pty_master >= 0) ::close(pty_master);
   ::unlink(out_path.c_str());
   ::unlink(err_path.c_str());
   ::rmdir(capture_dir);

@@ -19,6 +19,7 @@ struct RunOptions {
   std::optional<mode_t> umask;
   std::string stdout_path;               // where standard output goes instead of a capture
   bool close_stdout = false;
+  bool stderr_terminal = false;          // standard error is a pseudo-terminal
   int timeout_seconds = 60;
 };
 
