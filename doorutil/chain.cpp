@@ -25,8 +25,8 @@ constexpr std::array<Field, kChainLines> kFields = {
     &ChainRecord::userdownloadk,   &ChainRecord::usernumdownload, &ChainRecord::userparity,
     &ChainRecord::comspeed,        &ChainRecord::netsysnum,
 };
-constexpr int kUsernumberLine = 0;
-constexpr int kUserslLine = 10;
+constexpr std::size_t kUsernumberLine = 0;
+constexpr std::size_t kUserslLine = 10;
 
 // The digits of a text's integer value, after white space and an optional sign.
 struct IntegerText {
@@ -58,7 +58,7 @@ std::int16_t integer_value16(std::string_view text) {
   const IntegerText parsed = integer_text(text);
   // Arithmetic modulo 2^16 gives the low 16 bits of any length of digits.
   std::uint16_t value = 0;
-  for (char c : parsed.digits) value = static_cast<std::uint16_t>(value * 10u + (c - '0'));
+  for (char c : parsed.digits) value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(c - '0'));
   if (parsed.negative) value = static_cast<std::uint16_t>(0u - value);
   return static_cast<std::int16_t>(value);
 }
@@ -88,8 +88,9 @@ bool is_local(const ChainRecord& record) {
 
 ChainRecord record_from_lines(const ChainTextReader& text, std::string city) {
   ChainRecord record;
-  for (int i = 0; i < text.line_count() && i < kChainLines; ++i) {
-    if (kFields[i] != nullptr) record.*kFields[i] = text.line(i);
+  for (int i = 0; i < text.line_count(); ++i) {
+    const Field field = kFields[static_cast<std::size_t>(i)];
+    if (field != nullptr) record.*field = text.line(i);
   }
   record.usernumber = integer_value16(text.line(kUsernumberLine));
   record.usersl = integer_value16(text.line(kUserslLine));
@@ -105,7 +106,7 @@ void swap_names(ChainRecord& record) {
 
 std::string render_chain(const ChainRecord& record) {
   std::string out;
-  for (int i = 0; i < kChainLines; ++i) {
+  for (std::size_t i = 0; i < kFields.size(); ++i) {
     if (i == kUsernumberLine) {
       out += std::to_string(record.usernumber);
     } else if (i == kUserslLine) {

@@ -14,9 +14,10 @@ constexpr int kAnsiLine = 13;  // 0-based: line 14
 // The first line feed or Ctrl-Z in `bytes`, or its size.
 std::size_t next_break(std::string_view bytes) {
   const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
-  const std::size_t end = lf ? static_cast<const char*>(lf) - bytes.data() : bytes.size();
+  const std::size_t end =
+      lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) : bytes.size();
   const void* eof = std::memchr(bytes.data(), kCtrlZ, end);
-  return eof ? static_cast<const char*>(eof) - bytes.data() : end;
+  return eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()) : end;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string sequence(std::string_view params) {
 std::optional<std::string> get_ansi_text(int fore, int back, int blink, std::string_view text) {
   if (fore < 0 || fore > 15 || back < 0 || back > 7 || blink < 0 || blink > 1) return std::nullopt;
   const bool bright = fore >= 8;
-  const int f = 30 + kAnsiIndex[fore % 8];
+  const int f = 30 + kAnsiIndex[static_cast<std::size_t>(fore % 8)];
   std::string params;
   std::string entry;
   if (back == 0) {
@@ -35,7 +35,7 @@ std::optional<std::string> get_ansi_text(int fore, int back, int blink, std::str
     entry += kSgrReset;
     return entry;
   }
-  const std::string b = std::to_string(40 + kAnsiIndex[back]);
+  const std::string b = std::to_string(40 + kAnsiIndex[static_cast<std::size_t>(back)]);
   if (!blink) {
     params = bright ? "1" : "0";
   } else if (!bright) {
@@ -55,9 +55,9 @@ std::optional<std::string> get_ansi_text(int fore, int back, int blink, std::str
 }
 
 std::string screen_sgr(ScreenAttr attr) {
-  const int index = kAnsiIndex[attr.fore & 7];
+  const int index = kAnsiIndex[static_cast<std::size_t>(attr.fore & 7)];
   const int fore = ((attr.fore & 8) ? 90 : 30) + index;
-  const int back = 40 + kAnsiIndex[attr.back & 7];
+  const int back = 40 + kAnsiIndex[static_cast<std::size_t>(attr.back & 7)];
   std::string params = "0";
   if (attr.blink) params += ";5";
   params += ";" + std::to_string(fore) + ";" + std::to_string(back);

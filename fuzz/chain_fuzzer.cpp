@@ -1,0 +1,97 @@
+// Feeds arbitrary bytes to the CHAIN.TXT reader, every drop-file renderer and the switch walk,
+// and checks what must hold for any input: exact line counts, CR LF line ends, no NUL byte, and
+// that a CHAIN.TXT written with the alias kept reads back as the same record.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/converter.h"
+#include "doorutil/chain.h"
+
+namespace {
+
+void check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "property violated: %s\n", what);
+    std::abort();
+  }
+}
+
+// Exactly `lines` lines, each ending in CR LF, with no other CR, LF or NUL.
+void check_dos_lines(const std::string& text, int lines, const char* what) {
+  check(text.find('\0') == std::string::npos, what);
+  int count = 0;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string_view line(text.data() + start, end - start);
+    check(line.find_first_of("\r\n") == std::string_view::npos, what);
+    ++count;
+  }
+  check(start == text.size(), what);
+  check(count == lines, what);
+}
+
+void check_record(const doorutil::ChainRecord& r, bool ansi) {
+  using namespace doorutil;
+  check_dos_lines(render_chain(r), kChainLines, "CHAIN.TXT has 32 DOS lines");
+  check_dos_lines(render_callinfo(r, derive_callinfo(r, ansi), {}), 31,
+                  "CALLINFO.BBS has 31 DOS lines");
+  check_dos_lines(render_dorinfo(r, derive_dorinfo(r, ansi)), 12, "DORINFO1.DEF has 12 DOS lines");
+}
+
+void check_switches(std::string_view bytes) {
+  std::vector<std::string> owned;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    if (i == bytes.size() || bytes[i] == '\n') {
+      owned.emplace_back(bytes.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  std::vector<std::string_view> args(owned.begin(), owned.end());
+  const converter::Walk walk = converter::walk_switches(args);
+  if (walk.end == converter::WalkEnd::kSwitchNotFound) {
+    check(walk.argument.empty() || (walk.argument[0] != '-' && walk.argument[0] != '/'),
+          "only a plain argument is reported as not a switch");
+  }
+  for (const std::string* dir : {&walk.options.input, &walk.options.output}) {
+    check(dir->size() <= bytes.size(), "a directory comes from one argument");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The first byte, where there is one, chooses the name choice and ANSI mode.
+  const unsigned flags = size > 0 ? data[0] : 0;
+  const bool alias = flags & 1;
+  const bool ansi = flags & 2;
+
+  doorutil::ChainParse parse = doorutil::parse_chain(bytes, alias, "SMALLTOWN, USA", "chain.txt");
+  if (parse.record.ok()) {
+    const doorutil::ChainRecord& record = *parse.record;
+    check_record(record, ansi);
+    // Written with the alias kept, CHAIN.TXT reads back as the very same record.
+    doorutil::ChainParse again =
+        doorutil::parse_chain(doorutil::render_chain(record), true, record.citystate, "x");
+    check(again.record.ok(), "a written CHAIN.TXT can be read");
+    check(*again.record == record, "a written CHAIN.TXT reads back as the same record");
+  } else {
+    check(parse.record.failure().kind == doorutil::FailureKind::kNotAChain,
+          "the only way bytes fail is too few lines");
+    check(parse.record.failure().count < doorutil::kChainMinLines, "refused with under 30 lines");
+  }
+
+  // The same bytes as values a writer sees directly.
+  (void)doorutil::ctimremain(bytes.substr(0, 64));
+  (void)doorutil::integer_value(bytes);
+  (void)doorutil::integer_value16(bytes);
+  check(doorutil::properize(bytes).size() == size, "proper case keeps the length");
+  check_switches(bytes);
+  return 0;
+}
