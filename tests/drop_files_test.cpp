@@ -45,6 +45,8 @@ struct ConnectionCase {
   const char* dor_baud;  // line 5
 };
 
+void PrintTo(const ConnectionCase& c, std::ostream* os) { *os << c.name; }
+
 class Connection : public ::testing::TestWithParam<ConnectionCase> {};
 
 TEST_P(Connection, BothWritersAgreeOnTheSession) {

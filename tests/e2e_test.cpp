@@ -7,55 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
-#include "temp_dir.h"
+#include "program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::kFixtures;
+using testing_support::names_in;
+using testing_support::Program;
 using testing_support::read_file;
 using testing_support::RunOptions;
 using testing_support::RunResult;
-using testing_support::TempDir;
 using testing_support::write_file;
-
-const fs::path kFixtures = CHAINCONV_FIXTURES;
-
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-class Program : public ::testing::Test {
- protected:
-  RunResult run(std::vector<std::string> args, std::vector<std::string> env = {}) {
-    RunOptions options;
-    options.cwd = dir_.path();
-    options.args = std::move(args);
-    options.env = std::move(env);
-    return run_with(options);
-  }
-  RunResult run_with(RunOptions options) {
-    if (options.cwd.empty()) options.cwd = dir_.path();
-    RunResult result = testing_support::run_program(CHAINCONV_BINARY, options);
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.signal, 0);
-    return result;
-  }
-  // Copies a fixture's CHAIN.TXT into `sub` of the run's directory, under `name`.
-  void copy_chain(const std::string& fixture, const std::string& sub,
-                  const std::string& name = "CHAIN.TXT") {
-    fs::create_directories(dir_ / sub);
-    for (const auto& e : fs::directory_iterator(kFixtures / fixture)) {
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir_ / sub / name);
-    }
-  }
-  fs::path path(const std::string& sub) const { return dir_ / sub; }
-
-  TempDir dir_;
-};
 
 TEST_F(Program, HelpGoesToStandardOutputAsDosText) {
   for (const char* sw : {"/H", "-h", "/Hxyz"}) {
@@ -152,6 +115,10 @@ struct FixtureCase {
   const char* written;   // the name the program must create in the output directory
   const char* expected;  // under the fixture's expected/
 };
+
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+  *os << c.fixture << " -> " << c.expected;
+}
 
 class FixtureRun : public Program, public ::testing::WithParamInterface<FixtureCase> {};
 

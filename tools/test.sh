@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-deps.sh
+tools/ensure-deps.sh strace
 jobs=$(nproc)
 
 cmake -S . -B build/check -DCHAINCONV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,0 +1,259 @@
+// End-to-end under bad input and failing systems: every run ends in time, with its documented
+// status and message, and leaves no stray file and no damaged old file.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "chain_lines.h"
+#include "program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::chain_lines;
+using testing_support::join_lines;
+using testing_support::kFixtures;
+using testing_support::names_in;
+using testing_support::Program;
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::write_file;
+using Names = std::vector<std::string>;
+
+std::string lines_of(std::size_t count, std::string_view end = "\r\n") {
+  auto lines = chain_lines();
+  return join_lines({lines.begin(), lines.begin() + static_cast<long>(count)}, end);
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string bytes;
+  std::size_t lines;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class Refused : public Program, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(Refused, IsNotAChainTxt) {
+  write_file(path("chain.txt"), GetParam().bytes);
+  RunOptions options;
+  options.args = {"/D"};
+  options.timeout_seconds = 10;
+  const RunResult r = run_with(options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  const std::size_t n = GetParam().lines;
+  EXPECT_EQ(r.err, "Not a CHAIN.TXT: 'chain.txt' has only " + std::to_string(n) +
+                       (n == 1 ? " line!\n" : " lines!\n"));
+  EXPECT_EQ(names_in(dir_.path()), Names{"chain.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, Refused,
+    ::testing::Values(RefusedCase{"empty", "", 0}, RefusedCase{"loneLineFeed", "\n", 1},
+                      RefusedCase{"loneDosLineEnd", "\r\n", 1},
+                      RefusedCase{"ctrlZFirst", "\x1A" + lines_of(32), 0},
+                      RefusedCase{"lines29", lines_of(29), 29},
+                      RefusedCase{"bareCarriageReturns", lines_of(32, "\r"), 1},
+                      RefusedCase{"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), 1}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(Program, ThirtyAndThirtyOneLinesAreRead) {
+  for (std::size_t n : {30u, 31u}) {
+    write_file(path("chain.txt"), lines_of(n, "\n"));
+    const RunResult r = run({"/D"});
+    EXPECT_EQ(r.status, 0) << n;
+    const std::string dorinfo = read_file(path("dorinfo1.def"));
+    EXPECT_EQ(std::count(dorinfo.begin(), dorinfo.end(), '\n'), 12);
+    // Line 31 is the speed: missing in a 30-line file.
+    EXPECT_NE(dorinfo.find(n == 31 ? "\r\n2400 BAUD,N,8,1\r\n" : "\r\n BAUD,N,8,1\r\n"),
+              std::string::npos);
+  }
+}
+
+TEST_F(Program, AHundredMegabyteLineCostsNoMemoryAndNeverSpills) {
+  const std::string head = lines_of(21, "\n");
+  const auto lines = chain_lines();
+  {
+    std::ofstream out(path("chain.txt"), std::ios::binary);
+    out << head;
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) out << block;
+    out << '\n' << join_lines({lines.begin() + 22, lines.end()}, "\n");
+  }
+  const RunResult r = run({"/D", "/X"});
+  EXPECT_EQ(r.status, 0);
+  const std::string dorinfo = read_file(path("dorinfo1.def"));
+  EXPECT_EQ(dorinfo.substr(0, 4098), std::string(4096, 'x') + "\r\n");
+  EXPECT_EQ(dorinfo.substr(4098, 6), "Jane\r\n");
+}
+
+TEST_F(Program, NulBytesEndTheirFieldAndNeverReachAFile) {
+  std::string sysname = std::string("Tower") + '\0' + "BBS";
+  write_file(path("chain.txt"),
+             join_lines(chain_lines({{2, std::string("Bo\0b", 4)}, {22, sysname}}), "\r\n"));
+  EXPECT_EQ(run({"/D", "/X"}).status, 0);
+  const std::string dorinfo = read_file(path("dorinfo1.def"));
+  EXPECT_EQ(dorinfo.find('\0'), std::string::npos);
+  EXPECT_EQ(dorinfo.substr(0, 7), "Tower\r\n");
+  EXPECT_NE(dorinfo.find("\r\nBo\r\n"), std::string::npos);
+}
+
+TEST_F(Program, BytesAbove127PassThroughUnchanged) {
+  const std::string utf8 = "jos\xC3\xA9 \xC3\xA1lvarez";
+  const std::string latin1 = "REN\xC9 d\xE9j\xE0";
+  write_file(path("chain.txt"), join_lines(chain_lines({{3, utf8}, {22, latin1}}), "\n"));
+  EXPECT_EQ(run({"/D"}).status, 0);
+  const std::string dorinfo = read_file(path("dorinfo1.def"));
+  EXPECT_EQ(dorinfo.substr(0, latin1.size() + 2), latin1 + "\r\n");
+  EXPECT_NE(dorinfo.find("\r\nJos\xC3\xA9 \xC3\xA1lvarez" + std::string(26, ' ') + "\r\n"),
+            std::string::npos);
+}
+
+TEST_F(Program, OnlyTheFirst32LinesOfAHugeSparseFileAreRead) {
+  write_file(path("small/chain.txt"), lines_of(32));
+  write_file(path("sparse/chain.txt"), lines_of(32));
+  fs::resize_file(path("sparse/chain.txt"), 2ull << 30);  // 2 GiB, nearly all a hole
+  auto timed = [&](const char* dir) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run({"/D", std::string("/I") + dir, std::string("/O") + dir}).status, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double small = 1e9;
+  double sparse = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    small = std::min(small, timed("small"));
+    sparse = std::min(sparse, timed("sparse"));
+  }
+  // Reading the whole file takes seconds; reading 32 lines takes what a small file takes.
+  EXPECT_LT(sparse, small + 0.25) << "small " << small << " s, sparse " << sparse << " s";
+  EXPECT_EQ(read_file(path("sparse/dorinfo1.def")), read_file(path("small/dorinfo1.def")));
+}
+
+TEST_F(Program, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
+  fs::create_directory(path("fifo"));
+  ASSERT_EQ(::mkfifo(path("fifo/chain.txt").c_str(), 0600), 0);
+  fs::create_directory(path("zero"));
+  fs::create_symlink("/dev/zero", path("zero/CHAIN.TXT"));
+  fs::create_directories(path("dir/chain.txt"));
+  for (const char* dir : {"fifo/chain.txt", "zero/CHAIN.TXT", "dir/chain.txt"}) {
+    RunOptions options;
+    options.args = {"/C", "/I" + fs::path(dir).parent_path().string()};
+    options.timeout_seconds = 10;
+    const RunResult r = run_with(options);
+    EXPECT_EQ(r.status, 1) << dir;
+    EXPECT_EQ(r.err, std::string("Can't Open '") + dir + "'!\n");
+    EXPECT_EQ(names_in(path(fs::path(dir).parent_path())),
+              Names{fs::path(dir).filename().string()});
+  }
+}
+
+TEST_F(Program, AnOutputTargetThatIsADirectoryIsRefused) {
+  write_file(path("chain.txt"), lines_of(32));
+  fs::create_directories(path("out/callinfo.bbs"));
+  const RunResult r = run({"/C", "/Oout"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Could not open 'out/callinfo.bbs'!\n");
+  EXPECT_EQ(names_in(path("out")), Names{"callinfo.bbs"});
+  EXPECT_TRUE(fs::is_empty(path("out/callinfo.bbs")));
+}
+
+TEST_F(Program, AStaleTemporaryFileFromAKilledRunIsNoObstacle) {
+  write_file(path("chain.txt"), lines_of(32));
+  write_file(path("out/.callinfo.bbs.AbC123"), "half a file");
+  EXPECT_EQ(run({"/C", "/Oout"}).status, 0);
+  EXPECT_EQ(names_in(path("out")), (Names{".callinfo.bbs.AbC123", "callinfo.bbs"}));
+  EXPECT_EQ(read_file(path("out/.callinfo.bbs.AbC123")), "half a file");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Faults
+
+TEST_F(Program, AFullFileSystemKeepsTheOldFile) {
+  const fs::path mount_point = path("full");
+  fs::create_directory(mount_point);
+  if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=16k,nr_inodes=16") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+  }
+  write_file(path("chain.txt"), lines_of(32));
+  write_file(mount_point / "callinfo.bbs", "old\r\n");
+  {
+    // Fill every block that is left.
+    std::ofstream filler(mount_point / "filler", std::ios::binary);
+    const std::string block(512, 'f');
+    for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+  }
+  const RunResult r = run({"/C", "/Ofull"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file(mount_point / "callinfo.bbs"), "old\r\n");
+  EXPECT_EQ(names_in(mount_point), (Names{"callinfo.bbs", "filler"}));
+  ::umount2(mount_point.c_str(), MNT_DETACH);
+}
+
+TEST_F(Program, AnOutputDirectoryTheUserCannotWriteIsRefused) {
+  // Root ignores permission bits, so the run drops to an unprivileged user, with its own copy of
+  // the program where that user can reach it.
+  fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+  fs::create_directory(path("bin"));
+  fs::copy_file(CHAINCONV_BINARY, path("bin/chainconv"));
+  write_file(path("in/chain.txt"), lines_of(32));
+  fs::create_directory(path("out"));
+  fs::permissions(path("out"), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+  RunOptions options;
+  options.args = {"/C", "/Iin", "/Oout"};
+  if (::geteuid() == 0) {
+    if (::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+    options.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  } else {
+    fs::permissions(path("out"), fs::perms::owner_write, fs::perm_options::remove);
+  }
+  const RunResult r = testing_support::run_program(path("bin/chainconv").string(), [&] {
+    options.cwd = dir_.path();
+    return options;
+  }());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Could not open 'out/callinfo.bbs'!\n");
+  EXPECT_TRUE(fs::is_empty(path("out")));
+}
+
+// Runs the program under strace with a system call made to fail.
+class Injected : public Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Injected, AFailingSystemCallKeepsTheOldFile) {
+  if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  copy_chain("dos_board", ".");
+  const std::string before = read_file(path("CHAIN.TXT"));
+  RunOptions options;
+  options.args = {"/W"};
+  options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", std::string("inject=") + GetParam()};
+  const RunResult r = run_with(options);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file(path("CHAIN.TXT")), before);
+  EXPECT_EQ(names_in(dir_.path()), Names{"CHAIN.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Injected,
+                         ::testing::Values("rename,renameat,renameat2:error=EIO",
+                                           "fchmod:error=EPERM",
+                                           "write:error=ENOSPC:when=1"));
+
+}  // namespace
