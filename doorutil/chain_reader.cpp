@@ -90,9 +90,10 @@ Expected<ChainRecord> readchain(std::string_view path, bool alias, std::string c
   auto file = platform::InputFile::open_regular(name);
   if (!file) return Failure{FailureKind::kCantOpen, name};
 
-  // Only the first 32 lines are read, however large the file is.
+  // Only the first 32 lines are read, however large the file is. A 16 KiB buffer keeps a run
+  // through one enormous line at the peak memory of a small file; larger ones only add pages.
   ChainTextReader text;
-  char buffer[1 << 16];
+  char buffer[1 << 14];
   for (;;) {
     const long n = file->read(buffer, sizeof buffer);
     if (n < 0) return Failure{FailureKind::kCantOpen, name};
