@@ -216,6 +216,7 @@ TEST_F(Program, AnOutputDirectoryTheUserCannotWriteIsRefused) {
                                    fs::perms::group_exec | fs::perms::others_read |
                                    fs::perms::others_exec);
   RunOptions options;
+  options.cwd = dir_.path();
   options.args = {"/C", "/Iin", "/Oout"};
   if (::geteuid() == 0) {
     if (::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
@@ -223,10 +224,7 @@ TEST_F(Program, AnOutputDirectoryTheUserCannotWriteIsRefused) {
   } else {
     fs::permissions(path("out"), fs::perms::owner_write, fs::perm_options::remove);
   }
-  const RunResult r = testing_support::run_program(path("bin/chainconv").string(), [&] {
-    options.cwd = dir_.path();
-    return options;
-  }());
+  const RunResult r = testing_support::run_program(path("bin/chainconv").string(), options);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Could not open 'out/callinfo.bbs'!\n");
   EXPECT_TRUE(fs::is_empty(path("out")));
