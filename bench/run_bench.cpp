@@ -33,7 +33,8 @@ bool run_once(Command& c, const char* dir) {
   int status = 0;
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) != pid) return false;
-  c.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  c.seconds.push_back(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   c.peak_kib = std::max(c.peak_kib, usage.ru_maxrss);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -22,7 +22,8 @@ int report(const doorutil::Failure& failure, doorutil::Console& console) {
       console.prt(kRed, kBlack, 0, "Can't Open " + quoted + "!");
       return 1;
     case FailureKind::kNotAChain: {
-      const std::string lines = std::to_string(failure.count) + (failure.count == 1 ? " line" : " lines");
+      const std::string lines =
+          std::to_string(failure.count) + (failure.count == 1 ? " line" : " lines");
       console.prt(kRed, kBlack, 0, "Not a CHAIN.TXT: " + quoted + " has only " + lines + "!");
       return 1;
     }

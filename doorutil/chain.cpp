@@ -1,10 +1,10 @@
 // The chain record: its line table, the integer rule, the name choice and the CHAIN.TXT layout.
+#include "doorutil/chain.h"
+
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include "doorutil/chain.h"
 
 namespace doorutil {
 namespace {
@@ -13,17 +13,38 @@ using Field = std::string ChainRecord::*;
 
 // The text field of each CHAIN.TXT line, in file order. Lines 1 and 11 are the two integers.
 constexpr std::array<Field, kChainLines> kFields = {
-    nullptr,                       &ChainRecord::useralias,     &ChainRecord::userrealname,
-    &ChainRecord::usercallsign,    &ChainRecord::userage,       &ChainRecord::usersex,
-    &ChainRecord::usergold,        &ChainRecord::userlaston,    &ChainRecord::usercolums,
-    &ChainRecord::userwidth,       nullptr,                     &ChainRecord::usercosys,
-    &ChainRecord::usersysop,       &ChainRecord::useransi,      &ChainRecord::userremote,
-    &ChainRecord::userseconds,     &ChainRecord::sysgfilesdir,  &ChainRecord::sysdatadir,
-    &ChainRecord::syslog,          &ChainRecord::sysbaud,       &ChainRecord::syscomport,
-    &ChainRecord::sysname,         &ChainRecord::syssysop,      &ChainRecord::timefrommid,
-    &ChainRecord::timeon,          &ChainRecord::useruploadk,   &ChainRecord::usernumupload,
-    &ChainRecord::userdownloadk,   &ChainRecord::usernumdownload, &ChainRecord::userparity,
-    &ChainRecord::comspeed,        &ChainRecord::netsysnum,
+    nullptr,                        // 1
+    &ChainRecord::useralias,        // 2
+    &ChainRecord::userrealname,     // 3
+    &ChainRecord::usercallsign,     // 4
+    &ChainRecord::userage,          // 5
+    &ChainRecord::usersex,          // 6
+    &ChainRecord::usergold,         // 7
+    &ChainRecord::userlaston,       // 8
+    &ChainRecord::usercolums,       // 9
+    &ChainRecord::userwidth,        // 10
+    nullptr,                        // 11
+    &ChainRecord::usercosys,        // 12
+    &ChainRecord::usersysop,        // 13
+    &ChainRecord::useransi,         // 14
+    &ChainRecord::userremote,       // 15
+    &ChainRecord::userseconds,      // 16
+    &ChainRecord::sysgfilesdir,     // 17
+    &ChainRecord::sysdatadir,       // 18
+    &ChainRecord::syslog,           // 19
+    &ChainRecord::sysbaud,          // 20
+    &ChainRecord::syscomport,       // 21
+    &ChainRecord::sysname,          // 22
+    &ChainRecord::syssysop,         // 23
+    &ChainRecord::timefrommid,      // 24
+    &ChainRecord::timeon,           // 25
+    &ChainRecord::useruploadk,      // 26
+    &ChainRecord::usernumupload,    // 27
+    &ChainRecord::userdownloadk,    // 28
+    &ChainRecord::usernumdownload,  // 29
+    &ChainRecord::userparity,       // 30
+    &ChainRecord::comspeed,         // 31
+    &ChainRecord::netsysnum,        // 32
 };
 constexpr std::size_t kUsernumberLine = 0;
 constexpr std::size_t kUserslLine = 10;
@@ -58,7 +79,8 @@ std::int16_t integer_value16(std::string_view text) {
   const IntegerText parsed = integer_text(text);
   // Arithmetic modulo 2^16 gives the low 16 bits of any length of digits.
   std::uint16_t value = 0;
-  for (char c : parsed.digits) value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(c - '0'));
+  for (char c : parsed.digits)
+    value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(c - '0'));
   if (parsed.negative) value = static_cast<std::uint16_t>(0u - value);
   return static_cast<std::int16_t>(value);
 }

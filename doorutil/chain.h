@@ -22,38 +22,38 @@ inline constexpr std::size_t kMaxLineLength = 4096;
 inline constexpr std::size_t kNameWidth = 40;
 
 struct ChainRecord {
-  std::int16_t usernumber = 0;   // line 1
-  std::string useralias;         // line 2; after the name choice, the name the drop files use
-  std::string userrealname;      // line 3; after the name choice, the other name
-  std::string usercallsign;      // line 4
-  std::string userage;           // line 5
-  std::string usersex;           // line 6
-  std::string usergold;          // line 7
-  std::string userlaston;        // line 8
-  std::string usercolums;        // line 9
-  std::string userwidth;         // line 10
-  std::int16_t usersl = 0;       // line 11
-  std::string usercosys;         // line 12
-  std::string usersysop;         // line 13
-  std::string useransi;          // line 14: "1..." means the caller uses ANSI
-  std::string userremote;        // line 15
-  std::string userseconds;       // line 16: seconds left, may have a fraction
-  std::string sysgfilesdir;      // line 17
-  std::string sysdatadir;        // line 18
-  std::string syslog;            // line 19
-  std::string sysbaud;           // line 20
-  std::string syscomport;        // line 21: com port, or the local marker "KB"
-  std::string sysname;           // line 22
-  std::string syssysop;          // line 23
-  std::string timefrommid;       // line 24
-  std::string timeon;            // line 25
-  std::string useruploadk;       // line 26
-  std::string usernumupload;     // line 27
-  std::string userdownloadk;     // line 28
-  std::string usernumdownload;   // line 29
-  std::string userparity;        // line 30
-  std::string comspeed;          // line 31
-  std::string netsysnum;         // line 32
+  std::int16_t usernumber = 0;  // line 1
+  std::string useralias;        // line 2; after the name choice, the name the drop files use
+  std::string userrealname;     // line 3; after the name choice, the other name
+  std::string usercallsign;     // line 4
+  std::string userage;          // line 5
+  std::string usersex;          // line 6
+  std::string usergold;         // line 7
+  std::string userlaston;       // line 8
+  std::string usercolums;       // line 9
+  std::string userwidth;        // line 10
+  std::int16_t usersl = 0;      // line 11
+  std::string usercosys;        // line 12
+  std::string usersysop;        // line 13
+  std::string useransi;         // line 14: "1..." means the caller uses ANSI
+  std::string userremote;       // line 15
+  std::string userseconds;      // line 16: seconds left, may have a fraction
+  std::string sysgfilesdir;     // line 17
+  std::string sysdatadir;       // line 18
+  std::string syslog;           // line 19
+  std::string sysbaud;          // line 20
+  std::string syscomport;       // line 21: com port, or the local marker "KB"
+  std::string sysname;          // line 22
+  std::string syssysop;         // line 23
+  std::string timefrommid;      // line 24
+  std::string timeon;           // line 25
+  std::string useruploadk;      // line 26
+  std::string usernumupload;    // line 27
+  std::string userdownloadk;    // line 28
+  std::string usernumdownload;  // line 29
+  std::string userparity;       // line 30
+  std::string comspeed;         // line 31
+  std::string netsysnum;        // line 32
 
   std::string citystate;  // not in CHAIN.TXT: the board's city text, set by the reader
 
@@ -90,10 +90,10 @@ class ChainTextReader {
 
  private:
   std::string lines_[kChainLines];
-  int count_ = 0;          // complete lines
-  bool in_line_ = false;   // bytes of line `count_` have been seen
-  bool cut_ = false;       // the rest of the current line is being skipped
-  bool ended_ = false;     // Ctrl-Z or 32 lines: nothing more is read
+  int count_ = 0;         // complete lines
+  bool in_line_ = false;  // bytes of line `count_` have been seen
+  bool cut_ = false;      // the rest of the current line is being skipped
+  bool ended_ = false;    // Ctrl-Z or 32 lines: nothing more is read
 };
 
 // The record from the lines that were read (missing lines empty), before the name choice.

@@ -1,7 +1,8 @@
 // The console of one run: ANSI mode and the routines that print through it.
+#include "doorutil/console.h"
+
 #include <string>
 
-#include "doorutil/console.h"
 #include "doorutil/platform.h"
 
 namespace doorutil {
@@ -10,7 +11,9 @@ bool ansi_in_environment() {
   return platform::get_env("ANSI").has_value() || platform::get_env("BBS").has_value();
 }
 
-void Console::out(std::string_view text) { terminal_.write_stdout(dos_text(text)); }
+void Console::out(std::string_view text) {
+  terminal_.write_stdout(dos_text(text));
+}
 
 void Console::prt(int fore, int back, int blink, std::string_view s) {
   if (ansi_) {

@@ -70,11 +70,37 @@ std::string render_callinfo(const ChainRecord& record, const CallinfoValues& v,
   const std::string port = "COM" + v.port;
   const std::string speed = v.where == "LOCAL" ? "9600" : std::to_string(v.modem_speed);
   std::string out;
-  lines(out, {name, baudcode, record.citystate, usersl, minutes, v.mode, placeholders.password,
-              usernumber, "0", "0", "0", "ABCDE", "0", "0", "0", "0", placeholders.phone,
-              laston_time, v.level, "Z", record.userlaston, "1", record.usercolums, "1",
-              record.usernumupload, record.usernumdownload, record.userparity, v.where, port,
-              record.userage, speed});
+  lines(out, {name,                    // 1
+              baudcode,                // 2
+              record.citystate,        // 3
+              usersl,                  // 4
+              minutes,                 // 5
+              v.mode,                  // 6
+              placeholders.password,   // 7
+              usernumber,              // 8
+              "0",                     // 9
+              "0",                     // 10
+              "0",                     // 11
+              "ABCDE",                 // 12
+              "0",                     // 13
+              "0",                     // 14
+              "0",                     // 15
+              "0",                     // 16
+              placeholders.phone,      // 17
+              laston_time,             // 18
+              v.level,                 // 19
+              "Z",                     // 20
+              record.userlaston,       // 21
+              "1",                     // 22
+              record.usercolums,       // 23
+              "1",                     // 24
+              record.usernumupload,    // 25
+              record.usernumdownload,  // 26
+              record.userparity,       // 27
+              v.where,                 // 28
+              port,                    // 29
+              record.userage,          // 30
+              speed});                 // 31
   return out;
 }
 

@@ -11,12 +11,12 @@ namespace doorutil {
 
 enum class FailureKind {
   kSwitchNotFound,  // a plain argument where a switch belongs; `subject` is the argument
-  kMissingKind,   // no /W, /C or /D on the command line
-  kCantOpen,      // CHAIN.TXT cannot be opened for reading; `subject` is the path
-  kNotAChain,     // CHAIN.TXT has too few lines; `subject` is the path, `count` the lines
-  kCouldNotOpen,  // an output file cannot be created; `subject` is the path
-  kWriteFailed,   // an output file could not be written, closed or put in place
-  kBadSetting,    // a placeholder setting holds a line break; `subject` is its name
+  kMissingKind,     // no /W, /C or /D on the command line
+  kCantOpen,        // CHAIN.TXT cannot be opened for reading; `subject` is the path
+  kNotAChain,       // CHAIN.TXT has too few lines; `subject` is the path, `count` the lines
+  kCouldNotOpen,    // an output file cannot be created; `subject` is the path
+  kWriteFailed,     // an output file could not be written, closed or put in place
+  kBadSetting,      // a placeholder setting holds a line break; `subject` is its name
 };
 
 struct Failure {
@@ -29,7 +29,7 @@ struct Failure {
 template <class T>
 class Expected {
  public:
-  Expected(T value) : state_(std::move(value)) {}        // NOLINT: implicit by design
+  Expected(T value) : state_(std::move(value)) {}            // NOLINT: implicit by design
   Expected(Failure failure) : state_(std::move(failure)) {}  // NOLINT: implicit by design
 
   bool ok() const { return std::holds_alternative<T>(state_); }

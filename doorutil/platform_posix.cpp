@@ -28,7 +28,9 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool same_name_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -95,9 +97,15 @@ void init_process() {
   }
 }
 
-bool write_stdout(std::string_view bytes) { return !stdout_closed && write_all(1, bytes); }
-bool write_stderr(std::string_view bytes) { return write_all(2, bytes); }
-bool stderr_is_terminal() { return ::isatty(2) == 1; }
+bool write_stdout(std::string_view bytes) {
+  return !stdout_closed && write_all(1, bytes);
+}
+bool write_stderr(std::string_view bytes) {
+  return write_all(2, bytes);
+}
+bool stderr_is_terminal() {
+  return ::isatty(2) == 1;
+}
 
 void write_screen(ScreenAttr attr, std::string_view text, bool colour) {
   if (!colour) {
@@ -128,7 +136,9 @@ Date today() {
 }
 
 // Case matters on these file systems: directories are used exactly as given.
-std::string prepare_directory(std::string dir) { return dir; }
+std::string prepare_directory(std::string dir) {
+  return dir;
+}
 
 std::string join_path(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
@@ -183,7 +193,9 @@ std::optional<InputFile> InputFile::open_regular(const std::string& path) {
   return InputFile(fd);
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {
+  other.handle_ = -1;
+}
 
 InputFile::~InputFile() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));

@@ -23,7 +23,9 @@ void SystemTerminal::write_screen(ScreenAttr attr, std::string_view text) {
   screen_mid_line_ = text.back() != '\n';
 }
 
-void SystemTerminal::move_cursor(int x, int y) { platform::move_screen_cursor(x, y, colour_); }
+void SystemTerminal::move_cursor(int x, int y) {
+  platform::move_screen_cursor(x, y, colour_);
+}
 
 int SystemTerminal::finish(int status) {
   if (screen_mid_line_) {

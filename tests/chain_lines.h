@@ -10,10 +10,10 @@ namespace testing_support {
 // The 32 lines of a plain remote session, 1-based line numbers as keys for replacements.
 inline std::vector<std::string> chain_lines(const std::map<int, std::string>& changes = {}) {
   std::vector<std::string> lines = {
-      "7",   "Bob",   "Robert Smith", "N0CALL", "33", "M",  "1500",     "09/26/93",
-      "80",  "25",    "50",           "0",      "0",  "0",  "1",        "3540.5",
-      "GF",  "DATA",  "LOG.LOG",      "2400",   "1",  "Tower BBS",   "Jane",    "33152",
-      "120", "1024",  "12",           "4096",   "34", "N81", "2400",     "1"};
+      "7",   "Bob",  "Robert Smith", "N0CALL", "33", "M",         "1500", "09/26/93",
+      "80",  "25",   "50",           "0",      "0",  "0",         "1",    "3540.5",
+      "GF",  "DATA", "LOG.LOG",      "2400",   "1",  "Tower BBS", "Jane", "33152",
+      "120", "1024", "12",           "4096",   "34", "N81",       "2400", "1"};
   for (const auto& [line, text] : changes) lines.at(static_cast<std::size_t>(line - 1)) = text;
   return lines;
 }

@@ -55,7 +55,8 @@ TEST(ChainReader, CtrlZEndsTheText) {
   const ChainRecord whole = parse_ok(text + "\x1A" + "garbage\r\n");
   EXPECT_EQ(whole, parse_ok(text));
   // Inside line 31: that line ends there and line 32 is empty.
-  std::string cut = join_lines({lines.begin(), lines.begin() + 30}, "\r\n") + "24\x1A" + "00\r\n1\r\n";
+  std::string cut =
+      join_lines({lines.begin(), lines.begin() + 30}, "\r\n") + "24\x1A" + "00\r\n1\r\n";
   const ChainRecord r = parse_ok(cut);
   EXPECT_EQ(r.comspeed, "24");
   EXPECT_EQ(r.netsysnum, "");
@@ -86,8 +87,8 @@ TEST(ChainReader, ShortFiles) {
     EXPECT_EQ(r.netsysnum, "");
   }
   for (std::size_t count : {0u, 1u, 29u}) {
-    ChainParse parse = parse_chain(join_lines({lines.begin(), lines.begin() + count}, "\n"),
-                                   false, "CITY", "in/chain.txt");
+    ChainParse parse = parse_chain(join_lines({lines.begin(), lines.begin() + count}, "\n"), false,
+                                   "CITY", "in/chain.txt");
     ASSERT_FALSE(parse.record.ok());
     EXPECT_EQ(parse.record.failure().kind, FailureKind::kNotAChain);
     EXPECT_EQ(parse.record.failure().subject, "in/chain.txt");
@@ -122,17 +123,21 @@ TEST(ChainReader, FedInPiecesGivesTheSameLines) {
 }
 
 TEST(ChainReader, CallerAnsiFromLine14) {
-  for (auto [line14, ansi] : {std::pair{"1", true}, {"10", true}, {"0", false}, {"", false},
-                              {" 1", false}, {"Y", false}}) {
-    EXPECT_EQ(parse_chain(join_lines(chain_lines({{14, line14}}), "\n"), false, "", "f")
-                  .caller_ansi,
-              ansi)
+  for (auto [line14, ansi] : {std::pair{"1", true},
+                              {"10", true},
+                              {"0", false},
+                              {"", false},
+                              {" 1", false},
+                              {"Y", false}}) {
+    EXPECT_EQ(
+        parse_chain(join_lines(chain_lines({{14, line14}}), "\n"), false, "", "f").caller_ansi,
+        ansi)
         << "line 14: '" << line14 << "'";
   }
   // Known even when the file is refused as too short.
   auto lines = chain_lines({{14, "1"}});
-  ChainParse parse = parse_chain(join_lines({lines.begin(), lines.begin() + 20}, "\n"), false,
-                                 "", "f");
+  ChainParse parse =
+      parse_chain(join_lines({lines.begin(), lines.begin() + 20}, "\n"), false, "", "f");
   EXPECT_FALSE(parse.record.ok());
   EXPECT_TRUE(parse.caller_ansi);
 }
@@ -145,13 +150,23 @@ struct IntegerCase {
 
 TEST(IntegerValue, LeadingSpaceSignAndDigits) {
   // 10^20 and 2^63 are multiples of 2^16, so their low 16 bits are 0.
-  for (const IntegerCase& c :
-       {IntegerCase{"042", 42, 42}, {"", 0, 0}, {"abc", 0, 0}, {" \t\v\f-5", -5, -5},
-        {"+7", 7, 7}, {"12x3", 12, 12}, {"- 5", 0, 0}, {"32767", 32767, 32767},
-        {"32768", -32768, 32768}, {"38400", -27136, 38400}, {"70000", 4464, 70000},
-        {"-32769", 32767, -32769}, {"0000000000000000000000000000000000000042", 42, 42},
-        {"99999999999999999999999", -1, INT64_MAX}, {"-9223372036854775808", 0, INT64_MIN},
-        {"-99999999999999999999", 1, INT64_MIN}, {"9223372036854775807", -1, INT64_MAX}}) {
+  for (const IntegerCase& c : {IntegerCase{"042", 42, 42},
+                               {"", 0, 0},
+                               {"abc", 0, 0},
+                               {" \t\v\f-5", -5, -5},
+                               {"+7", 7, 7},
+                               {"12x3", 12, 12},
+                               {"- 5", 0, 0},
+                               {"32767", 32767, 32767},
+                               {"32768", -32768, 32768},
+                               {"38400", -27136, 38400},
+                               {"70000", 4464, 70000},
+                               {"-32769", 32767, -32769},
+                               {"0000000000000000000000000000000000000042", 42, 42},
+                               {"99999999999999999999999", -1, INT64_MAX},
+                               {"-9223372036854775808", 0, INT64_MIN},
+                               {"-99999999999999999999", 1, INT64_MIN},
+                               {"9223372036854775807", -1, INT64_MAX}}) {
     EXPECT_EQ(integer_value16(c.text), c.low16) << c.text;
     EXPECT_EQ(integer_value(c.text), c.whole) << c.text;
   }
@@ -167,8 +182,7 @@ TEST(NameChoice, SwapsPaddedNamesUnlessTheAliasIsKept) {
   EXPECT_EQ(kept.userrealname, "Robert Smith");
   // A name longer than the width stays whole.
   const std::string long_name(45, 'n');
-  EXPECT_EQ(parse_ok(join_lines(chain_lines({{3, long_name}}), "\n"), false).useralias,
-            long_name);
+  EXPECT_EQ(parse_ok(join_lines(chain_lines({{3, long_name}}), "\n"), false).useralias, long_name);
 }
 
 TEST(ChainWriter, ThirtyTwoDosLinesWithPlainIntegers) {

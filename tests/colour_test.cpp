@@ -51,8 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{14, 6, 0, "\x1B[1;33;43m%s\x1B[40m\x1B[43m\x1B[0m"}));
 
 TEST(AnsiTableRange, OutOfRangeValuesPrintNothing) {
-  for (auto [f, b, k] : {std::tuple{-1, 0, 0}, {16, 0, 0}, {0, 8, 0}, {0, -1, 0}, {0, 0, 2},
-                         {0, 0, -1}, {200, 200, 200}}) {
+  for (auto [f, b, k] : {std::tuple{-1, 0, 0},
+                         {16, 0, 0},
+                         {0, 8, 0},
+                         {0, -1, 0},
+                         {0, 0, 2},
+                         {0, 0, -1},
+                         {200, 200, 200}}) {
     EXPECT_FALSE(get_ansi_text(f, b, k, "x").has_value()) << f << "," << b << "," << k;
   }
 }

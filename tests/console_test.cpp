@@ -1,7 +1,8 @@
+#include "doorutil/console.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "doorutil/console.h"
 #include "recording_terminal.h"
 
 namespace doorutil {
@@ -16,8 +17,8 @@ TEST(Console, PrtWritesTheScreenOutsideAnsiMode) {
   console.prt(4, 0, 1, "Oops 100%");
   console.prt(14, 1, 2, "Blinks");  // any non-zero blink blinks on the screen
   EXPECT_EQ(t.stdout_bytes, "");
-  EXPECT_EQ(t.screen, (std::vector<ScreenWrite>{{{4, 0, true}, "Oops 100%"},
-                                                {{14, 1, true}, "Blinks"}}));
+  EXPECT_EQ(t.screen,
+            (std::vector<ScreenWrite>{{{4, 0, true}, "Oops 100%"}, {{14, 1, true}, "Blinks"}}));
 }
 
 TEST(Console, PrtUsesTheAnsiTableInAnsiMode) {

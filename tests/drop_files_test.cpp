@@ -13,8 +13,8 @@ using testing_support::chain_lines;
 using testing_support::join_lines;
 
 ChainRecord record(const std::map<int, std::string>& changes, bool alias = true) {
-  ChainParse parse = parse_chain(join_lines(chain_lines(changes), "\n"), alias, "SMALLTOWN, USA",
-                                 "chain.txt");
+  ChainParse parse =
+      parse_chain(join_lines(chain_lines(changes), "\n"), alias, "SMALLTOWN, USA", "chain.txt");
   EXPECT_TRUE(parse.record.ok());
   return parse.record.ok() ? *parse.record : ChainRecord{};
 }
@@ -36,16 +36,18 @@ struct ConnectionCase {
   const char* syscomport;  // line 21
   const char* comspeed;    // line 31
   // CALLINFO.BBS
-  int baudcode;        // line 2
-  const char* where;   // line 28
-  const char* port;    // line 29
-  const char* speed;   // line 31
+  int baudcode;       // line 2
+  const char* where;  // line 28
+  const char* port;   // line 29
+  const char* speed;  // line 31
   // DORINFO1.DEF
   const char* dor_port;  // line 4
   const char* dor_baud;  // line 5
 };
 
-void PrintTo(const ConnectionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConnectionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Connection : public ::testing::TestWithParam<ConnectionCase> {};
 
@@ -66,43 +68,42 @@ TEST_P(Connection, BothWritersAgreeOnTheSession) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, Connection,
-    ::testing::Values(
-        ConnectionCase{"s300", "300", "1", "300", 1, "REMOTE", "COM1", "300", "COM1",
-                       "300 BAUD,N,8,1"},
-        ConnectionCase{"s1200", "1200", "2", "1200", 2, "REMOTE", "COM2", "1200", "COM2",
-                       "1200 BAUD,N,8,1"},
-        ConnectionCase{"s2400", "2400", "2", "2400", 0, "REMOTE", "COM2", "2400", "COM2",
-                       "2400 BAUD,N,8,1"},
-        ConnectionCase{"s9600", "9600", "1", "9600", 3, "REMOTE", "COM1", "9600", "COM1",
-                       "9600 BAUD,N,8,1"},
-        ConnectionCase{"s19200", "19200", "4", "19200", 4, "REMOTE", "COM4", "19200", "COM4",
-                       "19200 BAUD,N,8,1"},
-        ConnectionCase{"unlisted600", "600", "1", "600", 0, "REMOTE", "COM1", "600", "COM1",
-                       "600 BAUD,N,8,1"},
-        ConnectionCase{"leadingZero", "2400", "1", "02400", 0, "REMOTE", "COM1", "2400", "COM1",
-                       "02400 BAUD,N,8,1"},
-        ConnectionCase{"above16bits", "38400", "1", "38400", 0, "REMOTE", "COM1", "38400",
-                       "COM1", "38400 BAUD,N,8,1"},
-        ConnectionCase{"s115200", "115200", "3", "115200", 0, "REMOTE", "COM3", "115200",
-                       "COM3", "115200 BAUD,N,8,1"},
-        ConnectionCase{"noSpeed", "", "1", "", 0, "REMOTE", "COM1", "0", "COM1",
-                       " BAUD,N,8,1"},
-        // The local marker on the com port line, as DOS-era boards write it.
-        ConnectionCase{"kbOnLine21", "2400", "KB", "2400", 3, "LOCAL", "COM0", "9600", "COM0",
-                       "9600 BAUD,N,8,1"},
-        // ... and on the baud line with a port number, as current boards write it.
-        ConnectionCase{"kbOnLine20", "KB", "1", "38400", 3, "LOCAL", "COM0", "9600", "COM0",
-                       "9600 BAUD,N,8,1"},
-        // Lower case is not the marker.
-        ConnectionCase{"lowerKb", "kb", "kb", "2400", 0, "REMOTE", "COMkb", "2400", "COMkb",
-                       "2400 BAUD,N,8,1"},
-        ConnectionCase{"kbWithSpace", "KB ", "KB ", "1200", 2, "REMOTE", "COMKB ", "1200",
-                       "COMKB ", "1200 BAUD,N,8,1"}),
+    ::testing::Values(ConnectionCase{"s300", "300", "1", "300", 1, "REMOTE", "COM1", "300", "COM1",
+                                     "300 BAUD,N,8,1"},
+                      ConnectionCase{"s1200", "1200", "2", "1200", 2, "REMOTE", "COM2", "1200",
+                                     "COM2", "1200 BAUD,N,8,1"},
+                      ConnectionCase{"s2400", "2400", "2", "2400", 0, "REMOTE", "COM2", "2400",
+                                     "COM2", "2400 BAUD,N,8,1"},
+                      ConnectionCase{"s9600", "9600", "1", "9600", 3, "REMOTE", "COM1", "9600",
+                                     "COM1", "9600 BAUD,N,8,1"},
+                      ConnectionCase{"s19200", "19200", "4", "19200", 4, "REMOTE", "COM4", "19200",
+                                     "COM4", "19200 BAUD,N,8,1"},
+                      ConnectionCase{"unlisted600", "600", "1", "600", 0, "REMOTE", "COM1", "600",
+                                     "COM1", "600 BAUD,N,8,1"},
+                      ConnectionCase{"leadingZero", "2400", "1", "02400", 0, "REMOTE", "COM1",
+                                     "2400", "COM1", "02400 BAUD,N,8,1"},
+                      ConnectionCase{"above16bits", "38400", "1", "38400", 0, "REMOTE", "COM1",
+                                     "38400", "COM1", "38400 BAUD,N,8,1"},
+                      ConnectionCase{"s115200", "115200", "3", "115200", 0, "REMOTE", "COM3",
+                                     "115200", "COM3", "115200 BAUD,N,8,1"},
+                      ConnectionCase{"noSpeed", "", "1", "", 0, "REMOTE", "COM1", "0", "COM1",
+                                     " BAUD,N,8,1"},
+                      // The local marker on the com port line, as DOS-era boards write it.
+                      ConnectionCase{"kbOnLine21", "2400", "KB", "2400", 3, "LOCAL", "COM0", "9600",
+                                     "COM0", "9600 BAUD,N,8,1"},
+                      // ... and on the baud line with a port number, as current boards write it.
+                      ConnectionCase{"kbOnLine20", "KB", "1", "38400", 3, "LOCAL", "COM0", "9600",
+                                     "COM0", "9600 BAUD,N,8,1"},
+                      // Lower case is not the marker.
+                      ConnectionCase{"lowerKb", "kb", "kb", "2400", 0, "REMOTE", "COMkb", "2400",
+                                     "COMkb", "2400 BAUD,N,8,1"},
+                      ConnectionCase{"kbWithSpace", "KB ", "KB ", "1200", 2, "REMOTE", "COMKB ",
+                                     "1200", "COMKB ", "1200 BAUD,N,8,1"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Callinfo, ModeFromAnsiAndMinutesFromSeconds) {
-  for (auto [seconds, minutes] : {std::pair{"150.5", "2"}, {"59", "0"}, {"-90", "-1"},
-                                  {"", "0"}, {"    3540.50", "59"}}) {
+  for (auto [seconds, minutes] :
+       {std::pair{"150.5", "2"}, {"59", "0"}, {"-90", "-1"}, {"", "0"}, {"    3540.50", "59"}}) {
     const ChainRecord r = record({{16, seconds}});
     const auto mono = split_dos(render_callinfo(r, derive_callinfo(r, false), {}));
     const auto color = split_dos(render_callinfo(r, derive_callinfo(r, true), {}));
@@ -117,8 +118,7 @@ TEST(Callinfo, NameIsProperCasedAndPaddedWithoutAlias) {
   EXPECT_EQ(split_dos(render_callinfo(real, derive_callinfo(real, false), {}))[0],
             "John McDonald" + std::string(27, ' '));
   const ChainRecord alias = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}}, true);
-  EXPECT_EQ(split_dos(render_callinfo(alias, derive_callinfo(alias, false), {}))[0],
-            "Dark Knight");
+  EXPECT_EQ(split_dos(render_callinfo(alias, derive_callinfo(alias, false), {}))[0], "Dark Knight");
 }
 
 TEST(Callinfo, WholeFile) {
@@ -139,8 +139,10 @@ TEST(Callinfo, WholeFile) {
 }
 
 TEST(Dorinfo, ParityPositionsAndFixedLines) {
-  for (auto [parity, line5] : {std::pair{"N81", "2400 BAUD,N,8,1"}, {"N8", "2400 BAUD,N,8,"},
-                               {"", "2400 BAUD,,,"}, {"E71X", "2400 BAUD,E,7,1"}}) {
+  for (auto [parity, line5] : {std::pair{"N81", "2400 BAUD,N,8,1"},
+                               {"N8", "2400 BAUD,N,8,"},
+                               {"", "2400 BAUD,,,"},
+                               {"E71X", "2400 BAUD,E,7,1"}}) {
     const ChainRecord r = record({{30, parity}});
     const auto lines = split_dos(render_dorinfo(r, derive_dorinfo(r, false)));
     EXPECT_EQ(lines[4], line5);

@@ -139,26 +139,26 @@ TEST_P(FixtureRun, WritesTheExpectedFileByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, FixtureRun,
-    ::testing::Values(
-        FixtureCase{"dos_board", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
-        FixtureCase{"dos_board", {"/D", "/X"}, "dorinfo1.def", "dorinfo1.def-alias"},
-        FixtureCase{"dos_board", {"/W"}, "chain.txt", "chain.txt"},
-        FixtureCase{"wwiv5_local", {"/W", "/C"}, "callinfo.bbs", "callinfo.bbs"},
-        FixtureCase{"wwiv5_local", {"-d"}, "dorinfo1.def", "dorinfo1.def"},
-        FixtureCase{"wwiv5_local", {"/x", "/w"}, "chain.txt", "chain.txt-alias"},
-        FixtureCase{"wwiv5_telnet", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
-        FixtureCase{"wwiv5_telnet", {"/X", "/D"}, "dorinfo1.def", "dorinfo1.def-alias"},
-        FixtureCase{"wwiv5_telnet", {"/W"}, "chain.txt", "chain.txt"}));
+    ::testing::Values(FixtureCase{"dos_board", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
+                      FixtureCase{"dos_board", {"/D", "/X"}, "dorinfo1.def", "dorinfo1.def-alias"},
+                      FixtureCase{"dos_board", {"/W"}, "chain.txt", "chain.txt"},
+                      FixtureCase{"wwiv5_local", {"/W", "/C"}, "callinfo.bbs", "callinfo.bbs"},
+                      FixtureCase{"wwiv5_local", {"-d"}, "dorinfo1.def", "dorinfo1.def"},
+                      FixtureCase{"wwiv5_local", {"/x", "/w"}, "chain.txt", "chain.txt-alias"},
+                      FixtureCase{"wwiv5_telnet", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
+                      FixtureCase{
+                          "wwiv5_telnet", {"/X", "/D"}, "dorinfo1.def", "dorinfo1.def-alias"},
+                      FixtureCase{"wwiv5_telnet", {"/W"}, "chain.txt", "chain.txt"}));
 
 TEST_F(Program, AnsiModeFromTheSwitchOrTheEnvironmentStatesColour) {
   copy_chain("wwiv5_local", ".", "CHAIN.TXT");  // its caller does not use ANSI
   RunResult r = run({"/D"});
   EXPECT_EQ(read_file(path("dorinfo1.def")).substr(0, 60),
             read_file(kFixtures / "wwiv5_local/expected/dorinfo1.def").substr(0, 60));
-  for (auto [args, env] : {std::pair<std::vector<std::string>, std::vector<std::string>>{
-                               {"/A", "/C"}, {}},
-                           {{"/C"}, {"ANSI="}},
-                           {{"/C"}, {"BBS=1"}}}) {
+  for (auto [args, env] :
+       {std::pair<std::vector<std::string>, std::vector<std::string>>{{"/A", "/C"}, {}},
+        {{"/C"}, {"ANSI="}},
+        {{"/C"}, {"BBS=1"}}}) {
     r = run(args, env);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");  // nothing is printed on success, in either mode
@@ -208,8 +208,10 @@ TEST_F(Program, SettingsReplaceThePlaceholders) {
 
 TEST_F(Program, ASettingWithALineBreakIsRefused) {
   copy_chain("wwiv5_local", ".");
-  for (auto [kind, setting] : {std::pair{"/C", "CHAINCONV_PASSWORD"}, {"/C", "CHAINCONV_PHONE"},
-                               {"/C", "CHAINCONV_CITY"}, {"/D", "CHAINCONV_CITY"}}) {
+  for (auto [kind, setting] : {std::pair{"/C", "CHAINCONV_PASSWORD"},
+                               {"/C", "CHAINCONV_PHONE"},
+                               {"/C", "CHAINCONV_CITY"},
+                               {"/D", "CHAINCONV_CITY"}}) {
     const RunResult r = run({kind}, {std::string(setting) + "=two\nlines"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string(setting) + " must not contain a line break!\n");

@@ -34,8 +34,7 @@ TEST(DropFilePath, PrefersLowerThenUpperThenAnyOtherSpelling) {
   write_file(dir / "chain.txt", "");
   EXPECT_EQ(platform::drop_file_path(d, "CHAIN.TXT"), d + "/chain.txt");
   EXPECT_EQ(platform::drop_file_path(d, "DORINFO1.DEF"), d + "/dorinfo1.def");
-  EXPECT_EQ(platform::drop_file_path(d + "/missing", "DORINFO1.DEF"),
-            d + "/missing/dorinfo1.def");
+  EXPECT_EQ(platform::drop_file_path(d + "/missing", "DORINFO1.DEF"), d + "/missing/dorinfo1.def");
 }
 
 TEST(DropFilePath, EmptyDirectoryIsTheCurrentOne) {
@@ -119,8 +118,7 @@ TEST(ReplaceFile, KeepsPermissionBitsAndReplacesThroughASymlink) {
 TEST(ReplaceFile, ADanglingSymlinkGetsItsTargetCreated) {
   TempDir dir;
   fs::create_symlink("made.bbs", dir / "link.bbs");
-  EXPECT_EQ(platform::replace_file((dir / "link.bbs").string(), "x"),
-            platform::ReplaceStatus::kOk);
+  EXPECT_EQ(platform::replace_file((dir / "link.bbs").string(), "x"), platform::ReplaceStatus::kOk);
   EXPECT_TRUE(fs::is_symlink(dir / "link.bbs"));
   EXPECT_EQ(read_file(dir / "made.bbs"), "x");
 }

@@ -40,7 +40,9 @@ struct RefusedCase {
   std::size_t lines;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Refused : public Program, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -65,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"ctrlZFirst", "\x1A" + lines_of(32), 0},
                       RefusedCase{"lines29", lines_of(29), 29},
                       RefusedCase{"bareCarriageReturns", lines_of(32, "\r"), 1},
-                      RefusedCase{"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), 1}),
+                      RefusedCase{"binary",
+                                  std::string("\x7F"
+                                              "ELF\x02\x01\x01\0\0\0",
+                                              10),
+                                  1}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Program, ThirtyAndThirtyOneLinesAreRead) {
@@ -251,7 +257,6 @@ TEST_P(Injected, AFailingSystemCallKeepsTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, Injected,
                          ::testing::Values("rename,renameat,renameat2:error=EIO",
-                                           "fchmod:error=EPERM",
-                                           "write:error=ENOSPC:when=1"));
+                                           "fchmod:error=EPERM", "write:error=ENOSPC:when=1"));
 
 }  // namespace

@@ -12,23 +12,23 @@ namespace testing_support {
 
 struct RunOptions {
   std::filesystem::path cwd;
-  std::vector<std::string> args;         // without the program name
-  std::vector<std::string> env;          // "NAME=value"; nothing else is inherited
-  std::vector<std::string> wrapper;      // a command run in front of the program (setpriv ...)
+  std::vector<std::string> args;     // without the program name
+  std::vector<std::string> env;      // "NAME=value"; nothing else is inherited
+  std::vector<std::string> wrapper;  // a command run in front of the program (setpriv ...)
   std::optional<unsigned long> file_size_limit;  // RLIMIT_FSIZE in bytes
   std::optional<mode_t> umask;
-  std::string stdout_path;               // where standard output goes instead of a capture
+  std::string stdout_path;  // where standard output goes instead of a capture
   bool close_stdout = false;
-  bool stderr_terminal = false;          // standard error is a pseudo-terminal
+  bool stderr_terminal = false;  // standard error is a pseudo-terminal
   int timeout_seconds = 60;
 };
 
 struct RunResult {
-  int status = -1;        // exit status, or -1 when the program did not exit normally
-  int signal = 0;         // the signal that ended it
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  int signal = 0;   // the signal that ended it
   bool timed_out = false;
-  std::string out;        // standard output
-  std::string err;        // standard error
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 RunResult run_program(const std::string& program, const RunOptions& options);

@@ -9,7 +9,9 @@
 namespace converter {
 namespace {
 
-Walk walk(std::vector<std::string_view> args) { return walk_switches(args); }
+Walk walk(std::vector<std::string_view> args) {
+  return walk_switches(args);
+}
 
 struct WalkCase {
   std::vector<std::string_view> args;
@@ -91,20 +93,35 @@ struct ReportCase {
 
 TEST(Report, MessageColourAndStatus) {
   const std::vector<ReportCase> cases = {
-      {{FailureKind::kMissingKind, ""}, 1, "Output Door Type not specified!", true,
+      {{FailureKind::kMissingKind, ""},
+       1,
+       "Output Door Type not specified!",
+       true,
        "\x1B[0;5;31mOutput Door Type not specified!\x1B[0m"},
-      {{FailureKind::kCantOpen, "in/chain.txt"}, 1, "Can't Open 'in/chain.txt'!", false,
+      {{FailureKind::kCantOpen, "in/chain.txt"},
+       1,
+       "Can't Open 'in/chain.txt'!",
+       false,
        "\x1B[0;31mCan't Open 'in/chain.txt'!\x1B[0m"},
-      {{FailureKind::kCouldNotOpen, "out/100%.bbs"}, 1, "Could not open 'out/100%.bbs'!", true,
+      {{FailureKind::kCouldNotOpen, "out/100%.bbs"},
+       1,
+       "Could not open 'out/100%.bbs'!",
+       true,
        "\x1B[0;5;31mCould not open 'out/100%.bbs'!\x1B[0m"},
-      {{FailureKind::kNotAChain, "chain.txt", 12}, 1,
-       "Not a CHAIN.TXT: 'chain.txt' has only 12 lines!", false,
+      {{FailureKind::kNotAChain, "chain.txt", 12},
+       1,
+       "Not a CHAIN.TXT: 'chain.txt' has only 12 lines!",
+       false,
        "\x1B[0;31mNot a CHAIN.TXT: 'chain.txt' has only 12 lines!\x1B[0m"},
-      {{FailureKind::kNotAChain, "chain.txt", 1}, 1,
-       "Not a CHAIN.TXT: 'chain.txt' has only 1 line!", false,
+      {{FailureKind::kNotAChain, "chain.txt", 1},
+       1,
+       "Not a CHAIN.TXT: 'chain.txt' has only 1 line!",
+       false,
        "\x1B[0;31mNot a CHAIN.TXT: 'chain.txt' has only 1 line!\x1B[0m"},
-      {{FailureKind::kBadSetting, "CHAINCONV_PHONE"}, 1,
-       "CHAINCONV_PHONE must not contain a line break!", false,
+      {{FailureKind::kBadSetting, "CHAINCONV_PHONE"},
+       1,
+       "CHAINCONV_PHONE must not contain a line break!",
+       false,
        "\x1B[0;31mCHAINCONV_PHONE must not contain a line break!\x1B[0m"},
       {{FailureKind::kWriteFailed, "out/chain.txt"}, 255, "", false, ""},
   };

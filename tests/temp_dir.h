@@ -1,11 +1,11 @@
 // A temporary directory removed with everything in it when the test ends.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 

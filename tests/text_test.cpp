@@ -13,7 +13,9 @@ struct TextCase {
   const char* out;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << "'" << c.in << "'"; }
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << "'" << c.in << "'";
+}
 
 class ProperCase : public ::testing::TestWithParam<TextCase> {};
 
@@ -33,14 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"DARK KNIGHT", "Dark Knight"},
                       TextCase{"john mc donald", "John Mc donald"},  // the space is reached
                       TextCase{"john mc", "John Mc"},                // scan ends at the end
-                      TextCase{"john o'", "John O'"},
-                      TextCase{"john m", "John M"},
+                      TextCase{"john o'", "John O'"}, TextCase{"john m", "John M"},
                       TextCase{"john o", "John O"},
                       TextCase{" john smith", " john Smith"},  // first character is the space
                       TextCase{"a -b", "A -b"},                // only a space then a letter
-                      TextCase{"a  b", "A  B"},
-                      TextCase{"bob ", "Bob "},
-                      TextCase{"", ""},
+                      TextCase{"a  b", "A  B"}, TextCase{"bob ", "Bob "}, TextCase{"", ""},
                       TextCase{"x", "X"},
                       TextCase{"ren\xC9 \xE9tienne", "Ren\xC9 \xE9tienne"},  // bytes > 127 kept
                       TextCase{"robert smith                  ", "Robert Smith                  "},
@@ -72,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Beyond 32 bits the count saturates; the words INF and NAN are numbers too.
         TextCase{"128849018880", "2147483647"}, TextCase{"-128849018940", "-2147483648"},
         TextCase{"1e300", "2147483647"}, TextCase{"-1e999", "-2147483648"},
-        TextCase{"inf", "2147483647"}, TextCase{"-Infinity", "-2147483648"},
-        TextCase{"nan", "0"}, TextCase{"-NaN", "0"}, TextCase{"infinite", "2147483647"},
+        TextCase{"inf", "2147483647"}, TextCase{"-Infinity", "-2147483648"}, TextCase{"nan", "0"},
+        TextCase{"-NaN", "0"}, TextCase{"infinite", "2147483647"},
         TextCase{"128849018820", "2147483647"}, TextCase{"128849018760", "2147483646"}));
 
 TEST(Center, HalfTheRoomLeftOnTheLine) {
@@ -104,13 +103,21 @@ struct MatchCase {
 };
 
 TEST(Wildcards, StarAndQuestionMark) {
-  for (const MatchCase& c : {MatchCase{"*", "anything", true}, {"*", "", true},
-                             {"CHAIN.TXT", "CHAIN.TXT", true}, {"CHAIN.TXT", "chain.txt", false},
-                             {"*.TXT", "CHAIN.TXT", true}, {"*.TXT", "CHAIN.TX", false},
-                             {"CHAIN.???", "CHAIN.TXT", true}, {"CHAIN.???", "CHAIN.TX", false},
-                             {"?", "", false}, {"a*b*c", "aXXbYYc", true},
-                             {"a*b*c", "aXXbYY", false}, {"*a", "banana", true},
-                             {"**x", "x", true}, {"*.*", "noext", false}, {"", "", true},
+  for (const MatchCase& c : {MatchCase{"*", "anything", true},
+                             {"*", "", true},
+                             {"CHAIN.TXT", "CHAIN.TXT", true},
+                             {"CHAIN.TXT", "chain.txt", false},
+                             {"*.TXT", "CHAIN.TXT", true},
+                             {"*.TXT", "CHAIN.TX", false},
+                             {"CHAIN.???", "CHAIN.TXT", true},
+                             {"CHAIN.???", "CHAIN.TX", false},
+                             {"?", "", false},
+                             {"a*b*c", "aXXbYYc", true},
+                             {"a*b*c", "aXXbYY", false},
+                             {"*a", "banana", true},
+                             {"**x", "x", true},
+                             {"*.*", "noext", false},
+                             {"", "", true},
                              {"", "a", false}}) {
     EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
   }
