@@ -247,6 +247,8 @@ TEST_P(Injected, AFailingSystemCallKeepsTheOldFile) {
   const std::string before = read_file(path("CHAIN.TXT"));
   RunOptions options;
   options.args = {"/W"};
+  // LeakSanitizer, in a sanitizer build, cannot work under ptrace.
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
   options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", std::string("inject=") + GetParam()};
   const RunResult r = run_with(options);
   EXPECT_EQ(r.status, 255);
