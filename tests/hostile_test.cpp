@@ -243,6 +243,9 @@ TEST_P(Injected, AFailingSystemCallKeepsTheOldFile) {
   if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "strace cannot trace here";
   }
+  if (std::string_view(GetParam()).starts_with("close") && !CHAINCONV_STATIC_BINARY) {
+    GTEST_SKIP() << "the dynamic loader's own close would fail first";
+  }
   copy_chain("dos_board", ".");
   const std::string before = read_file(path("CHAIN.TXT"));
   RunOptions options;
@@ -259,6 +262,6 @@ TEST_P(Injected, AFailingSystemCallKeepsTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, Injected,
                          ::testing::Values("rename,renameat,renameat2:error=EIO",
-                                           "fchmod:error=EPERM", "write:error=ENOSPC:when=1"));
+                                           "fchmod:error=EPERM", "close:error=EIO"));
 
 }  // namespace
