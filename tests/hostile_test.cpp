@@ -191,6 +191,10 @@ TEST_F(Program, AFullFileSystemKeepsTheOldFile) {
   if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=16k,nr_inodes=16") != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
   }
+  struct Unmount {
+    const fs::path& where;
+    ~Unmount() { ::umount2(where.c_str(), MNT_DETACH); }
+  } unmount{mount_point};
   write_file(path("chain.txt"), lines_of(32));
   write_file(mount_point / "callinfo.bbs", "old\r\n");
   {
@@ -205,7 +209,6 @@ TEST_F(Program, AFullFileSystemKeepsTheOldFile) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(read_file(mount_point / "callinfo.bbs"), "old\r\n");
   EXPECT_EQ(names_in(mount_point), (Names{"callinfo.bbs", "filler"}));
-  ::umount2(mount_point.c_str(), MNT_DETACH);
 }
 
 TEST_F(Program, AnOutputDirectoryTheUserCannotWriteIsRefused) {
