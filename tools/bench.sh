@@ -35,7 +35,7 @@ instructions() {  # DIR COMMAND... -> instructions of one run
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "MISSED") }'; }
 
-echo "chainconv: $(file -b "$bin" | cut -d, -f1-5)"
+if command -v file >/dev/null 2>&1; then echo "chainconv: $(file -b "$bin" | cut -d, -f1-5)"; fi
 echo
 echo "== Instructions per run (callgrind)"
 ins_conv=$(instructions "$work/small" "$bin" /D)
