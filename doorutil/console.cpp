@@ -24,19 +24,19 @@ void Console::prt(int fore, int back, int blink, std::string_view s) {
 }
 
 void Console::get_ansi(int fore, int back, int blink, std::string_view s) {
-  if (auto entry = get_ansi_text(fore, back, blink, s)) out(*entry);
+  if (auto entry = get_ansi_text(fore, back, blink, s)) print(*entry);
 }
 
 void Console::goxy(int x, int y) {
   if (ansi_) {
-    out("\x1B[" + std::to_string(y) + ";" + std::to_string(x) + "H");
+    print("\x1B[" + std::to_string(y) + ";" + std::to_string(x) + "H");
     return;
   }
   terminal_.move_cursor(x, y);
 }
 
 void Console::nl(int i) {
-  for (int n = 0; n < i; ++n) out("\r\n");
+  for (int n = 0; n < i; ++n) print("\r\n");
 }
 
 }  // namespace doorutil

@@ -94,15 +94,13 @@ class Console {
   // Prints `s` wrapped in its ANSI table entry; out-of-range colours print nothing.
   void get_ansi(int fore, int back, int blink, std::string_view s);
   // Prints `s` plain on standard output.
-  void print(std::string_view s) { out(s); }
+  void print(std::string_view s);
   // Moves the cursor: an ANSI sequence in ANSI mode, else the screen cursor.
   void goxy(int x, int y);
   // Writes `i` line ends to standard output; 0 or less writes nothing.
   void nl(int i);
 
  private:
-  void out(std::string_view text);
-
   Terminal& terminal_;
   bool ansi_;
 };
