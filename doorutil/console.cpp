@@ -11,8 +11,8 @@ bool ansi_in_environment() {
   return platform::get_env("ANSI").has_value() || platform::get_env("BBS").has_value();
 }
 
-void Console::out(std::string_view text) {
-  terminal_.write_stdout(dos_text(text));
+void Console::print(std::string_view s) {
+  terminal_.write_stdout(dos_text(s));
 }
 
 void Console::prt(int fore, int back, int blink, std::string_view s) {
