@@ -32,14 +32,6 @@ char lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool same_name_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool entry_exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
@@ -75,9 +67,7 @@ std::string final_target(std::string path) {
     const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
     if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return {};
     link.resize(static_cast<std::size_t>(n));
-    path = link.front() == '/' || path.find('/') == std::string::npos
-               ? link
-               : directory_of(path) + "/" + link;
+    path = link.front() == '/' ? link : join_path(directory_of(path), link);
   }
   return {};
 }
@@ -159,7 +149,8 @@ std::string drop_file_path(std::string_view dir, std::string_view name) {
   if (entry_exists(upper_path)) return upper_path;
   std::string best;
   for (const std::string& entry : directory_names(dir)) {
-    if (same_name_ignoring_case(entry, name) && (best.empty() || entry < best)) best = entry;
+    // `name` is upper case, so an entry in any case matches when its upper case is `name`.
+    if (allcaps(entry) == name && (best.empty() || entry < best)) best = entry;
   }
   return best.empty() ? path : join_path(dir, best);
 }
@@ -175,7 +166,7 @@ bool any_file_matches(std::string_view pattern) {
   for (const std::string& entry : directory_names(dir)) {
     if (!wildcard_match(base, entry)) continue;
     struct stat st;
-    const std::string path = dir.empty() ? entry : (dir == "/" ? "/" : dir + "/") + entry;
+    const std::string path = join_path(dir, entry);
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
   }
   return false;

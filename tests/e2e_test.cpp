@@ -90,13 +90,11 @@ TEST_F(Program, TooShortAFileIsRefused) {
 
 TEST_F(Program, MissingOutputDirectory) {
   copy_chain("wwiv5_local", "in");
-  for (const char* kind : {"/W", "/C", "/D"}) {
+  for (auto [kind, name] :
+       {std::pair{"/W", "chain.txt"}, {"/C", "callinfo.bbs"}, {"/D", "dorinfo1.def"}}) {
     const RunResult r = run({kind, "/Iin", "/Onowhere/"});
     EXPECT_EQ(r.status, 1);
-    const std::string name = kind == std::string("/W")   ? "chain.txt"
-                             : kind == std::string("/C") ? "callinfo.bbs"
-                                                         : "dorinfo1.def";
-    EXPECT_EQ(r.err, "Could not open 'nowhere/" + name + "'!\n");
+    EXPECT_EQ(r.err, std::string("Could not open 'nowhere/") + name + "'!\n");
     EXPECT_EQ(r.out, "");
   }
   // The caller of this fixture uses ANSI, so the message comes out in ANSI form.
