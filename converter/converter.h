@@ -32,9 +32,21 @@ struct Walk {
   std::string argument;
 };
 
+// How arguments that start with "/" are told from paths.
+struct SwitchRules {
+  // Absolute paths begin with "/" here: such an argument that names an existing file, or that
+  // holds a "/" after its letter, is a path (a plain argument). /I and /O whose directory begins
+  // with "/" or "." stay switches, and "/I/" and "/O/" name the root directory.
+  bool slash_paths = false;
+  bool (*exists)(std::string_view path) = nullptr;
+};
+
 // Walks the arguments (without the program name) from left to right. /H and a plain argument
 // end the walk at once.
-Walk walk_switches(std::span<const std::string_view> args);
+Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& rules = {});
+
+// Whether `arg`, which starts with "/", is a path rather than a switch under `rules`.
+bool is_path_argument(std::string_view arg, const SwitchRules& rules);
 
 extern const std::string_view kHelpText;
 

@@ -27,11 +27,14 @@ int report(const doorutil::Failure& failure, doorutil::Console& console) {
       console.prt(kRed, kBlack, 0, "Not a CHAIN.TXT: " + quoted + " has only " + lines + "!");
       return 1;
     }
+    case FailureKind::kUtf16:
+      console.prt(kRed, kBlack, 0, "Not a CHAIN.TXT: " + quoted + " is UTF-16 text!");
+      return 1;
     case FailureKind::kCouldNotOpen:
       console.prt(kRed, kBlack, 1, "Could not open " + quoted + "!");
       return 1;
     case FailureKind::kBadSetting:
-      console.prt(kRed, kBlack, 0, failure.subject + " must not contain a line break!");
+      console.prt(kRed, kBlack, 0, failure.subject + " must not contain control characters!");
       return 1;
     case FailureKind::kWriteFailed:
       // The old file is still in place; the status alone tells the caller.

@@ -13,12 +13,15 @@ using doorutil::Expected;
 using doorutil::Failure;
 using doorutil::FailureKind;
 
-// A placeholder text the sysop may set in the environment. A line break would split the drop
-// file's line, so it is refused.
+// A placeholder text the sysop may set in the environment. A control character is refused: a
+// line break would split the drop file's line, a Ctrl-Z ends a DOS text file for many readers,
+// and escape sequences do not belong in a drop file.
 Expected<std::string> setting(const char* name, std::string_view fallback) {
   std::string value = doorutil::platform::get_env(name).value_or(std::string(fallback));
-  if (value.find_first_of("\r\n") != std::string::npos) {
-    return Failure{FailureKind::kBadSetting, name};
+  for (char c : value) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      return Failure{FailureKind::kBadSetting, name};
+    }
   }
   return value;
 }
@@ -66,7 +69,12 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
 
 int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
   doorutil::Console console(terminal, doorutil::ansi_in_environment());
-  const Walk walk = walk_switches(args);
+  SwitchRules rules;
+  if (doorutil::platform::slash_arguments_may_be_paths()) {
+    rules.slash_paths = true;
+    rules.exists = &doorutil::platform::path_exists;
+  }
+  const Walk walk = walk_switches(args, rules);
   switch (walk.end) {
     case WalkEnd::kHelp:
       console.print(kHelpText);

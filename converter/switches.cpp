@@ -4,10 +4,21 @@
 namespace converter {
 namespace {
 
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool is_directory_switch(std::string_view arg) {
+  return arg.size() > 1 && (upper(arg[1]) == 'I' || upper(arg[1]) == 'O');
+}
+
 // The directory of /I or /O: one trailing backslash or slash dropped, then all after "/I".
-std::string directory_text(std::string_view arg) {
-  if (!arg.empty() && (arg.back() == '\\' || arg.back() == '/')) arg.remove_suffix(1);
-  return arg.size() > 2 ? std::string(arg.substr(2)) : std::string();
+// Where paths begin with "/", a directory that was only that slash is the root.
+std::string directory_text(std::string_view arg, const SwitchRules& rules) {
+  std::string_view dir = arg.size() > 2 ? arg.substr(2) : std::string_view();
+  if (rules.slash_paths && dir == "/") return "/";
+  if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.remove_suffix(1);
+  return std::string(dir);
 }
 
 }  // namespace
@@ -25,25 +36,39 @@ const std::string_view kHelpText =
     "/H or -H      : Command Line Help.\r\n\n"
     "End of help.\r\n";
 
-Walk walk_switches(std::span<const std::string_view> args) {
+bool is_path_argument(std::string_view arg, const SwitchRules& rules) {
+  if (!rules.slash_paths || arg.empty() || arg[0] != '/') return false;
+  // "/I/home/wwiv/temp" and "/O./doors" name their directory the only way they can.
+  if (is_directory_switch(arg) && arg.size() > 2 && (arg[2] == '/' || arg[2] == '.')) {
+    return false;
+  }
+  if (rules.exists != nullptr && rules.exists(arg)) return true;
+  std::string_view rest = arg.size() > 2 ? arg.substr(2) : std::string_view();
+  if (is_directory_switch(arg) && !rest.empty() && (rest.back() == '/' || rest.back() == '\\')) {
+    rest.remove_suffix(1);
+  }
+  return rest.find('/') != std::string_view::npos;
+}
+
+Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& rules) {
   Walk walk;
   Options& o = walk.options;
   for (std::string_view arg : args) {
-    if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) {
+    if (arg.empty() || (arg[0] != '-' && arg[0] != '/') || is_path_argument(arg, rules)) {
       walk.end = WalkEnd::kSwitchNotFound;
       walk.argument = std::string(arg);
       return walk;
     }
     const char letter = arg.size() > 1 ? arg[1] : '\0';
-    switch (letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter) {
+    switch (upper(letter)) {
       case 'A':
         o.ansi = true;
         break;
       case 'I':
-        o.input = directory_text(arg);
+        o.input = directory_text(arg, rules);
         break;
       case 'O':
-        o.output = directory_text(arg);
+        o.output = directory_text(arg, rules);
         break;
       case 'W':
         o.out = OutputKind::kChain;

@@ -18,6 +18,8 @@ inline constexpr int kChainLines = 32;
 inline constexpr int kChainMinLines = 30;
 // At most this many characters of a line are kept; the rest of that line is skipped.
 inline constexpr std::size_t kMaxLineLength = 4096;
+// At most this many bytes of CHAIN.TXT are read; what lies beyond counts as the end of the file.
+inline constexpr std::size_t kMaxChainBytes = std::size_t{1} << 20;
 // The width the two name fields are padded to by the name choice.
 inline constexpr std::size_t kNameWidth = 40;
 
@@ -75,9 +77,10 @@ bool is_local(const ChainRecord& record);
 // ---------------------------------------------------------------------------------------------
 // Reading CHAIN.TXT
 
-// The text of CHAIN.TXT split into lines, as a DOS text file is read: carriage returns dropped,
-// a Ctrl-Z ends the text, a NUL ends its line's text, and a last line without a line end
-// counts. Feed it the file in pieces; it stops wanting more after line 32.
+// The text of CHAIN.TXT split into lines, as a DOS text file is read: a UTF-8 byte order mark
+// skipped, carriage returns dropped, a Ctrl-Z ends the text, a NUL ends its line's text, and a
+// last line without a line end counts. A UTF-16 byte order mark ends the reading at once. Feed
+// it the file in pieces; it stops wanting more after line 32.
 class ChainTextReader {
  public:
   // Takes the next bytes; false once all 32 lines are complete and nothing more is wanted.
@@ -87,8 +90,20 @@ class ChainTextReader {
 
   int line_count() const { return count_; }
   const std::string& line(int i) const { return lines_[i]; }  // 0-based
+  // The file began with a UTF-16 byte order mark.
+  bool utf16() const { return utf16_; }
 
  private:
+  static constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  static constexpr std::string_view kUtf16Le = "\xFF\xFE";
+  static constexpr std::string_view kUtf16Be = "\xFE\xFF";
+
+  bool take_head();
+  bool feed_text(std::string_view bytes);
+
+  std::string head_;  // the first bytes, until they are known not to be a byte order mark
+  bool head_pending_ = true;
+  bool utf16_ = false;
   std::string lines_[kChainLines];
   int count_ = 0;         // complete lines
   bool in_line_ = false;  // bytes of line `count_` have been seen
@@ -103,7 +118,7 @@ ChainRecord record_from_lines(const ChainTextReader& text, std::string city);
 void swap_names(ChainRecord& record);
 
 // The result of reading CHAIN.TXT from the bytes of the file: the record after the name choice,
-// or kNotAChain when there are fewer than 30 lines. `caller_ansi` tells whether line 14 asked
+// or kNotAChain when there are fewer than 30 lines, or kUtf16 for UTF-16 text. `caller_ansi` tells whether line 14 asked
 // for ANSI (it is known even when the file is refused).
 struct ChainParse {
   Expected<ChainRecord> record;
@@ -113,7 +128,7 @@ ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
                        const std::string& path);
 
 // Reads CHAIN.TXT from directory `path` into a record. Line 14 starting with "1" switches the
-// console to ANSI mode. Fails with kCantOpen or kNotAChain.
+// console to ANSI mode. Fails with kCantOpen, kNotAChain or kUtf16, and then changes nothing.
 Expected<ChainRecord> readchain(std::string_view path, bool alias, std::string city,
                                 Console& console);
 

@@ -1,4 +1,5 @@
 // Reading CHAIN.TXT: DOS text split into lines, and the record made from them.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,33 @@ std::size_t next_break(std::string_view bytes) {
 }  // namespace
 
 bool ChainTextReader::feed(std::string_view bytes) {
+  if (head_pending_) {
+    // The first bytes are held until it is clear whether they are a byte order mark.
+    const std::size_t take = std::min(kUtf8Bom.size() - head_.size(), bytes.size());
+    head_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    if (head_.size() < kUtf8Bom.size() && !head_.starts_with(kUtf16Le) &&
+        !head_.starts_with(kUtf16Be)) {
+      return true;
+    }
+    if (!take_head()) return false;
+  }
+  return feed_text(bytes);
+}
+
+bool ChainTextReader::take_head() {
+  head_pending_ = false;
+  if (head_.starts_with(kUtf16Le) || head_.starts_with(kUtf16Be)) {
+    utf16_ = true;
+    ended_ = true;
+    return false;
+  }
+  const std::string head = std::move(head_);
+  // A UTF-8 byte order mark is skipped; anything else is text.
+  return head == kUtf8Bom || feed_text(head);
+}
+
+bool ChainTextReader::feed_text(std::string_view bytes) {
   std::size_t i = 0;
   while (!ended_ && i < bytes.size()) {
     if (cut_) {
@@ -54,6 +82,7 @@ bool ChainTextReader::feed(std::string_view bytes) {
 }
 
 void ChainTextReader::finish() {
+  if (head_pending_) take_head();
   if (in_line_ && count_ < kChainLines) ++count_;
   in_line_ = false;
   ended_ = true;
@@ -63,6 +92,7 @@ namespace {
 
 ChainParse interpret(const ChainTextReader& text, bool alias, std::string city,
                      const std::string& path) {
+  if (text.utf16()) return {Failure{FailureKind::kUtf16, path}, false};
   const bool caller_ansi = text.line_count() > kAnsiLine && !text.line(kAnsiLine).empty() &&
                            text.line(kAnsiLine)[0] == '1';
   if (text.line_count() < kChainMinLines) {
@@ -86,23 +116,28 @@ ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
 
 Expected<ChainRecord> readchain(std::string_view path, bool alias, std::string city,
                                 Console& console) {
-  const std::string name = platform::drop_file_path(path, "CHAIN.TXT");
-  auto file = platform::InputFile::open_regular(name);
-  if (!file) return Failure{FailureKind::kCantOpen, name};
+  platform::InputOpen input = platform::open_drop_file(path, "chain.txt");
+  const std::string& name = input.path;
+  if (!input.file) return Failure{FailureKind::kCantOpen, name};
 
-  // Only the first 32 lines are read, however large the file is. A 16 KiB buffer keeps a run
-  // through one enormous line at the peak memory of a small file; larger ones only add pages.
+  // Only the first 32 lines, and never more than kMaxChainBytes, are read, however large the
+  // file is. A 16 KiB buffer keeps a run through one long line at the peak memory of a small
+  // file; larger ones only add pages.
   ChainTextReader text;
   char buffer[1 << 14];
-  for (;;) {
-    const long n = file->read(buffer, sizeof buffer);
+  std::size_t left = kMaxChainBytes;
+  while (left > 0) {
+    const long n = input.file->read(buffer, std::min(sizeof buffer, left));
     if (n < 0) return Failure{FailureKind::kCantOpen, name};
-    if (n == 0 || !text.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+    const auto got = static_cast<std::size_t>(n);
+    left -= got;
+    if (n == 0 || !text.feed(std::string_view(buffer, got))) break;
   }
   text.finish();
 
   ChainParse parse = interpret(text, alias, std::move(city), name);
-  if (parse.caller_ansi) console.add_env();
+  // A refused file changes nothing, so its line 14 does not reach the console either.
+  if (parse.caller_ansi && parse.record.ok()) console.add_env();
   return std::move(parse.record);
 }
 

@@ -53,7 +53,7 @@ class Terminal {
 };
 
 // The program's terminal: standard output and, for the screen, standard error. Colour is decided
-// once, when it is made: only on a terminal, and not under NO_COLOR or TERM=dumb.
+// once, when it is made: only on a terminal, and not under a non-empty NO_COLOR or TERM=dumb.
 class SystemTerminal final : public Terminal {
  public:
   SystemTerminal();

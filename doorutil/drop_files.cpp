@@ -21,18 +21,18 @@ std::string_view char_at(std::string_view text, std::size_t i) {
   return i < text.size() ? text.substr(i, 1) : std::string_view();
 }
 
-std::optional<Failure> write_drop_file(std::string_view dir, std::string_view name,
+std::optional<Failure> put_drop_file(std::string_view dir, std::string_view name,
                                        std::string_view content) {
-  const std::string file = platform::drop_file_path(dir, name);
-  switch (platform::replace_file(file, content)) {
+  platform::ReplaceResult result = platform::write_drop_file(dir, name, content);
+  switch (result.status) {
     case platform::ReplaceStatus::kOk:
       return std::nullopt;
     case platform::ReplaceStatus::kOpenFailed:
-      return Failure{FailureKind::kCouldNotOpen, file};
+      return Failure{FailureKind::kCouldNotOpen, std::move(result.path)};
     case platform::ReplaceStatus::kWriteFailed:
       break;
   }
-  return Failure{FailureKind::kWriteFailed, file};
+  return Failure{FailureKind::kWriteFailed, std::move(result.path)};
 }
 
 }  // namespace
@@ -133,19 +133,19 @@ std::string render_dorinfo(const ChainRecord& record, const DorinfoValues& v) {
 }
 
 std::optional<Failure> create_chain(std::string_view path, const ChainRecord& record) {
-  return write_drop_file(path, "CHAIN.TXT", render_chain(record));
+  return put_drop_file(path, "chain.txt", render_chain(record));
 }
 
 std::optional<Failure> create_callinfo(std::string_view path, const ChainRecord& record,
                                        const Placeholders& placeholders, const Console& console) {
   const CallinfoValues values = derive_callinfo(record, console.ansi_ok() != 0);
-  return write_drop_file(path, "CALLINFO.BBS", render_callinfo(record, values, placeholders));
+  return put_drop_file(path, "callinfo.bbs", render_callinfo(record, values, placeholders));
 }
 
 std::optional<Failure> create_dorinfo1(std::string_view path, const ChainRecord& record,
                                        const Console& console) {
   const DorinfoValues values = derive_dorinfo(record, console.ansi_ok() != 0);
-  return write_drop_file(path, "DORINFO1.DEF", render_dorinfo(record, values));
+  return put_drop_file(path, "dorinfo1.def", render_dorinfo(record, values));
 }
 
 }  // namespace doorutil

@@ -14,9 +14,10 @@ enum class FailureKind {
   kMissingKind,     // no /W, /C or /D on the command line
   kCantOpen,        // CHAIN.TXT cannot be opened for reading; `subject` is the path
   kNotAChain,       // CHAIN.TXT has too few lines; `subject` is the path, `count` the lines
+  kUtf16,           // CHAIN.TXT is UTF-16 text; `subject` is the path
   kCouldNotOpen,    // an output file cannot be created; `subject` is the path
   kWriteFailed,     // an output file could not be written, closed or put in place
-  kBadSetting,      // a placeholder setting holds a line break; `subject` is its name
+  kBadSetting,      // a placeholder setting holds a control character; `subject` is its name
 };
 
 struct Failure {

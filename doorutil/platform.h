@@ -35,10 +35,12 @@ std::string prepare_directory(std::string dir);
 // `dir` and `name` joined with the platform's separator; an empty `dir` gives `name`.
 std::string join_path(std::string_view dir, std::string_view name);
 
-// The path of the drop file `name` (given in upper case, e.g. "CHAIN.TXT") in `dir`: where file
-// names are case-sensitive, an existing file of that name in any case keeps its spelling, and a
-// new one is lower case.
-std::string drop_file_path(std::string_view dir, std::string_view name);
+// Whether the file `path` exists (any kind of file, a dangling link too).
+bool path_exists(std::string_view path);
+
+// Whether a command-line argument that starts with "/" may be a path rather than a switch, as
+// on systems whose absolute paths begin with "/".
+bool slash_arguments_may_be_paths();
 
 // True when at least one ordinary file (hidden and read-only ones included; never a directory
 // or a system file) matches `pattern`, whose last component may hold "*" and "?".
@@ -48,7 +50,6 @@ bool any_file_matches(std::string_view pattern);
 // blocking.
 class InputFile {
  public:
-  static std::optional<InputFile> open_regular(const std::string& path);
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&&) = delete;
   InputFile(const InputFile&) = delete;
@@ -57,20 +58,39 @@ class InputFile {
   // Bytes read into `buffer`: 0 at the end of the file, -1 on a read error.
   long read(char* buffer, std::size_t size);
 
- private:
   explicit InputFile(std::intptr_t handle) : handle_(handle) {}
+
+ private:
   std::intptr_t handle_;
 };
 
+// The drop file `name` of directory `dir`, opened for reading. `name` is the spelling used where
+// file names are case-sensitive ("chain.txt"). There, when several spellings exist, the most
+// recently modified one is read; a symbolic link is followed only when it belongs to the user
+// running the program or to root. `path` names the file tried, for messages.
+struct InputOpen {
+  std::optional<InputFile> file;
+  std::string path;
+};
+InputOpen open_drop_file(std::string_view dir, std::string_view name);
+
 enum class ReplaceStatus {
   kOk,
-  kOpenFailed,   // the file cannot be created there: nothing was touched
+  kOpenFailed,   // the file cannot be created or may not be replaced: nothing was touched
   kWriteFailed,  // writing, closing or putting it in place failed: the old file is unchanged
 };
 
-// Replaces `path` with `content` atomically: a temporary file in the same directory is written,
-// closed and renamed over the target. A symbolic link at `path` stays and its target is
-// replaced; an existing file's permission bits are kept.
-ReplaceStatus replace_file(const std::string& path, std::string_view content);
+struct ReplaceResult {
+  ReplaceStatus status = ReplaceStatus::kOk;
+  std::string path;  // the file that failed, or the file written
+};
+
+// Writes the drop file `name` (its case-sensitive spelling, as for open_drop_file) of directory
+// `dir` with `content`. Each file is replaced atomically: a temporary file in the same directory
+// is written, closed and renamed over the old one, which stays whole on any failure. Where file
+// names are case-sensitive, every other existing spelling of the name gets the same content
+// after it. Interruptions are held while temporary files exist.
+ReplaceResult write_drop_file(std::string_view dir, std::string_view name,
+                              std::string_view content);
 
 }  // namespace doorutil::platform

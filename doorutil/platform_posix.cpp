@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doorutil/platform.h"
@@ -28,20 +31,54 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// A file descriptor, closed when it goes out of scope.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// As many links as the kernels allow in one path.
+constexpr int kMaxLinks = 40;
+
+Fd open_directory(int at, const std::string& path) {
+  return Fd(::openat(at, path.empty() ? "." : path.c_str(), kDirectoryFlags));
 }
 
-bool entry_exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::vector<std::string> directory_names(std::string_view dir) {
+// The names in an opened directory, without "." and "..".
+std::vector<std::string> directory_names(int dir) {
   std::vector<std::string> names;
-  const std::string where = dir.empty() ? std::string(".") : std::string(dir);
-  DIR* d = ::opendir(where.c_str());
-  if (d == nullptr) return names;
+  // A handle of its own, so the listing does not share the caller's position.
+  const int fd = ::openat(dir, ".", kDirectoryFlags);
+  if (fd < 0) return names;
+  DIR* d = ::fdopendir(fd);
+  if (d == nullptr) {
+    ::close(fd);
+    return names;
+  }
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name = e->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
@@ -50,28 +87,185 @@ std::vector<std::string> directory_names(std::string_view dir) {
   return names;
 }
 
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// Follows symbolic links from `path` to the file they finally name, which may not exist yet.
-// Empty when the chain is too long.
-std::string final_target(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
-    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return {};
-    link.resize(static_cast<std::size_t>(n));
-    path = link.front() == '/' ? link : join_path(directory_of(path), link);
+// Every existing spelling of `name` in a directory, in this order: `name` itself, its upper-case
+// form, then any other spelling in byte order.
+std::vector<std::string> spellings(int dir, std::string_view name) {
+  const std::string upper = allcaps(name);
+  std::vector<std::string> found;
+  for (std::string& entry : directory_names(dir)) {
+    if (allcaps(entry) == upper) found.push_back(std::move(entry));
   }
-  return {};
+  const auto rank = [&](const std::string& s) { return s == name ? 0 : s == upper ? 1 : 2; };
+  std::sort(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
+    return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+  });
+  return found;
 }
 
+// Someone else's link could point a run as root at any file on the system; only the links of
+// the user running the program and of root are followed.
+bool trusted_link(const struct stat& st) {
+  return st.st_uid == ::geteuid() || st.st_uid == 0;
+}
+
+// Where a name in a directory finally leads, its links followed one by one.
+struct Resolved {
+  enum State { kFile, kMissing, kRefused };
+  State state = kRefused;
+  Fd held;      // the directory the links led to, when it is not the starting one
+  int dir = -1;  // the directory holding `base`
+  std::string base;
+  struct stat st {};  // of `base`; for a refused link, of that link
+};
+
+Resolved resolve(int dir, std::string name) {
+  Resolved r;
+  r.dir = dir;
+  r.base = std::move(name);
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    if (::fstatat(r.dir, r.base.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0) {
+      r.state = errno == ENOENT ? Resolved::kMissing : Resolved::kRefused;
+      return r;
+    }
+    if (!S_ISLNK(r.st.st_mode)) {
+      r.state = Resolved::kFile;
+      return r;
+    }
+    if (!trusted_link(r.st)) return r;
+    char buffer[4096];
+    const ssize_t n = ::readlinkat(r.dir, r.base.c_str(), buffer, sizeof buffer);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return r;
+    const std::string target(buffer, static_cast<std::size_t>(n));
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos) {
+      r.base = target;
+      continue;
+    }
+    if (slash + 1 == target.size()) return r;  // names a directory
+    // The directories on the way are followed as the system follows them; the handle then
+    // keeps the one found.
+    Fd next = open_directory(r.dir, slash == 0 ? std::string("/") : target.substr(0, slash));
+    if (!next.ok()) return r;
+    r.held = std::move(next);
+    r.dir = r.held.get();
+    r.base = target.substr(slash + 1);
+  }
+  return r;  // too many links
+}
+
+std::timespec modified(const struct stat& st) {
+#ifdef __APPLE__
+  return st.st_mtimespec;
+#else
+  return st.st_mtim;
+#endif
+}
+
+bool newer(const std::timespec& a, const std::timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Holds the signals that would end the run while a temporary file exists (a dropped carrier
+// sends SIGHUP). One that arrives meanwhile takes its default action when they are released.
+class SignalHold {
+ public:
+  SignalHold() = default;
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+  ~SignalHold() {
+    if (held_) ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  void hold() {
+    if (held_) return;
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+    held_ = ::sigprocmask(SIG_BLOCK, &set, &previous_) == 0;
+  }
+
+ private:
+  bool held_ = false;
+  sigset_t previous_{};
+};
+
+// A name no other file has: the target's name behind a dot, and six random characters.
+std::string temporary_name(std::string_view base) {
+  static std::uint64_t state = 0;
+  if (state == 0) {
+    std::timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    state = (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+            static_cast<std::uint64_t>(now.tv_nsec) ^
+            (static_cast<std::uint64_t>(::getpid()) << 42) ^ 1;
+  }
+  // splitmix64: uniqueness is what counts, and O_EXCL guarantees it; this only avoids retries.
+  state += 0x9E3779B97F4A7C15ull;
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  static constexpr std::string_view kChars =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".";
+  name += base;
+  name += '.';
+  for (int i = 0; i < 6; ++i, z /= kChars.size()) name += kChars[z % kChars.size()];
+  return name;
+}
+
+Fd create_temporary(int dir, std::string_view base, std::string& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = temporary_name(base);
+    const int fd =
+        ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return Fd(fd);
+    if (errno != EEXIST) break;
+  }
+  return Fd();
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Replaces the file that `name` of directory `dir` leads to. Every step after the look-up works
+// in the directory handle found, so a directory swapped meanwhile redirects nothing.
+ReplaceStatus replace_one(int dir, const std::string& name, std::string_view content,
+                          SignalHold& hold) {
+  const Resolved r = resolve(dir, name);
+  if (r.state == Resolved::kRefused) return ReplaceStatus::kOpenFailed;
+  const bool exists = r.state == Resolved::kFile;
+  mode_t mode;
+  if (exists) {
+    if (!S_ISREG(r.st.st_mode)) return ReplaceStatus::kOpenFailed;
+    // A file the user could not open for writing is not replaced behind its back.
+    if (::faccessat(r.dir, r.base.c_str(), W_OK, AT_EACCESS) != 0) {
+      return ReplaceStatus::kOpenFailed;
+    }
+    // Only the permission bits: never set-user-ID, set-group-ID or sticky.
+    mode = r.st.st_mode & 0777;
+  } else {
+    mode = new_file_mode();
+  }
+
+  hold.hold();
+  std::string temp;
+  Fd fd = create_temporary(r.dir, r.base, temp);
+  if (!fd.ok()) return ReplaceStatus::kOpenFailed;
+  bool ok = true;
+  // As root, the file keeps its owner and group, so a door running as that user can read it.
+  if (exists && ::geteuid() == 0) ok = ::fchown(fd.get(), r.st.st_uid, r.st.st_gid) == 0;
+  ok = ok && ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), content);
+  ok = (::close(fd.release()) == 0) && ok;
+  ok = ok && ::renameat(r.dir, temp.c_str(), r.dir, r.base.c_str()) == 0;
+  if (!ok) {
+    ::unlinkat(r.dir, temp.c_str(), 0);
+    return ReplaceStatus::kWriteFailed;
+  }
+  return ReplaceStatus::kOk;
+}
 }  // namespace
 
 void init_process() {
@@ -133,26 +327,18 @@ std::string prepare_directory(std::string dir) {
 std::string join_path(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
   std::string path(dir);
-  path += '/';
+  if (path.back() != '/') path += '/';
   path += name;
   return path;
 }
 
-std::string drop_file_path(std::string_view dir, std::string_view name) {
-  std::string lower_name(name);
-  for (char& c : lower_name) c = lower(c);
-  // The usual spellings are tried first, so a large directory is listed only when neither is
-  // there.
-  std::string path = join_path(dir, lower_name);
-  if (entry_exists(path)) return path;
-  std::string upper_path = join_path(dir, name);
-  if (entry_exists(upper_path)) return upper_path;
-  std::string best;
-  for (const std::string& entry : directory_names(dir)) {
-    // `name` is upper case, so an entry in any case matches when its upper case is `name`.
-    if (allcaps(entry) == name && (best.empty() || entry < best)) best = entry;
-  }
-  return best.empty() ? path : join_path(dir, best);
+bool path_exists(std::string_view path) {
+  struct stat st;
+  return ::lstat(std::string(path).c_str(), &st) == 0;
+}
+
+bool slash_arguments_may_be_paths() {
+  return true;
 }
 
 bool any_file_matches(std::string_view pattern) {
@@ -163,25 +349,47 @@ bool any_file_matches(std::string_view pattern) {
     dir = slash == 0 ? "/" : std::string(pattern.substr(0, slash));
     base = pattern.substr(slash + 1);
   }
-  for (const std::string& entry : directory_names(dir)) {
+  const Fd d = open_directory(AT_FDCWD, dir);
+  if (!d.ok()) return false;
+  for (const std::string& entry : directory_names(d.get())) {
     if (!wildcard_match(base, entry)) continue;
     struct stat st;
-    const std::string path = join_path(dir, entry);
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    if (::fstatat(d.get(), entry.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) return true;
   }
   return false;
 }
 
-std::optional<InputFile> InputFile::open_regular(const std::string& path) {
-  // Non-blocking, so a FIFO without a writer cannot hang the run before it is refused.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
+InputOpen open_drop_file(std::string_view dir, std::string_view name) {
+  InputOpen result{std::nullopt, join_path(dir, name)};
+  const Fd d = open_directory(AT_FDCWD, std::string(dir));
+  if (!d.ok()) return result;
+  const std::vector<std::string> names = spellings(d.get(), name);
+  if (names.empty()) return result;
+
+  // The most recently modified spelling, judged by what each name finally leads to; on equal
+  // times the earlier spelling in the list wins. A refused link counts with its own time.
+  std::size_t best = 0;
+  Resolved chosen = resolve(d.get(), names[0]);
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    Resolved r = resolve(d.get(), names[i]);
+    if (newer(modified(r.st), modified(chosen.st))) {
+      best = i;
+      chosen = std::move(r);
+    }
   }
-  return InputFile(fd);
+  result.path = join_path(dir, names[best]);
+  if (chosen.state != Resolved::kFile) return result;
+
+  // Non-blocking, so a FIFO without a writer cannot hang the run before it is refused; never
+  // through a link put there after the look-up.
+  const int fd = ::openat(chosen.dir, chosen.base.c_str(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return result;
+  InputFile file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return result;
+  result.file.emplace(std::move(file));
+  return result;
 }
 
 InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {
@@ -200,35 +408,21 @@ long InputFile::read(char* buffer, std::size_t size) {
   }
 }
 
-ReplaceStatus replace_file(const std::string& path, std::string_view content) {
-  const std::string target = final_target(path);
-  if (target.empty()) return ReplaceStatus::kOpenFailed;
-
-  mode_t mode;
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return ReplaceStatus::kOpenFailed;
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+ReplaceResult write_drop_file(std::string_view dir, std::string_view name,
+                              std::string_view content) {
+  ReplaceResult result{ReplaceStatus::kOpenFailed, join_path(dir, name)};
+  const Fd d = open_directory(AT_FDCWD, std::string(dir));
+  if (!d.ok()) return result;
+  // The name itself first, then every other spelling, so that no door finds a stale copy.
+  std::vector<std::string> names = spellings(d.get(), name);
+  if (names.empty() || names.front() != name) names.insert(names.begin(), std::string(name));
+  SignalHold hold;
+  for (const std::string& n : names) {
+    result.path = join_path(dir, n);
+    result.status = replace_one(d.get(), n, content, hold);
+    if (result.status != ReplaceStatus::kOk) break;
   }
-
-  const std::size_t slash = target.rfind('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = directory_of(target) + "/." + base + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return ReplaceStatus::kOpenFailed;
-
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, content);
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return ReplaceStatus::kWriteFailed;
-  }
-  return ReplaceStatus::kOk;
+  return result;
 }
 
 }  // namespace doorutil::platform

@@ -6,7 +6,8 @@ namespace doorutil {
 
 bool use_colour(bool is_terminal, const std::optional<std::string>& no_color,
                 const std::optional<std::string>& term) {
-  return is_terminal && !no_color.has_value() && term.value_or("") != "dumb";
+  // NO_COLOR counts only when it holds something.
+  return is_terminal && no_color.value_or("").empty() && term.value_or("") != "dumb";
 }
 
 SystemTerminal::SystemTerminal()

@@ -80,7 +80,7 @@ TEST(UseColour, OnlyOnATerminalWithoutNoColorOrDumbTerm) {
   EXPECT_TRUE(use_colour(true, std::nullopt, S("xterm")));
   EXPECT_TRUE(use_colour(true, std::nullopt, std::nullopt));
   EXPECT_FALSE(use_colour(false, std::nullopt, S("xterm")));
-  EXPECT_FALSE(use_colour(true, S(""), S("xterm")));
+  EXPECT_TRUE(use_colour(true, S(""), S("xterm")));  // an empty NO_COLOR does not count
   EXPECT_FALSE(use_colour(true, S("1"), S("xterm")));
   EXPECT_FALSE(use_colour(true, std::nullopt, S("dumb")));
 }

@@ -179,10 +179,12 @@ TEST_F(Program, RewritesChainTxtInPlace) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    // The existing spelling is kept and no second file appears.
-    EXPECT_EQ(names_in(options.cwd), std::vector<std::string>{"CHAIN.TXT"});
-    EXPECT_EQ(read_file(options.cwd / "CHAIN.TXT"),
-              read_file(kFixtures / "dos_board/expected/chain.txt"));
+    // The lower-case name is written, and the existing spelling gets the same content.
+    EXPECT_EQ(names_in(options.cwd), (std::vector<std::string>{"CHAIN.TXT", "chain.txt"}));
+    for (const char* name : {"CHAIN.TXT", "chain.txt"}) {
+      EXPECT_EQ(read_file(options.cwd / name),
+                read_file(kFixtures / "dos_board/expected/chain.txt"));
+    }
   }
 }
 
@@ -204,19 +206,25 @@ TEST_F(Program, SettingsReplaceThePlaceholders) {
   EXPECT_NE(read_file(path("dorinfo1.def")).find("\r\n \r\n\r\n1\r\n"), std::string::npos);
 }
 
-TEST_F(Program, ASettingWithALineBreakIsRefused) {
+TEST_F(Program, ASettingWithAControlCharacterIsRefused) {
   copy_chain("wwiv5_local", ".");
   for (auto [kind, setting] : {std::pair{"/C", "CHAINCONV_PASSWORD"},
                                {"/C", "CHAINCONV_PHONE"},
                                {"/C", "CHAINCONV_CITY"},
                                {"/D", "CHAINCONV_CITY"}}) {
-    const RunResult r = run({kind}, {std::string(setting) + "=two\nlines"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string(setting) + " must not contain a line break!\n");
+    // A line break, a Ctrl-Z, an escape, a tab, DEL, and the first control character.
+    for (const char* bad : {"two\nlines", "end\x1A", "\x1B[31mred", "a\tb", "rub\x7F", "\x01"}) {
+      const RunResult r = run({kind}, {std::string(setting) + "=" + bad});
+      EXPECT_EQ(r.status, 1) << setting << " " << bad;
+      EXPECT_EQ(r.err, std::string(setting) + " must not contain control characters!\n");
+    }
+    // Bytes above 127 and the space are not control characters.
+    EXPECT_EQ(run({kind}, {std::string(setting) + "=Z\xC3\xBCrich ~"}).status, 0) << setting;
   }
   // CHAIN.TXT carries none of them, so /W does not look.
   EXPECT_EQ(run({"/W"}, {"CHAINCONV_CITY=a\rb"}).status, 0);
-  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"CHAIN.TXT"});
+  EXPECT_EQ(names_in(dir_.path()),
+            (std::vector<std::string>{"CHAIN.TXT", "callinfo.bbs", "chain.txt", "dorinfo1.def"}));
 }
 
 TEST_F(Program, AFailedWriteKeepsTheOldFile) {

@@ -1,6 +1,7 @@
 // The file-system side on POSIX: drop-file names in any letter case, reading only regular
 // files, and replacing files without ever losing the old one.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,29 +23,103 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-TEST(DropFilePath, PrefersLowerThenUpperThenAnyOtherSpelling) {
-  TempDir dir;
-  const std::string d = dir.path().string();
-  EXPECT_EQ(platform::drop_file_path(d, "CHAIN.TXT"), d + "/chain.txt");  // nothing there yet
-  write_file(dir / "Chain.Txt", "");
-  write_file(dir / "CHAIN.txt", "");
-  EXPECT_EQ(platform::drop_file_path(d, "CHAIN.TXT"), d + "/CHAIN.txt");  // first in order
-  write_file(dir / "CHAIN.TXT", "");
-  EXPECT_EQ(platform::drop_file_path(d, "CHAIN.TXT"), d + "/CHAIN.TXT");
-  write_file(dir / "chain.txt", "");
-  EXPECT_EQ(platform::drop_file_path(d, "CHAIN.TXT"), d + "/chain.txt");
-  EXPECT_EQ(platform::drop_file_path(d, "DORINFO1.DEF"), d + "/dorinfo1.def");
-  EXPECT_EQ(platform::drop_file_path(d + "/missing", "DORINFO1.DEF"), d + "/missing/dorinfo1.def");
+// Sets a file's modification time, to the nanosecond.
+void set_mtime(const fs::path& p, long sec, long nsec) {
+  const struct timespec times[2] = {{sec, nsec}, {sec, nsec}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
 }
 
-TEST(DropFilePath, EmptyDirectoryIsTheCurrentOne) {
+std::string opened(const std::string& dir) {
+  platform::InputOpen input = platform::open_drop_file(dir, "chain.txt");
+  if (!input.file) return "refused " + input.path;
+  char buffer[64];
+  const long n = input.file->read(buffer, sizeof buffer);
+  return std::string(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+TEST(OpenDropFile, ReadsTheMostRecentlyModifiedSpelling) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  EXPECT_EQ(opened(d), "refused " + d + "/chain.txt");  // nothing there yet
+  write_file(dir / "Chain.Txt", "Chain.Txt");
+  write_file(dir / "CHAIN.txt", "CHAIN.txt");
+  write_file(dir / "CHAIN.TXT", "CHAIN.TXT");
+  write_file(dir / "chain.txt", "chain.txt");
+  // Equal times go by the order chain.txt, CHAIN.TXT, then the others in byte order.
+  for (const char* name : {"chain.txt", "CHAIN.TXT", "CHAIN.txt", "Chain.Txt"}) {
+    set_mtime(dir / name, 1000, 0);
+  }
+  EXPECT_EQ(opened(d), "chain.txt");
+  fs::remove(dir / "chain.txt");
+  EXPECT_EQ(opened(d), "CHAIN.TXT");
+  fs::remove(dir / "CHAIN.TXT");
+  EXPECT_EQ(opened(d), "CHAIN.txt");
+  // One nanosecond later wins, in either direction of the order.
+  set_mtime(dir / "Chain.Txt", 1000, 1);
+  EXPECT_EQ(opened(d), "Chain.Txt");
+  write_file(dir / "chain.txt", "chain.txt");
+  set_mtime(dir / "chain.txt", 1000, 2);
+  EXPECT_EQ(opened(d), "chain.txt");
+  set_mtime(dir / "chain.txt", 999, 999999999);
+  EXPECT_EQ(opened(d), "Chain.Txt");
+}
+
+TEST(OpenDropFile, JudgesALinkByWhatItPointsToAndNeverFallsBack) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  write_file(dir / "chain.txt", "chain.txt");
+  set_mtime(dir / "chain.txt", 2000, 0);
+  write_file(dir / "real", "via link");
+  set_mtime(dir / "real", 3000, 0);
+  fs::create_symlink("real", dir / "CHAIN.TXT");  // the link itself is new, its target newer
+  EXPECT_EQ(opened(d), "via link");
+  set_mtime(dir / "real", 1000, 0);
+  EXPECT_EQ(opened(d), "chain.txt");
+  // The newest spelling is a directory: it is refused by its name, not replaced by another.
+  fs::remove(dir / "CHAIN.TXT");
+  fs::create_directory(dir / "CHAIN.TXT");
+  set_mtime(dir / "CHAIN.TXT", 4000, 0);
+  EXPECT_EQ(opened(d), "refused " + d + "/CHAIN.TXT");
+}
+
+TEST(OpenDropFile, EmptyDirectoryIsTheCurrentOne) {
   TempDir dir;
   const fs::path old = fs::current_path();
   fs::current_path(dir.path());
-  write_file(dir / "CALLINFO.BBS", "");
-  EXPECT_EQ(platform::drop_file_path("", "CALLINFO.BBS"), "CALLINFO.BBS");
-  EXPECT_EQ(platform::drop_file_path("", "CHAIN.TXT"), "chain.txt");
+  write_file(dir / "CHAIN.TXT", "x");
+  platform::InputOpen input = platform::open_drop_file("", "chain.txt");
+  EXPECT_TRUE(input.file.has_value());
+  EXPECT_EQ(input.path, "CHAIN.TXT");
+  EXPECT_EQ(platform::open_drop_file("/", "chain.txt").path, "/chain.txt");
   fs::current_path(old);
+}
+
+TEST(WriteDropFile, WritesTheLowerCaseNameAndEveryOtherSpelling) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  write_file(dir / "DORINFO1.DEF", "old");
+  write_file(dir / "DorInfo1.Def", "old");
+  write_file(dir / "dorinfo1.def.bak", "keep");
+  const platform::ReplaceResult r = platform::write_drop_file(d, "dorinfo1.def", "new\r\n");
+  EXPECT_EQ(r.status, platform::ReplaceStatus::kOk);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"DORINFO1.DEF", "DorInfo1.Def",
+                                                            "dorinfo1.def", "dorinfo1.def.bak"}));
+  for (const char* name : {"DORINFO1.DEF", "DorInfo1.Def", "dorinfo1.def"}) {
+    EXPECT_EQ(read_file(dir / name), "new\r\n") << name;
+  }
+  EXPECT_EQ(read_file(dir / "dorinfo1.def.bak"), "keep");
+  // A spelling that cannot be replaced ends the run with its name; those before it are new.
+  fs::remove(dir / "DorInfo1.Def");
+  fs::create_directory(dir / "DorInfo1.Def");
+  const platform::ReplaceResult bad = platform::write_drop_file(d, "dorinfo1.def", "newer");
+  EXPECT_EQ(bad.status, platform::ReplaceStatus::kOpenFailed);
+  EXPECT_EQ(bad.path, d + "/DorInfo1.Def");
+  EXPECT_EQ(read_file(dir / "dorinfo1.def"), "newer");
+  EXPECT_EQ(read_file(dir / "DORINFO1.DEF"), "newer");
+  // A node letter keeps its case: it is part of the name door kits look for.
+  EXPECT_EQ(platform::write_drop_file(d, "dorinfoA.def", "a").status,
+            platform::ReplaceStatus::kOk);
+  EXPECT_EQ(read_file(dir / "dorinfoA.def"), "a");
 }
 
 TEST(ReadChain, FromDiskInAnyCase) {
@@ -89,51 +164,110 @@ mode_t mode_of(const fs::path& p) {
   return st.st_mode & 07777;
 }
 
-TEST(ReplaceFile, NewFileGetsTheUsualModeUnderTheUmask) {
+platform::ReplaceStatus replace(const fs::path& dir, const std::string& name,
+                                std::string_view content) {
+  return platform::write_drop_file(dir.string(), name, content).status;
+}
+
+TEST(WriteDropFile, NewFileGetsTheUsualModeUnderTheUmask) {
   TempDir dir;
   const mode_t old = ::umask(027);
-  EXPECT_EQ(platform::replace_file((dir / "new.bbs").string(), "abc\r\n"),
-            platform::ReplaceStatus::kOk);
+  EXPECT_EQ(replace(dir.path(), "new.bbs", "abc\r\n"), platform::ReplaceStatus::kOk);
   ::umask(old);
   EXPECT_EQ(read_file(dir / "new.bbs"), "abc\r\n");
   EXPECT_EQ(mode_of(dir / "new.bbs"), 0640u);
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"new.bbs"});
 }
 
-TEST(ReplaceFile, KeepsPermissionBitsAndReplacesThroughASymlink) {
+TEST(WriteDropFile, KeepsOnlyPermissionBitsAndReplacesThroughAnOwnSymlink) {
   TempDir dir;
   write_file(dir / "real" / "target.bbs", "old");
-  ::chmod((dir / "real" / "target.bbs").c_str(), 0604);
+  ::chmod((dir / "real" / "target.bbs").c_str(), 06755);
   fs::create_directory(dir / "out");
   fs::create_symlink("../real/target.bbs", dir / "out" / "callinfo.bbs");
-  EXPECT_EQ(platform::replace_file((dir / "out" / "callinfo.bbs").string(), "new"),
-            platform::ReplaceStatus::kOk);
+  EXPECT_EQ(replace(dir / "out", "callinfo.bbs", "new"), platform::ReplaceStatus::kOk);
   EXPECT_TRUE(fs::is_symlink(dir / "out" / "callinfo.bbs"));
   EXPECT_EQ(read_file(dir / "real" / "target.bbs"), "new");
-  EXPECT_EQ(mode_of(dir / "real" / "target.bbs"), 0604u);
+  EXPECT_EQ(mode_of(dir / "real" / "target.bbs"), 0755u);  // no set-id bits
   EXPECT_EQ(names_in(dir / "real"), std::vector<std::string>{"target.bbs"});
   EXPECT_EQ(names_in(dir / "out"), std::vector<std::string>{"callinfo.bbs"});
 }
 
-TEST(ReplaceFile, ADanglingSymlinkGetsItsTargetCreated) {
+TEST(WriteDropFile, ADanglingSymlinkGetsItsTargetCreated) {
   TempDir dir;
   fs::create_symlink("made.bbs", dir / "link.bbs");
-  EXPECT_EQ(platform::replace_file((dir / "link.bbs").string(), "x"), platform::ReplaceStatus::kOk);
+  EXPECT_EQ(replace(dir.path(), "link.bbs", "x"), platform::ReplaceStatus::kOk);
   EXPECT_TRUE(fs::is_symlink(dir / "link.bbs"));
   EXPECT_EQ(read_file(dir / "made.bbs"), "x");
 }
 
-TEST(ReplaceFile, RefusesWhatCannotBeCreated) {
+TEST(WriteDropFile, RefusesWhatCannotBeCreated) {
   TempDir dir;
   fs::create_directory(dir / "callinfo.bbs");
-  EXPECT_EQ(platform::replace_file((dir / "callinfo.bbs").string(), "x"),
-            platform::ReplaceStatus::kOpenFailed);
-  EXPECT_EQ(platform::replace_file((dir / "missing" / "callinfo.bbs").string(), "x"),
-            platform::ReplaceStatus::kOpenFailed);
+  EXPECT_EQ(replace(dir.path(), "callinfo.bbs", "x"), platform::ReplaceStatus::kOpenFailed);
+  EXPECT_EQ(replace(dir / "missing", "callinfo.bbs", "x"), platform::ReplaceStatus::kOpenFailed);
   fs::create_symlink("loop.bbs", dir / "loop.bbs");
-  EXPECT_EQ(platform::replace_file((dir / "loop.bbs").string(), "x"),
-            platform::ReplaceStatus::kOpenFailed);
-  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"callinfo.bbs", "loop.bbs"}));
+  EXPECT_EQ(replace(dir.path(), "loop.bbs", "x"), platform::ReplaceStatus::kOpenFailed);
+  fs::create_symlink("sub/", dir / "dir.bbs");
+  EXPECT_EQ(replace(dir.path(), "dir.bbs", "x"), platform::ReplaceStatus::kOpenFailed);
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{"callinfo.bbs", "dir.bbs", "loop.bbs"}));
+}
+
+// What only root can set up: links and files that belong to another user.
+class AsRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  }
+  static constexpr uid_t kOther = 65534;
+  void give_away(const fs::path& p) { ASSERT_EQ(::lchown(p.c_str(), kOther, kOther), 0); }
+};
+
+TEST_F(AsRoot, AnotherUsersLinkIsNeverFollowed) {
+  TempDir dir;
+  write_file(dir / "victim", "precious");
+  write_file(dir / "chains" / "real.txt", testing_support::join_lines(
+                                              testing_support::chain_lines(), "\r\n"));
+  fs::create_directory(dir / "out");
+  fs::create_directory(dir / "in");
+  for (const char* name : {"callinfo.bbs", "chain.txt"}) {
+    fs::create_symlink(dir / "victim", dir / "out" / name);
+  }
+  fs::create_symlink("../chains/real.txt", dir / "in" / "chain.txt");
+  // Root's own links are followed.
+  EXPECT_NE(opened((dir / "in").string()).find("Robert Smith"), std::string::npos);
+  EXPECT_EQ(replace(dir / "out", "callinfo.bbs", "root's"), platform::ReplaceStatus::kOk);
+  EXPECT_EQ(read_file(dir / "victim"), "root's");
+  // Another user's link is refused, also as the second link of a chain of links.
+  give_away(dir / "in" / "chain.txt");
+  EXPECT_EQ(opened((dir / "in").string()), "refused " + (dir / "in" / "chain.txt").string());
+  give_away(dir / "out" / "chain.txt");
+  EXPECT_EQ(replace(dir / "out", "chain.txt", "x"), platform::ReplaceStatus::kOpenFailed);
+  fs::remove(dir / "out" / "callinfo.bbs");
+  fs::create_symlink("chain.txt", dir / "out" / "callinfo.bbs");
+  EXPECT_EQ(replace(dir / "out", "callinfo.bbs", "x"), platform::ReplaceStatus::kOpenFailed);
+  EXPECT_EQ(read_file(dir / "victim"), "root's");
+  EXPECT_EQ(names_in(dir / "out"), (std::vector<std::string>{"callinfo.bbs", "chain.txt"}));
+}
+
+TEST_F(AsRoot, TheNewFileKeepsTheOldOwnerAndGroup) {
+  TempDir dir;
+  write_file(dir / "door.sys", "old");
+  ::chmod((dir / "door.sys").c_str(), 0600);
+  give_away(dir / "door.sys");
+  EXPECT_EQ(replace(dir.path(), "door.sys", "new"), platform::ReplaceStatus::kOk);
+  struct stat st;
+  ASSERT_EQ(::lstat((dir / "door.sys").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOther);
+  EXPECT_EQ(st.st_gid, kOther);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(read_file(dir / "door.sys"), "new");
+  // A read-only file is replaced by root, as cp would.
+  ::chmod((dir / "door.sys").c_str(), 0444);
+  EXPECT_EQ(replace(dir.path(), "door.sys", "newer"), platform::ReplaceStatus::kOk);
+  EXPECT_EQ(read_file(dir / "door.sys"), "newer");
+  EXPECT_EQ(mode_of(dir / "door.sys"), 0444u);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(Program, ThirtyAndThirtyOneLinesAreRead) {
   }
 }
 
-TEST_F(Program, AHundredMegabyteLineCostsNoMemoryAndNeverSpills) {
+TEST_F(Program, AHundredMegabyteLineEndsTheReadingAtOneMebibyte) {
   const std::string head = lines_of(21, "\n");
   const auto lines = chain_lines();
   {
@@ -97,11 +97,58 @@ TEST_F(Program, AHundredMegabyteLineCostsNoMemoryAndNeverSpills) {
     for (int i = 0; i < 100; ++i) out << block;
     out << '\n' << join_lines({lines.begin() + 22, lines.end()}, "\n");
   }
-  const RunResult r = run({"/D", "/X"});
-  EXPECT_EQ(r.status, 0);
-  const std::string dorinfo = read_file(path("dorinfo1.def"));
-  EXPECT_EQ(dorinfo.substr(0, 4098), std::string(4096, 'x') + "\r\n");
-  EXPECT_EQ(dorinfo.substr(4098, 6), "Jane\r\n");
+  RunOptions options;
+  options.args = {"/D", "/X"};
+  options.timeout_seconds = 5;
+  const RunResult r = run_with(options);
+  EXPECT_EQ(r.status, 1);
+  // The line cut at the bound counts as line 22; nothing after it is read.
+  EXPECT_EQ(r.err, "Not a CHAIN.TXT: 'chain.txt' has only 22 lines!\n");
+  EXPECT_EQ(names_in(dir_.path()), Names{"chain.txt"});
+}
+
+TEST_F(Program, TheBoundFallsAfterTheFirstMebibyte) {
+  // Line 22 is long enough that the file's first 1,048,576 bytes end two characters into
+  // line 32, which then holds only those two; a long line keeps its first 4096 characters.
+  auto file_with = [](const std::string& last) {
+    auto lines = chain_lines({{32, last}});
+    // Line 32 of "1234" then starts two bytes before the bound.
+    const std::size_t others = join_lines(chain_lines({{22, ""}, {32, "1234"}}), "\n").size();
+    lines[21] = std::string((1u << 20) + 3 - others, 'T');
+    return join_lines(lines, "\n");
+  };
+  const std::string text = file_with("1234");
+  ASSERT_EQ(text.size(), (1u << 20) + 3);
+  write_file(path("cut/chain.txt"), text);
+  write_file(path("whole/chain.txt"), file_with("12"));
+  for (const char* dir : {"cut", "whole"}) {
+    fs::create_directory(path(dir) / "out");
+    EXPECT_EQ(run({"/W", "/X", std::string("/I") + dir, std::string("-O") + dir + "/out"}).status,
+              0);
+  }
+  const std::string cut = read_file(path("cut/out/chain.txt"));
+  EXPECT_EQ(cut, read_file(path("whole/out/chain.txt")));
+  EXPECT_TRUE(cut.ends_with("\r\n12\r\n"));
+  EXPECT_NE(cut.find("\r\n" + std::string(4096, 'T') + "\r\n"), std::string::npos);
+}
+
+TEST_F(Program, ATwentyGigabyteSparseFileCostsWhatASmallFileCosts) {
+  {
+    std::ofstream out(path("chain.txt"), std::ios::binary);
+    out.seekp(20'000'000'000LL);
+    out << lines_of(32);  // the lines lie after 20 GB of hole
+  }
+  if (fs::file_size(path("chain.txt")) < 20'000'000'000ULL) GTEST_SKIP() << "no sparse files";
+  RunOptions options;
+  options.args = {"/D"};
+  options.timeout_seconds = 5;
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult r = run_with(options);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Not a CHAIN.TXT: 'chain.txt' has only 1 line!\n");
+  EXPECT_LT(seconds, 1.0);
 }
 
 TEST_F(Program, NulBytesEndTheirFieldAndNeverReachAFile) {

@@ -9,8 +9,8 @@
 namespace converter {
 namespace {
 
-Walk walk(std::vector<std::string_view> args) {
-  return walk_switches(args);
+Walk walk(std::vector<std::string_view> args, const SwitchRules& rules = {}) {
+  return walk_switches(args, rules);
 }
 
 struct WalkCase {
@@ -23,6 +23,8 @@ struct WalkCase {
   bool ansi;
   const char* argument = "";
 };
+
+void check_walks(const std::vector<WalkCase>& cases, const SwitchRules& rules);
 
 TEST(Switches, Walk) {
   using K = OutputKind;
@@ -57,11 +59,57 @@ TEST(Switches, Walk) {
       {{""}, E::kSwitchNotFound, K::kNone, "", "", false, false, ""},
       {{"C:\\WWIV"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "C:\\WWIV"},
   };
+  check_walks(cases, {});
+}
+
+// Where absolute paths begin with "/": the files that exist in this made-up root.
+bool exists_here(std::string_view path) {
+  return path == "/home" || path == "/doors" || path == "/X" || path == "/home/wwiv/temp";
+}
+
+TEST(Switches, WhereSlashBeginsAPath) {
+  using K = OutputKind;
+  using E = WalkEnd;
+  auto path = [](const char* arg) {
+    return WalkCase{{arg}, E::kSwitchNotFound, K::kNone, "", "", false, false, arg};
+  };
+  const std::vector<WalkCase> cases = {
+      // A path given as its own argument, after "/I " or "/O " with a space.
+      path("/home/wwiv/temp"),  // exists, and holds a "/" after its letter
+      path("/home"),            // exists
+      path("/doors"),
+      path("/X"),               // a file of that name exists: not /X
+      path("/wwiv/node1"),      // a "/" after the letter
+      path("/doors/lord"),
+      path("/opt/doors"),
+      path("/Inode1/temp"),     // a relative directory with a "/" needs "-" or "./"
+      path("/H/"),              // only /I and /O drop a trailing separator
+      {{"/C", "/home", "/H"}, E::kSwitchNotFound, K::kCallinfo, "", "", false, false, "/home"},
+      // Switches.
+      {{"/I/home/wwiv/temp", "/O./doors", "/D"},
+       E::kRun, K::kDorinfo, "/home/wwiv/temp", "./doors", false, false},
+      {{"-Inode1/temp", "-Onode1/out/"}, E::kRun, K::kNone, "node1/temp", "node1/out", false,
+       false},
+      {{"/Inode1/", "/Onode2\\"}, E::kRun, K::kNone, "node1", "node2", false, false},
+      {{"/I./node1/temp/"}, E::kRun, K::kNone, "./node1/temp", "", false, false},
+      {{"/O/", "/I/"}, E::kRun, K::kNone, "/", "/", false, false},  // the root directory
+      {{"/I\\", "/O"}, E::kRun, K::kNone, "", "", false, false},   // the current directory
+      {{"/W", "/x", "/a"}, E::kRun, K::kChain, "", "", true, true},
+      {{"/h"}, E::kHelp, K::kNone, "", "", false, false},
+  };
+  check_walks(cases, {true, &exists_here});
+  // Elsewhere "/" always begins a switch.
+  EXPECT_EQ(walk({"/home/wwiv/temp"}).end, E::kHelp);
+  EXPECT_EQ(walk({"/opt/doors"}).options.output, "pt/doors");
+  EXPECT_EQ(walk({"/O/"}).options.output, "");
+}
+
+void check_walks(const std::vector<WalkCase>& cases, const SwitchRules& rules) {
   for (const WalkCase& c : cases) {
     std::string name;
     for (auto a : c.args) name += std::string(a) + " ";
     SCOPED_TRACE("args: " + name);
-    const Walk w = walk(c.args);
+    const Walk w = walk(c.args, rules);
     EXPECT_EQ(w.end, c.end);
     EXPECT_EQ(w.options.out, c.out);
     EXPECT_EQ(w.options.input, c.input);
@@ -118,11 +166,16 @@ TEST(Report, MessageColourAndStatus) {
        "Not a CHAIN.TXT: 'chain.txt' has only 1 line!",
        false,
        "\x1B[0;31mNot a CHAIN.TXT: 'chain.txt' has only 1 line!\x1B[0m"},
+      {{FailureKind::kUtf16, "in/CHAIN.TXT"},
+       1,
+       "Not a CHAIN.TXT: 'in/CHAIN.TXT' is UTF-16 text!",
+       false,
+       "\x1B[0;31mNot a CHAIN.TXT: 'in/CHAIN.TXT' is UTF-16 text!\x1B[0m"},
       {{FailureKind::kBadSetting, "CHAINCONV_PHONE"},
        1,
-       "CHAINCONV_PHONE must not contain a line break!",
+       "CHAINCONV_PHONE must not contain control characters!",
        false,
-       "\x1B[0;31mCHAINCONV_PHONE must not contain a line break!\x1B[0m"},
+       "\x1B[0;31mCHAINCONV_PHONE must not contain control characters!\x1B[0m"},
       {{FailureKind::kWriteFailed, "out/chain.txt"}, 255, "", false, ""},
   };
   for (const ReportCase& c : cases) {
