@@ -2,6 +2,10 @@
 // median, fastest and slowest wall time and the peak resident memory of each.
 //
 //   run_bench RUNS DIR NAME -- COMMAND ARGS... [-- NAME -- COMMAND ARGS...]...
+//
+// A run must exit 0, or with N when the command is written "=N COMMAND ARGS..." (a run that is
+// meant to be refused).
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +22,7 @@ namespace {
 struct Command {
   std::string name;
   std::vector<char*> argv;
+  int expected_status = 0;
   std::vector<double> seconds;
   long peak_kib = 0;
 };
@@ -27,6 +32,11 @@ bool run_once(Command& c, const char* dir) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir) != 0) ::_exit(127);
+    if (c.expected_status != 0) {
+      // The refusal message of a run meant to be refused is not part of the figures.
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) ::dup2(null, 2);
+    }
     ::execvp(c.argv[0], c.argv.data());
     ::_exit(127);
   }
@@ -36,7 +46,7 @@ bool run_once(Command& c, const char* dir) {
   c.seconds.push_back(
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   c.peak_kib = std::max(c.peak_kib, usage.ru_maxrss);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == c.expected_status;
 }
 
 }  // namespace
@@ -54,6 +64,7 @@ int main(int argc, char** argv) {
     c.name = argv[i++];
     if (i >= argc || std::string(argv[i]) != "--") return 2;
     ++i;
+    if (i < argc && argv[i][0] == '=') c.expected_status = std::atoi(argv[i++] + 1);
     while (i < argc && std::string(argv[i]) != "--") c.argv.push_back(argv[i++]);
     c.argv.push_back(nullptr);
     if (i < argc) ++i;

@@ -122,6 +122,40 @@ TEST(ChainReader, FedInPiecesGivesTheSameLines) {
   for (int i = 0; i < whole.line_count(); ++i) EXPECT_EQ(pieces.line(i), whole.line(i)) << i;
 }
 
+// Feeds `bytes` one byte at a time, the hardest split for the byte order mark.
+ChainTextReader bytewise(std::string_view bytes) {
+  ChainTextReader text;
+  for (char c : bytes) text.feed(std::string_view(&c, 1));
+  text.finish();
+  return text;
+}
+
+TEST(ChainReader, ByteOrderMarks) {
+  const std::string text = join_lines(chain_lines(), "\r\n");
+  const ChainRecord plain = parse_ok(text);
+  EXPECT_EQ(parse_ok("\xEF\xBB\xBF" + text), plain);  // skipped, once
+  EXPECT_EQ(parse_ok("\xEF\xBB\xBF\xEF\xBB\xBF" + text).usernumber, 0);
+  const ChainTextReader split = bytewise("\xEF\xBB\xBF" + text);
+  EXPECT_EQ(split.line_count(), 32);
+  EXPECT_EQ(split.line(0), "7");
+  EXPECT_FALSE(split.utf16());
+  // Only a whole mark at the very start counts; a line that starts like one is text.
+  EXPECT_EQ(bytewise("\xEF\xBB" + text).line(0), "\xEF\xBB" "7");
+  EXPECT_EQ(bytewise("7\r\n\xEF\xBB\xBF" + text).line(1), "\xEF\xBB\xBF" "7");
+  for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    const ChainParse parse = parse_chain(mark + text, true, "CITY", "in/CHAIN.TXT");
+    ASSERT_FALSE(parse.record.ok());
+    EXPECT_EQ(parse.record.failure().kind, FailureKind::kUtf16);
+    EXPECT_EQ(parse.record.failure().subject, "in/CHAIN.TXT");
+    EXPECT_TRUE(bytewise(mark + text).utf16());
+    EXPECT_TRUE(bytewise(mark).utf16());
+  }
+  // Files shorter than a mark are read as text.
+  EXPECT_EQ(bytewise("7").line_count(), 1);
+  EXPECT_EQ(bytewise("\xEF").line(0), "\xEF");
+  EXPECT_EQ(bytewise("").line_count(), 0);
+}
+
 TEST(ChainReader, CallerAnsiFromLine14) {
   for (auto [line14, ansi] : {std::pair{"1", true},
                               {"10", true},

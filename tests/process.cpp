@@ -57,6 +57,9 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   if (pid == 0) {
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(120);
     if (options.umask) ::umask(*options.umask);
+    // A run ended by SIGQUIT leaves no core file among the files a test compares.
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
     if (options.file_size_limit) {
       const rlimit limit{*options.file_size_limit, *options.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &limit);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks a release build of chainconv against cp of the same CHAIN.TXT, side by side:
 # instructions per run (callgrind, exact), wall time (median of alternating runs), peak resident
-# memory, and how cost grows with data after line 32 and with one very long line.
+# memory, and that a file of 1 MiB and a 20 GB sparse file cost what a small file costs (no
+# more than the first 1 MiB is ever read).
 # Figures are printed with the targets beside them; the script fails only if a run fails.
 #   BENCH_RUNS=101 tools/bench.sh
 set -euo pipefail
@@ -17,19 +18,22 @@ driver=$PWD/build/release/run_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/small" "$work/tail" "$work/line50" "$work/line100"
+mkdir -p "$work/small" "$work/tail" "$work/mib" "$work/sparse"
 cp sample/CHAIN.TXT "$work/small/CHAIN.TXT"
 # 200 MB after line 32: never read.
 { cat sample/CHAIN.TXT; head -c 200000000 /dev/zero | tr '\0' 'z'; } >"$work/tail/CHAIN.TXT"
-# One line of 50 MB and of 100 MB in place of line 22: read through, kept to 4096 characters.
-for mb in 50 100; do
-  { head -n 21 sample/CHAIN.TXT; head -c "${mb}000000" /dev/zero | tr '\0' 'x'; printf '\r\n';
-    tail -n 10 sample/CHAIN.TXT; } >"$work/line$mb/CHAIN.TXT"
-done
+# Line 22 long enough that the 32 lines fill 1 MiB: read through, kept to 4096 characters.
+size=$(wc -c <sample/CHAIN.TXT)
+line22=$(sed -n 22p sample/CHAIN.TXT | wc -c)
+{ head -n 21 sample/CHAIN.TXT; head -c $((1048576 - size + line22 - 2)) /dev/zero | tr '\0' 'x';
+  printf '\r\n'; tail -n 10 sample/CHAIN.TXT; } >"$work/mib/CHAIN.TXT"
+# 20 GB of hole before the lines: the first 1 MiB is all that is read, and it is refused.
+truncate -s 20000000000 "$work/sparse/CHAIN.TXT"
+cat sample/CHAIN.TXT >>"$work/sparse/CHAIN.TXT"
 
 instructions() {  # DIR COMMAND... -> instructions of one run
   local dir=$1; shift
-  (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1) |
+  (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 || true) |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
@@ -47,10 +51,12 @@ ins_tail=$(instructions "$work/tail" "$bin" /D)
 r=$(ratio "$ins_tail" "$ins_conv")
 printf '%-34s %12s\n' "chainconv /D, 200 MB after line 32" "$ins_tail"
 echo "ratio to small $r (target <= 1.2: $(verdict "$r" 1.2))"
-ins_50=$(instructions "$work/line50" "$bin" /D)
-ins_100=$(instructions "$work/line100" "$bin" /D)
-printf '%-34s %12s\n' "chainconv /D, 50 MB line" "$ins_50" "chainconv /D, 100 MB line" "$ins_100"
-echo "100 MB / 50 MB: $(ratio "$ins_100" "$ins_50") (in proportion: about 2)"
+ins_mib=$(instructions "$work/mib" "$bin" /D)
+ins_sparse=$(instructions "$work/sparse" "$bin" /D)
+printf '%-34s %12s\n' "chainconv /D, 1 MiB file" "$ins_mib" \
+  "chainconv /D, 20 GB sparse file" "$ins_sparse"
+echo "1 MiB file: $(ls -l "$work/mib/CHAIN.TXT" | awk '{print $5}') bytes;" \
+  "ratio of the 20 GB file to the 1 MiB file $(ratio "$ins_sparse" "$ins_mib") (target <= 1.2)"
 
 echo
 echo "== Wall time and peak memory, $runs alternating runs each"
@@ -58,6 +64,6 @@ cp "$work/small/CHAIN.TXT" "$work/copy.txt"
 "$driver" "$runs" "$work" "chainconv /D" -- "$bin" /D /Ismall /Osmall \
   -- "cp" -- cp small/CHAIN.TXT copy.txt \
   -- "chainconv /D, 200 MB tail" -- "$bin" /D /Itail /Otail
-"$driver" 11 "$work/line50" "chainconv /D, 50 MB line" -- "$bin" /D
-"$driver" 11 "$work/line100" "chainconv /D, 100 MB line" -- "$bin" /D
+"$driver" 11 "$work/mib" "chainconv /D, 1 MiB file" -- "$bin" /D
+"$driver" 11 "$work/sparse" "chainconv /D, 20 GB sparse (refused)" -- =1 "$bin" /D
 echo "targets: chainconv median <= cp median; peak RSS <= 4096 KiB in every case"

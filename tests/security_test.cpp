@@ -1,0 +1,327 @@
+// End-to-end as an attacker would try it: another user's links at the input and output names,
+// read-only and set-id files, directories swapped during a run, and signals between writing a
+// temporary file and putting it in place.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "chain_lines.h"
+#include "program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::chain_lines;
+using testing_support::join_lines;
+using testing_support::kFixtures;
+using testing_support::names_in;
+using testing_support::Program;
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::write_file;
+using Names = std::vector<std::string>;
+
+constexpr uid_t kAttacker = 65534;
+
+// Runs are made as root, and as an unprivileged attacker through setpriv.
+class Attacker : public Program {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the attacker is another user";
+    if (::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+    fs::permissions(dir_.path(), fs::perms(0755));
+    // The attacker's copy of the program, where that user can reach it.
+    fs::create_directory(path("bin"));
+    fs::copy_file(CHAINCONV_BINARY, path("bin/chainconv"));
+    write_file(path("in/chain.txt"), join_lines(chain_lines(), "\r\n"));
+  }
+  static std::vector<std::string> attacker() {
+    return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  // A command the attacker runs, such as ln -s.
+  void attacker_runs(const std::string& program, std::vector<std::string> args) {
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.args = std::move(args);
+    options.wrapper = attacker();
+    const RunResult r = testing_support::run_program(program, options);
+    ASSERT_EQ(r.status, 0) << program << ": " << r.err;
+  }
+  RunResult convert(std::vector<std::string> args, bool as_attacker = false) {
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.args = std::move(args);
+    if (as_attacker) options.wrapper = attacker();
+    return testing_support::run_program(path("bin/chainconv").string(), options);
+  }
+  void attacker_owns(const fs::path& p) {
+    ASSERT_EQ(::lchown(p.c_str(), kAttacker, kAttacker), 0);
+  }
+  static struct stat stat_of(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0);
+    return st;
+  }
+};
+
+TEST_F(Attacker, AnotherUsersLinkIsNotFollowedByRoot) {
+  write_file(path("victim.conf"), "precious\n");
+  write_file(path("secret/chain.txt"), join_lines(chain_lines({{3, "Secret Name"}}), "\r\n"));
+  // A sticky world-writable directory, as /tmp is, and a node directory the attacker owns: in
+  // the second the kernel's protection for sticky directories would trust the attacker.
+  fs::create_directory(path("sticky"));
+  fs::permissions(path("sticky"), fs::perms(01777));
+  fs::create_directory(path("evil"));
+  attacker_owns(path("evil"));
+  for (const char* node : {"sticky", "evil"}) {
+    SCOPED_TRACE(node);
+    const std::string dir(node);
+    for (const char* name : {"dorinfo1.def", "callinfo.bbs", "chain.txt", "door.sys"}) {
+      attacker_runs("/bin/ln", {"-s", path("victim.conf").string(), dir + "/" + name});
+    }
+    for (auto [kind, name] : {std::pair{"/D", "dorinfo1.def"}, {"/C", "callinfo.bbs"}}) {
+      const RunResult r = convert({kind, "/Iin", "/O" + dir});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "Could not open '" + dir + "/" + name + "'!\n");
+    }
+    // A chain of links is checked link by link: root's own link leads to the attacker's.
+    ASSERT_EQ(::symlink("door.sys", (path(dir) / "DORINFO1.DEF").c_str()), 0);
+    EXPECT_EQ(convert({"/D", "/Iin", "/O" + dir}).err,
+              "Could not open '" + dir + "/dorinfo1.def'!\n");
+    fs::remove(path(dir) / "DORINFO1.DEF");
+    // The input name.
+    fs::remove(path(dir) / "chain.txt");
+    attacker_runs("/bin/ln", {"-s", path("secret/chain.txt").string(), dir + "/chain.txt"});
+    const RunResult r = convert({"/W", "/I" + dir, "/Oin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can't Open '" + dir + "/chain.txt'!\n");
+    EXPECT_EQ(read_file(path("in/chain.txt")), join_lines(chain_lines(), "\r\n"));
+    EXPECT_EQ(names_in(path(dir)), (Names{"callinfo.bbs", "chain.txt", "door.sys", "dorinfo1.def"}));
+  }
+  EXPECT_EQ(read_file(path("victim.conf")), "precious\n");
+}
+
+TEST_F(Attacker, TheLinksOwnerRunningTheProgramFollowsIt) {
+  fs::create_directory(path("mine"));
+  attacker_owns(path("mine"));
+  attacker_runs("/bin/sh", {"-c", "echo old >mine/real.def && ln -s real.def mine/dorinfo1.def"});
+  const RunResult r = convert({"/D", "/X", "/Iin", "/Omine"}, true);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(path("mine/dorinfo1.def")));
+  EXPECT_EQ(read_file(path("mine/real.def")).substr(0, 11), "Tower BBS\r\n");
+  EXPECT_EQ(stat_of(path("mine/real.def")).st_uid, kAttacker);
+}
+
+TEST_F(Attacker, AReadOnlyFileIsNotReplacedByItsOwnerButByRoot) {
+  fs::create_directory(path("door"));
+  attacker_owns(path("door"));
+  attacker_runs("/bin/sh", {"-c", "echo old >door/callinfo.bbs && chmod 0444 door/callinfo.bbs"});
+  RunResult r = convert({"/C", "/Iin", "/Odoor"}, true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Could not open 'door/callinfo.bbs'!\n");
+  EXPECT_EQ(read_file(path("door/callinfo.bbs")), "old\n");
+  EXPECT_EQ(names_in(path("door")), Names{"callinfo.bbs"});
+  // Root replaces it, as cp would, and the door's user still owns it.
+  r = convert({"/C", "/Iin", "/Odoor"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(path("door/callinfo.bbs")), "old\n");
+  const struct stat st = stat_of(path("door/callinfo.bbs"));
+  EXPECT_EQ(st.st_uid, kAttacker);
+  EXPECT_EQ(st.st_gid, kAttacker);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+TEST_F(Attacker, RootKeepsTheOwnerAndOnlyThePermissionBits) {
+  fs::create_directory(path("out"));
+  write_file(path("out/dorinfo1.def"), "old");
+  ::chmod(path("out/dorinfo1.def").c_str(), 06755);
+  write_file(path("out/callinfo.bbs"), "old");
+  ::chmod(path("out/callinfo.bbs").c_str(), 0600);
+  attacker_owns(path("out/callinfo.bbs"));
+  EXPECT_EQ(convert({"/D", "/Iin", "/Oout"}).status, 0);
+  EXPECT_EQ(convert({"/C", "/Iin", "/Oout"}).status, 0);
+  const struct stat dorinfo = stat_of(path("out/dorinfo1.def"));
+  EXPECT_EQ(dorinfo.st_mode & 07777, 0755u);  // never set-user-ID, set-group-ID or sticky
+  EXPECT_EQ(dorinfo.st_uid, 0u);
+  const struct stat callinfo = stat_of(path("out/callinfo.bbs"));
+  EXPECT_EQ(callinfo.st_mode & 07777, 0600u);
+  EXPECT_EQ(callinfo.st_uid, kAttacker);
+  EXPECT_EQ(callinfo.st_gid, kAttacker);
+  // The attacker's door can still read its file.
+  attacker_runs("/bin/cat", {"out/callinfo.bbs"});
+}
+
+// "out" is switched between two directories as fast as it can be while conversions run: each
+// run must finish in the directory it opened, leaving no temporary file anywhere.
+TEST_F(Program, ADirectorySwappedDuringTheRunRedirectsNothing) {
+  copy_chain("dos_board", "in");
+  fs::create_directory(path("a"));
+  fs::create_directory(path("b"));
+  fs::create_directory_symlink("a", path("out"));
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    const std::string out = path("out").string();
+    const std::string next = path("out.next").string();
+    for (unsigned i = 0; !stop; ++i) {
+      ::unlink(next.c_str());
+      if (::symlink(i % 2 ? "a" : "b", next.c_str()) == 0) ::rename(next.c_str(), out.c_str());
+    }
+  });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  int runs = 0;
+  int failures = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    const RunResult r = run({"/D", "/X", "/Iin", "/Oout"});
+    ++runs;
+    if (r.status != 0) ++failures;
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(failures, 0) << "of " << runs << " runs";
+  const std::string expected = read_file(kFixtures / "dos_board/expected/dorinfo1.def-alias");
+  for (const char* dir : {"a", "b"}) {
+    for (const std::string& name : names_in(path(dir))) {
+      EXPECT_EQ(name, "dorinfo1.def") << dir;
+      EXPECT_EQ(read_file(path(dir) / name), expected) << dir << "/" << name;
+    }
+  }
+  Names top = names_in(dir_.path());
+  std::erase(top, "out.next");
+  EXPECT_EQ(top, (Names{"a", "b", "in", "out"}));
+  EXPECT_EQ(names_in(path("in")), Names{"CHAIN.TXT"});
+}
+
+// A signal between creating the temporary file and the last rename is held until every file is
+// in place; then it ends the process as it would have.
+class Interrupted : public Program, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Interrupted, NoTemporaryFileIsLeftAndEveryFileIsWhole) {
+  if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  const int sig = GetParam();
+  copy_chain("dos_board", ".");  // CHAIN.TXT: /W writes chain.txt, then CHAIN.TXT
+  RunOptions options;
+  options.cwd = dir_.path();
+  options.args = {"/W"};
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e",
+                     "inject=fchmod:signal=" + std::to_string(sig) + ":when=1"};
+  const RunResult r = testing_support::run_program(CHAINCONV_BINARY, options);
+  ASSERT_EQ(r.signal, sig) << "status " << r.status << ": " << r.err << r.out;
+  EXPECT_EQ(names_in(dir_.path()), (Names{"CHAIN.TXT", "chain.txt"}));
+  for (const char* name : {"CHAIN.TXT", "chain.txt"}) {
+    EXPECT_EQ(read_file(path(name)), read_file(kFixtures / "dos_board/expected/chain.txt"))
+        << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
+
+// ---------------------------------------------------------------------------------------------
+// Input that is not what it claims
+
+TEST_F(Program, TheNewestSpellingIsReadAndEverySpellingWritten) {
+  // What each caller's file gives on its own.
+  std::map<std::string, std::string> alone;
+  for (const char* fixture : {"dos_board", "wwiv5_local"}) {
+    copy_chain(fixture, fixture);
+    ASSERT_EQ(run({"/W", "/X", std::string("/I") + fixture, "/Oalone"}).status, 1);
+    fs::create_directory(path("alone"));
+    ASSERT_EQ(run({"/W", "/X", std::string("/I") + fixture, "/Oalone"}).status, 0);
+    alone[fixture] = read_file(path("alone/chain.txt"));
+    fs::remove_all(path("alone"));
+  }
+  ASSERT_NE(alone["dos_board"], alone["wwiv5_local"]);
+  fs::create_directory(path("node"));
+  for (bool upper_newer : {true, false}) {
+    SCOPED_TRACE(upper_newer ? "Chain.Txt newer" : "chain.txt newer");
+    fs::copy_file(path("dos_board/CHAIN.TXT"), path("node/chain.txt"),
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(path("wwiv5_local/CHAIN.TXT"), path("node/Chain.Txt"),
+                  fs::copy_options::overwrite_existing);
+    const auto now = fs::last_write_time(path("node/chain.txt"));
+    fs::last_write_time(path("node/Chain.Txt"),
+                        now + std::chrono::nanoseconds(upper_newer ? 1 : -1));
+    ASSERT_EQ(run({"/W", "/X", "/Inode", "/Onode"}).status, 0);
+    const std::string& expected = alone[upper_newer ? "wwiv5_local" : "dos_board"];
+    EXPECT_EQ(read_file(path("node/chain.txt")), expected);
+    EXPECT_EQ(read_file(path("node/Chain.Txt")), expected);
+    EXPECT_EQ(names_in(path("node")), (Names{"Chain.Txt", "chain.txt"}));
+  }
+}
+
+TEST_F(Program, ByteOrderMarks) {
+  const std::string text = join_lines(chain_lines(), "\r\n");
+  write_file(path("plain/chain.txt"), text);
+  write_file(path("bom/CHAIN.TXT"), "\xEF\xBB\xBF" + text);
+  write_file(path("le/CHAIN.TXT"), "\xFF\xFE" + std::string("7\0\r\0\n\0", 6));
+  write_file(path("be/chain.txt"), "\xFE\xFF" + std::string("\0" "7\0\r\0\n", 6));
+  ASSERT_EQ(run({"/D", "/Iplain", "/Oplain"}).status, 0);
+  ASSERT_EQ(run({"/D", "/Ibom", "/Obom"}).status, 0);
+  EXPECT_EQ(read_file(path("bom/dorinfo1.def")), read_file(path("plain/dorinfo1.def")));
+  for (const char* name : {"le/CHAIN.TXT", "be/chain.txt"}) {
+    const std::string dir = fs::path(name).parent_path().string();
+    const RunResult r = run({"/D", "/I" + dir, "/O" + dir});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("Not a CHAIN.TXT: '") + name + "' is UTF-16 text!\n");
+    EXPECT_EQ(names_in(path(dir)).size(), 1u);
+  }
+}
+
+TEST_F(Program, ARefusedFileDoesNotSwitchAnsiOn) {
+  auto lines = chain_lines({{14, "1"}});
+  lines.resize(29);
+  write_file(path("chain.txt"), join_lines(lines, "\r\n"));
+  const RunResult r = run({"/D"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Not a CHAIN.TXT: 'chain.txt' has only 29 lines!\n");
+}
+
+TEST_F(Program, AnUnreadableSpellingIsNamedAndNotReplacedByAnother) {
+  copy_chain("dos_board", ".", "chain.txt");
+  fs::create_directory(path("CHAIN.TXT"));
+  fs::last_write_time(path("CHAIN.TXT"), fs::last_write_time(path("chain.txt")) +
+                                             std::chrono::seconds(5));
+  const RunResult r = run({"/C"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open 'CHAIN.TXT'!\n");
+  EXPECT_EQ(names_in(dir_.path()), (Names{"CHAIN.TXT", "chain.txt"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths on the command line
+
+TEST_F(Program, AnAbsolutePathOnItsOwnIsNotASwitch) {
+  copy_chain("dos_board", "in");
+  const std::string in = path("in").string();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/C", "/I", in}, {"/W", "/Iin", "/O", "/"}, {"/D", "/tmp"}}) {
+    const RunResult r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Switch not found '" + args.back() + "'!\r\r\n");
+  }
+  // Given with the switch, the same directory works.
+  EXPECT_EQ(run({"/C", "/I" + in, "/O./in/"}).status, 0);
+  EXPECT_EQ(names_in(path("in")), (Names{"CHAIN.TXT", "callinfo.bbs"}));
+  // "/I/" is the root directory, named without a doubled slash.
+  const RunResult r = run({"/C", "/I/", "/Oin"});
+  if (!fs::exists("/chain.txt") && !fs::exists("/CHAIN.TXT")) {
+    EXPECT_EQ(r.err, "Can't Open '/chain.txt'!\n");
+  }
+}
+
+}  // namespace
