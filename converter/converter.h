@@ -10,7 +10,14 @@
 
 namespace converter {
 
-enum class OutputKind { kNone = 0, kChain = 1, kCallinfo = 2, kDorinfo = 3 };
+enum class OutputKind {
+  kNone = 0,
+  kChain = 1,
+  kCallinfo = 2,
+  kDorinfo = 3,
+  kDoorSys = 4,
+  kDoor32 = 5,
+};
 
 struct Options {
   std::string input;   // directory holding CHAIN.TXT; empty is the current directory
@@ -18,12 +25,15 @@ struct Options {
   OutputKind out = OutputKind::kNone;
   bool alias = false;  // /X: keep the WWIV alias as the name
   bool ansi = false;   // /A: ANSI mode on
+  bool kit = false;    // /K: the door-kit layout
+  int node = 1;        // /N
 };
 
 enum class WalkEnd {
   kRun,             // every argument was a switch
   kHelp,            // /H was met
   kSwitchNotFound,  // a plain argument was met; it is in `argument`
+  kBadNode,         // a /N without a node number from 1 to 999 was met
 };
 
 struct Walk {

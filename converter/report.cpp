@@ -18,6 +18,9 @@ int report(const doorutil::Failure& failure, doorutil::Console& console) {
     case FailureKind::kMissingKind:
       console.prt(kRed, kBlack, 1, "Output Door Type not specified!");
       return 1;
+    case FailureKind::kBadNode:
+      console.prt(kRed, kBlack, 0, "Node must be a number from 1 to 999!");
+      return 1;
     case FailureKind::kCantOpen:
       console.prt(kRed, kBlack, 0, "Can't Open " + quoted + "!");
       return 1;

@@ -26,43 +26,73 @@ Expected<std::string> setting(const char* name, std::string_view fallback) {
   return value;
 }
 
+doorutil::Layout layout_of(OutputKind kind) {
+  using doorutil::Layout;
+  switch (kind) {
+    case OutputKind::kCallinfo:
+      return Layout::kCallinfo;
+    case OutputKind::kDorinfo:
+      return Layout::kDorinfo;
+    case OutputKind::kDoorSys:
+      return Layout::kDoorSys;
+    case OutputKind::kDoor32:
+      return Layout::kDoor32;
+    case OutputKind::kChain:
+    case OutputKind::kNone:
+      break;
+  }
+  return Layout::kChain;
+}
+
+// The date DOOR.SYS derives the birth date from: today's local date, or the UTC date of
+// SOURCE_DATE_EPOCH when it is set (the reproducible-builds convention), so that a run can be
+// repeated byte for byte.
+doorutil::Date drop_date() {
+  if (const auto epoch = doorutil::platform::get_env("SOURCE_DATE_EPOCH")) {
+    const bool digits = !epoch->empty() && epoch->size() <= 18 &&
+                        epoch->find_first_not_of("0123456789") == std::string::npos;
+    if (digits) return doorutil::utc_date(doorutil::integer_value(*epoch));
+  }
+  return doorutil::platform::today();
+}
+
 std::optional<Failure> convert(const Options& options, doorutil::Console& console) {
+  using doorutil::Layout;
   using doorutil::Placeholders;
   if (options.out == OutputKind::kNone) return Failure{FailureKind::kMissingKind, {}};
+  const Layout layout = layout_of(options.out);
   const std::string input = doorutil::platform::prepare_directory(options.input);
   const std::string output = doorutil::platform::prepare_directory(options.output);
 
   // Only the settings that the chosen file carries are looked at.
-  const bool callinfo = options.out == OutputKind::kCallinfo;
+  const bool uses_city =
+      layout == Layout::kCallinfo || layout == Layout::kDorinfo || layout == Layout::kDoorSys;
+  const bool uses_login = layout == Layout::kCallinfo || layout == Layout::kDoorSys;
   std::string city(Placeholders::kDefaultCity);
-  Placeholders placeholders;
-  if (options.out != OutputKind::kChain) {
+  doorutil::DropOptions drop;
+  if (uses_city) {
     auto value = setting("CHAINCONV_CITY", Placeholders::kDefaultCity);
     if (!value) return value.failure();
     city = std::move(*value);
   }
-  if (callinfo) {
+  if (uses_login) {
     auto password = setting("CHAINCONV_PASSWORD", Placeholders::kDefaultPassword);
     if (!password) return password.failure();
     auto phone = setting("CHAINCONV_PHONE", Placeholders::kDefaultPhone);
     if (!phone) return phone.failure();
-    placeholders.password = std::move(*password);
-    placeholders.phone = std::move(*phone);
+    drop.placeholders.password = std::move(*password);
+    drop.placeholders.phone = std::move(*phone);
   }
 
   const auto record = doorutil::readchain(input, options.alias, std::move(city), console);
   if (!record) return record.failure();
-  switch (options.out) {
-    case OutputKind::kChain:
-      return doorutil::create_chain(output, *record);
-    case OutputKind::kCallinfo:
-      return doorutil::create_callinfo(output, *record, placeholders, console);
-    case OutputKind::kDorinfo:
-      return doorutil::create_dorinfo1(output, *record, console);
-    case OutputKind::kNone:
-      break;
-  }
-  return std::nullopt;
+  drop.ansi = console.ansi_ok() != 0;
+  drop.alias = options.alias;
+  drop.kit = options.kit;
+  drop.node = options.node;
+  // Only DOOR.SYS carries a date; the other layouts do not pay for the look-up.
+  if (layout == Layout::kDoorSys) drop.today = drop_date();
+  return doorutil::create_drop_file(output, layout, doorutil::derive_values(*record, drop));
 }
 
 }  // namespace
@@ -81,10 +111,13 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
       return 0;
     case WalkEnd::kSwitchNotFound:
       return report(Failure{FailureKind::kSwitchNotFound, walk.argument}, console);
+    case WalkEnd::kBadNode:
     case WalkEnd::kRun:
       break;
   }
+  // /A takes effect where the walk met it, so also for a bad /N after it.
   if (walk.options.ansi) console.add_env();
+  if (walk.end == WalkEnd::kBadNode) return report(Failure{FailureKind::kBadNode, {}}, console);
   const std::optional<Failure> failure = convert(walk.options, console);
   return failure ? report(*failure, console) : 0;
 }

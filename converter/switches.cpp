@@ -21,6 +21,19 @@ std::string directory_text(std::string_view arg, const SwitchRules& rules) {
   return std::string(dir);
 }
 
+// The node of /Nnnn: one or more decimal digits, no sign, 1 to 999; 0 when there is none.
+int node_number(std::string_view arg) {
+  const std::string_view digits = arg.size() > 2 ? arg.substr(2) : std::string_view();
+  if (digits.empty()) return 0;
+  int value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+    if (value > 999) return 0;
+  }
+  return value;
+}
+
 }  // namespace
 
 const std::string_view kHelpText =
@@ -32,7 +45,11 @@ const std::string_view kHelpText =
     "/W or -W      : Overwrite or copy CHAIN.TXT.\r\n"
     "/C or -C      : Make CALLINFO.BBS.\r\n"
     "/D or -D      : Make DORINFO.SYS.\r\n"
+    "/S or -S      : Make DOOR.SYS.\r\n"
+    "/3 or -3      : Make DOOR32.SYS.\r\n"
     "/X or -X      : Use WWIV Alias instead of Real Name.\r\n"
+    "/Nnnn or -Nnnn: Node number, 1 to 999 (default 1).\r\n"
+    "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"
     "/H or -H      : Command Line Help.\r\n\n"
     "End of help.\r\n";
 
@@ -79,8 +96,24 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
       case 'D':
         o.out = OutputKind::kDorinfo;
         break;
+      case 'S':
+        o.out = OutputKind::kDoorSys;
+        break;
+      case '3':
+        o.out = OutputKind::kDoor32;
+        break;
       case 'X':
         o.alias = true;
+        break;
+      case 'K':
+        o.kit = true;
+        break;
+      case 'N':
+        o.node = node_number(arg);
+        if (o.node == 0) {
+          walk.end = WalkEnd::kBadNode;
+          return walk;
+        }
         break;
       case 'H':
         walk.end = WalkEnd::kHelp;

@@ -104,6 +104,10 @@ std::int64_t integer_value(std::string_view text) {
   return value;
 }
 
+std::string ChainRecord::* chain_field(std::size_t line) {
+  return kFields[line];
+}
+
 bool is_local(const ChainRecord& record) {
   return record.syscomport == "KB" || record.sysbaud == "KB";
 }
@@ -124,21 +128,6 @@ void swap_names(ChainRecord& record) {
   pad_name(record.useralias);
   pad_name(record.userrealname);
   std::swap(record.useralias, record.userrealname);
-}
-
-std::string render_chain(const ChainRecord& record) {
-  std::string out;
-  for (std::size_t i = 0; i < kFields.size(); ++i) {
-    if (i == kUsernumberLine) {
-      out += std::to_string(record.usernumber);
-    } else if (i == kUserslLine) {
-      out += std::to_string(record.usersl);
-    } else {
-      out += record.*kFields[i];
-    }
-    out += "\r\n";
-  }
-  return out;
 }
 
 }  // namespace doorutil

@@ -1,5 +1,5 @@
 // The chain record: what CHAIN.TXT says about the caller, the connection and the board, its
-// reader, and the writers of the three drop-file layouts.
+// reader, and the writers of the drop-file layouts.
 #pragma once
 
 #include <cstddef>
@@ -70,6 +70,10 @@ struct ChainRecord {
 std::int16_t integer_value16(std::string_view text);
 // The same value whole, saturated to the 64-bit range.
 std::int64_t integer_value(std::string_view text);
+
+// The text field that CHAIN.TXT line `line` (0-based) is read into; null for the two integer
+// lines 1 and 11.
+std::string ChainRecord::* chain_field(std::size_t line);
 
 // A session is local when the board marks it "KB" on the com port line or on the baud line.
 bool is_local(const ChainRecord& record);
@@ -145,6 +149,23 @@ struct Placeholders {
   std::string phone{kDefaultPhone};
 };
 
+// The drop-file layouts.
+enum class Layout { kChain, kCallinfo, kDorinfo, kDoorSys, kDoor32 };
+
+// The file name of a layout where file names are case-sensitive: lower case, except the node
+// letter of DORINFOn.DEF (node 1 and above 35 "dorinfo1.def", 2-9 the digit, 10-35 "A"-"Z").
+std::string drop_file_name(Layout layout, int node);
+
+// What a run adds to the record for the writers.
+struct DropOptions {
+  bool ansi = false;   // ANSI mode: the caller sees colour
+  bool alias = false;  // /X: the names were kept as read
+  bool kit = false;    // /K: the door-kit form of CHAIN.TXT, CALLINFO.BBS and DORINFO
+  int node = 1;
+  Placeholders placeholders;
+  Date today{1970, 1, 1};  // read by DOOR.SYS only
+};
+
 // What CALLINFO.BBS derives from the record.
 struct CallinfoValues {
   std::int64_t modem_speed = 0;
@@ -164,18 +185,35 @@ struct DorinfoValues {
 };
 DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi);
 
-// The drop files as bytes, every line ending in CR LF.
-std::string render_chain(const ChainRecord& record);
-std::string render_callinfo(const ChainRecord& record, const CallinfoValues& values,
-                            const Placeholders& placeholders);
-std::string render_dorinfo(const ChainRecord& record, const DorinfoValues& values);
+// The values the layouts share, derived once from the record.
+struct DropValues {
+  const ChainRecord* record = nullptr;
+  DropOptions options;
+  bool local = false;        // the one local-session test
+  std::string padded_name;   // `useralias` in proper case, padded as the name choice left it
+  std::string chosen_name;   // `useralias` without its padding, in proper case
+  std::string real_name;     // line 3 as read, trailing spaces removed, in proper case
+  std::string alias_name;    // line 2 as read, likewise
+  std::int64_t connect_speed = 0;
+  std::int64_t port_speed = 0;
+  std::string minutes;  // `ctimremain` of the seconds left, as the seed layouts write it
+  std::int64_t minutes_left = 0;  // the same, at least 0
+  std::int64_t seconds_left = 0;  // whole seconds, at least 0
+  std::int64_t screen_lines = 25;
+  CallinfoValues callinfo;
+  DorinfoValues dorinfo;
+};
+DropValues derive_values(const ChainRecord& record, const DropOptions& options);
 
-// Write the drop file into directory `path`. They fail with kCouldNotOpen when the file cannot
-// be created and with kWriteFailed when it cannot be written in full; the old file then stays.
-std::optional<Failure> create_chain(std::string_view path, const ChainRecord& record);
-std::optional<Failure> create_callinfo(std::string_view path, const ChainRecord& record,
-                                       const Placeholders& placeholders, const Console& console);
-std::optional<Failure> create_dorinfo1(std::string_view path, const ChainRecord& record,
-                                       const Console& console);
+// A layout as bytes, every line ending in CR LF.
+std::string render(Layout layout, const DropValues& values);
+// CHAIN.TXT as read back: the seed layout of the record alone.
+std::string render_chain(const ChainRecord& record);
+
+// Writes the layout into directory `path` under its file name. Fails with kCouldNotOpen when
+// the file cannot be created and with kWriteFailed when it cannot be written in full; the old
+// file then stays.
+std::optional<Failure> create_drop_file(std::string_view path, Layout layout,
+                                        const DropValues& values);
 
 }  // namespace doorutil

@@ -123,12 +123,21 @@ void caps(std::string& s);
 // Whole minutes in a decimal number of seconds, truncated toward zero, saturated to the 32-bit
 // range; no number or NaN gives 0.
 std::string ctimremain(std::string_view s);
+// The decimal number of seconds that `ctimremain` reads; no number or NaN gives 0.
+double seconds_value(std::string_view s);
+// `value` truncated toward zero and held within [min, max]; NaN gives 0.
+std::int64_t saturated_whole(double value, std::int64_t min, std::int64_t max);
 
 struct Date {
   int year;   // e.g. 1993
   int month;  // 1..12
   int day;    // 1..31
+  bool operator==(const Date&) const = default;
 };
+
+// The UTC date of an instant given in seconds since 1970-01-01 00:00 UTC.
+Date utc_date(std::int64_t seconds);
+bool is_leap_year(int year);
 
 // Age in whole years on `today` of someone born on month m, day d, year 1900 + y.
 std::uint8_t years_old(std::uint8_t m, std::uint8_t d, std::uint8_t y, Date today);

@@ -11,7 +11,8 @@ namespace doorutil {
 
 enum class FailureKind {
   kSwitchNotFound,  // a plain argument where a switch belongs; `subject` is the argument
-  kMissingKind,     // no /W, /C or /D on the command line
+  kMissingKind,     // no /W, /C, /D, /S or /3 on the command line
+  kBadNode,         // a /N without a node number from 1 to 999
   kCantOpen,        // CHAIN.TXT cannot be opened for reading; `subject` is the path
   kNotAChain,       // CHAIN.TXT has too few lines; `subject` is the path, `count` the lines
   kUtf16,           // CHAIN.TXT is UTF-16 text; `subject` is the path

@@ -108,30 +108,51 @@ std::string allcaps(std::string_view s) {
   return out;
 }
 
-std::string ctimremain(std::string_view s) {
+double seconds_value(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && is_number_space(s[i])) ++i;
   const std::size_t start = i;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   const std::size_t length = number_length(s.substr(i));
-  if (length == 0) return "0";
+  if (length == 0) return 0;
   // strtod wants a terminated text; the copy holds only the number, so no hexadecimal form or
   // locale-dependent text can reach it.
   const std::string number(s.substr(start, i - start + length));
   const double seconds = std::strtod(number.c_str(), nullptr);
-  if (std::isnan(seconds)) return "0";
-  const double minutes = std::trunc(seconds / 60.0);
-  constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-  constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
-  std::int32_t whole;
-  if (minutes >= static_cast<double>(kMax)) {
-    whole = kMax;
-  } else if (minutes <= static_cast<double>(kMin)) {
-    whole = kMin;
-  } else {
-    whole = static_cast<std::int32_t>(minutes);
-  }
-  return std::to_string(whole);
+  return std::isnan(seconds) ? 0 : seconds;
+}
+
+std::int64_t saturated_whole(double value, std::int64_t min, std::int64_t max) {
+  const double whole = std::trunc(value);
+  if (std::isnan(whole)) return 0;
+  if (whole >= static_cast<double>(max)) return max;
+  if (whole <= static_cast<double>(min)) return min;
+  return static_cast<std::int64_t>(whole);
+}
+
+std::string ctimremain(std::string_view s) {
+  return std::to_string(saturated_whole(seconds_value(s) / 60.0,
+                                        std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max()));
+}
+
+Date utc_date(std::int64_t seconds) {
+  // Days since 1970-01-01 to a civil date in the proleptic Gregorian calendar.
+  std::int64_t days = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t doe = days - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const auto day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const auto month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  const auto year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+  return Date{year, month, day};
+}
+
+bool is_leap_year(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 std::uint8_t years_old(std::uint8_t m, std::uint8_t d, std::uint8_t y, Date today) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "converter/converter.h"
@@ -35,12 +36,23 @@ void check_dos_lines(const std::string& text, int lines, const char* what) {
   check(count == lines, what);
 }
 
-void check_record(const doorutil::ChainRecord& r, bool ansi) {
+void check_record(const doorutil::ChainRecord& r, bool alias, unsigned flags) {
   using namespace doorutil;
-  check_dos_lines(render_chain(r), kChainLines, "CHAIN.TXT has 32 DOS lines");
-  check_dos_lines(render_callinfo(r, derive_callinfo(r, ansi), {}), 31,
-                  "CALLINFO.BBS has 31 DOS lines");
-  check_dos_lines(render_dorinfo(r, derive_dorinfo(r, ansi)), 12, "DORINFO1.DEF has 12 DOS lines");
+  DropOptions options;
+  options.alias = alias;
+  options.ansi = flags & 2;
+  options.kit = flags & 4;
+  options.node = static_cast<int>(flags >> 3) * 37 % 999 + 1;
+  options.today = Date{2000 + static_cast<int>(flags % 30), 2, 29};
+  const DropValues values = derive_values(r, options);
+  for (auto [layout, lines, what] :
+       {std::tuple{Layout::kChain, kChainLines, "CHAIN.TXT has 32 DOS lines"},
+        {Layout::kCallinfo, 31, "CALLINFO.BBS has 31 DOS lines"},
+        {Layout::kDorinfo, 12, "DORINFO has 12 DOS lines"},
+        {Layout::kDoorSys, 52, "DOOR.SYS has 52 DOS lines"},
+        {Layout::kDoor32, 11, "DOOR32.SYS has 11 DOS lines"}}) {
+    check_dos_lines(render(layout, values), lines, what);
+  }
 }
 
 void check_switches(std::string_view bytes) {
@@ -67,23 +79,26 @@ void check_switches(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  // The first byte, where there is one, chooses the name choice and ANSI mode.
+  // The first byte, where there is one, chooses the name choice, ANSI mode, the door-kit layout
+  // and the node.
   const unsigned flags = size > 0 ? data[0] : 0;
   const bool alias = flags & 1;
-  const bool ansi = flags & 2;
 
   doorutil::ChainParse parse = doorutil::parse_chain(bytes, alias, "SMALLTOWN, USA", "chain.txt");
   if (parse.record.ok()) {
     const doorutil::ChainRecord& record = *parse.record;
-    check_record(record, ansi);
+    check_record(record, alias, flags);
     // Written with the alias kept, CHAIN.TXT reads back as the very same record.
     doorutil::ChainParse again =
         doorutil::parse_chain(doorutil::render_chain(record), true, record.citystate, "x");
     check(again.record.ok(), "a written CHAIN.TXT can be read");
     check(*again.record == record, "a written CHAIN.TXT reads back as the same record");
+  } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    check(parse.record.failure().kind == doorutil::FailureKind::kUtf16,
+          "a UTF-16 byte order mark is refused as UTF-16");
   } else {
     check(parse.record.failure().kind == doorutil::FailureKind::kNotAChain,
-          "the only way bytes fail is too few lines");
+          "bytes without a UTF-16 mark fail only with too few lines");
     check(parse.record.failure().count < doorutil::kChainMinLines, "refused with under 30 lines");
   }
 

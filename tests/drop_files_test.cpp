@@ -19,6 +19,21 @@ ChainRecord record(const std::map<int, std::string>& changes, bool alias = true)
   return parse.record.ok() ? *parse.record : ChainRecord{};
 }
 
+std::string render_as(Layout layout, const ChainRecord& r, DropOptions options = {}) {
+  return render(layout, derive_values(r, options));
+}
+std::string callinfo_of(const ChainRecord& r, bool ansi, Placeholders placeholders = {}) {
+  DropOptions options;
+  options.ansi = ansi;
+  options.placeholders = std::move(placeholders);
+  return render_as(Layout::kCallinfo, r, options);
+}
+std::string dorinfo_of(const ChainRecord& r, bool ansi) {
+  DropOptions options;
+  options.ansi = ansi;
+  return render_as(Layout::kDorinfo, r, options);
+}
+
 std::vector<std::string> split_dos(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -54,13 +69,13 @@ class Connection : public ::testing::TestWithParam<ConnectionCase> {};
 TEST_P(Connection, BothWritersAgreeOnTheSession) {
   const ConnectionCase& c = GetParam();
   const ChainRecord r = record({{20, c.sysbaud}, {21, c.syscomport}, {31, c.comspeed}});
-  const auto callinfo = split_dos(render_callinfo(r, derive_callinfo(r, false), {}));
+  const auto callinfo = split_dos(callinfo_of(r, false));
   ASSERT_EQ(callinfo.size(), 31u);
   EXPECT_EQ(callinfo[1], std::to_string(c.baudcode));
   EXPECT_EQ(callinfo[27], c.where);
   EXPECT_EQ(callinfo[28], c.port);
   EXPECT_EQ(callinfo[30], c.speed);
-  const auto dorinfo = split_dos(render_dorinfo(r, derive_dorinfo(r, false)));
+  const auto dorinfo = split_dos(dorinfo_of(r, false));
   ASSERT_EQ(dorinfo.size(), 12u);
   EXPECT_EQ(dorinfo[3], c.dor_port);
   EXPECT_EQ(dorinfo[4], c.dor_baud);
@@ -105,8 +120,8 @@ TEST(Callinfo, ModeFromAnsiAndMinutesFromSeconds) {
   for (auto [seconds, minutes] :
        {std::pair{"150.5", "2"}, {"59", "0"}, {"-90", "-1"}, {"", "0"}, {"    3540.50", "59"}}) {
     const ChainRecord r = record({{16, seconds}});
-    const auto mono = split_dos(render_callinfo(r, derive_callinfo(r, false), {}));
-    const auto color = split_dos(render_callinfo(r, derive_callinfo(r, true), {}));
+    const auto mono = split_dos(callinfo_of(r, false));
+    const auto color = split_dos(callinfo_of(r, true));
     EXPECT_EQ(mono[4], minutes) << seconds;
     EXPECT_EQ(mono[5], "MONO");
     EXPECT_EQ(color[5], "COLOR");
@@ -115,10 +130,10 @@ TEST(Callinfo, ModeFromAnsiAndMinutesFromSeconds) {
 
 TEST(Callinfo, NameIsProperCasedAndPaddedWithoutAlias) {
   const ChainRecord real = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}}, false);
-  EXPECT_EQ(split_dos(render_callinfo(real, derive_callinfo(real, false), {}))[0],
+  EXPECT_EQ(split_dos(callinfo_of(real, false))[0],
             "John McDonald" + std::string(27, ' '));
   const ChainRecord alias = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}}, true);
-  EXPECT_EQ(split_dos(render_callinfo(alias, derive_callinfo(alias, false), {}))[0], "Dark Knight");
+  EXPECT_EQ(split_dos(callinfo_of(alias, false))[0], "Dark Knight");
 }
 
 TEST(Callinfo, WholeFile) {
@@ -131,9 +146,9 @@ TEST(Callinfo, WholeFile) {
       "+1 555 0100\r\n09/26/93 00:01\r\nNOVICE\r\nZ\r\n09/26/93\r\n1\r\n80\r\n"
       "1\r\n12\r\n34\r\nN81\r\nREMOTE\r\nCOM1\r\n33\r\n"
       "2400\r\n";
-  EXPECT_EQ(render_callinfo(r, derive_callinfo(r, true), placeholders), expected);
+  EXPECT_EQ(callinfo_of(r, true, placeholders), expected);
   // Default placeholders.
-  const auto lines = split_dos(render_callinfo(r, derive_callinfo(r, true), {}));
+  const auto lines = split_dos(callinfo_of(r, true));
   EXPECT_EQ(lines[6], "KTRVMQZBLHWN");
   EXPECT_EQ(lines[16], "555-555-0142");
 }
@@ -144,18 +159,18 @@ TEST(Dorinfo, ParityPositionsAndFixedLines) {
                                {"", "2400 BAUD,,,"},
                                {"E71X", "2400 BAUD,E,7,1"}}) {
     const ChainRecord r = record({{30, parity}});
-    const auto lines = split_dos(render_dorinfo(r, derive_dorinfo(r, false)));
+    const auto lines = split_dos(dorinfo_of(r, false));
     EXPECT_EQ(lines[4], line5);
   }
 }
 
 TEST(Dorinfo, WholeFile) {
   const ChainRecord r = record({{3, "mary o'brien-SMITH"}, {16, "59"}, {22, "The Tower"}}, false);
-  EXPECT_EQ(render_dorinfo(r, derive_dorinfo(r, true)),
+  EXPECT_EQ(dorinfo_of(r, true),
             "The Tower\r\nJane\r\n \r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
             "Mary O'Brien-smith                      \r\n \r\nSMALLTOWN, USA\r\n1\r\n50\r\n0\r\n");
   const ChainRecord alias = record({{2, "DARK KNIGHT"}}, true);
-  const auto lines = split_dos(render_dorinfo(alias, derive_dorinfo(alias, false)));
+  const auto lines = split_dos(dorinfo_of(alias, false));
   EXPECT_EQ(lines[6], "Dark Knight");
   EXPECT_EQ(lines[9], "0");
 }
