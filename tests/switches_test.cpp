@@ -120,6 +120,42 @@ void check_walks(const std::vector<WalkCase>& cases, const SwitchRules& rules) {
   }
 }
 
+TEST(Switches, NewKindsNodeAndKit) {
+  using K = OutputKind;
+  for (auto [args, kind] : {std::pair{std::vector<std::string_view>{"/S"}, K::kDoorSys},
+                            {{"-s"}, K::kDoorSys},
+                            {{"/3"}, K::kDoor32},
+                            {{"/32"}, K::kDoor32},
+                            {{"/S", "/D"}, K::kDorinfo},
+                            {{"/D", "/3", "/W"}, K::kChain},
+                            {{"/C", "/S"}, K::kDoorSys}}) {
+    EXPECT_EQ(walk(args).options.out, kind) << args[0];
+  }
+  // The node: digits only, 1 to 999; a later good one replaces an earlier one.
+  for (auto [arg, node] : {std::pair{"/N1", 1}, {"/N9", 9}, {"-n10", 10}, {"/N007", 7},
+                           {"/N999", 999}, {"/N0000000000000035", 35}}) {
+    const Walk w = walk({arg});
+    EXPECT_EQ(w.end, WalkEnd::kRun) << arg;
+    EXPECT_EQ(w.options.node, node) << arg;
+  }
+  EXPECT_EQ(walk({}).options.node, 1);
+  EXPECT_EQ(walk({"/N5", "/N6"}).options.node, 6);
+  for (const char* bad : {"/N", "/N0", "/N000", "/N1000", "/N+1", "/N-1", "/N1x", "/N 5", "/N12345678901"}) {
+    const Walk w = walk({"/D", bad, "/H", "Q"});
+    EXPECT_EQ(w.end, WalkEnd::kBadNode) << bad;  // at once: neither /H nor Q is looked at
+  }
+  EXPECT_EQ(walk({"/N0", "/N5"}).end, WalkEnd::kBadNode);  // a later good one does not mend it
+  EXPECT_EQ(walk({"Q", "/N0"}).end, WalkEnd::kSwitchNotFound);
+  EXPECT_EQ(walk({"/H", "/N0"}).end, WalkEnd::kHelp);
+  EXPECT_TRUE(walk({"/K"}).options.kit);
+  EXPECT_TRUE(walk({"-kxyz"}).options.kit);
+  EXPECT_FALSE(walk({"/C"}).options.kit);
+  // Where "/" may begin a path, these are still switches.
+  const SwitchRules posix{true, &exists_here};
+  EXPECT_EQ(walk({"/N12", "/3", "/K"}, posix).options.node, 12);
+  EXPECT_EQ(walk({"/N12", "/3", "/K"}, posix).options.out, K::kDoor32);
+}
+
 TEST(Switches, LongArgumentsAreKeptWhole) {
   const std::string dir(300, 'd');
   const std::string arg = "/I" + dir + "/";
@@ -146,6 +182,11 @@ TEST(Report, MessageColourAndStatus) {
        "Output Door Type not specified!",
        true,
        "\x1B[0;5;31mOutput Door Type not specified!\x1B[0m"},
+      {{FailureKind::kBadNode, ""},
+       1,
+       "Node must be a number from 1 to 999!",
+       false,
+       "\x1B[0;31mNode must be a number from 1 to 999!\x1B[0m"},
       {{FailureKind::kCantOpen, "in/chain.txt"},
        1,
        "Can't Open 'in/chain.txt'!",

@@ -1,0 +1,294 @@
+// The layouts as tables: DOOR.SYS, DOOR32.SYS, the values they share, the door-kit form of the
+// older layouts and the DORINFOn.DEF names, each written out by hand.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "chain_lines.h"
+#include "doorutil/chain.h"
+
+namespace doorutil {
+namespace {
+
+using testing_support::chain_lines;
+using testing_support::join_lines;
+
+ChainRecord record(const std::map<int, std::string>& changes, bool alias) {
+  ChainParse parse =
+      parse_chain(join_lines(chain_lines(changes), "\r\n"), alias, "SMALLTOWN, USA", "chain.txt");
+  EXPECT_TRUE(parse.record.ok());
+  return parse.record.ok() ? *parse.record : ChainRecord{};
+}
+
+DropOptions options_for(bool alias, bool ansi = false, bool kit = false, int node = 1) {
+  DropOptions o;
+  o.alias = alias;
+  o.ansi = ansi;
+  o.kit = kit;
+  o.node = node;
+  o.today = Date{2026, 12, 22};
+  return o;
+}
+
+std::vector<std::string> lines_of(Layout layout, const std::map<int, std::string>& changes,
+                                  const DropOptions& options) {
+  const ChainRecord r = record(changes, options.alias);
+  const std::string text = render(layout, derive_values(r, options));
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size());
+  return lines;
+}
+
+// Line n, 1-based, of a layout.
+std::string line(Layout layout, int n, const std::map<int, std::string>& changes,
+                 const DropOptions& options) {
+  const auto lines = lines_of(layout, changes, options);
+  return n <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(n - 1)] : "<none>";
+}
+
+TEST(DoorSys, WholeFile) {
+  const ChainRecord r = record({}, false);
+  const std::string expected =
+      "COM1:\r\n2400\r\n8\r\n3\r\n2400\r\nY\r\nN\r\nN\r\nN\r\n"
+      "Robert Smith\r\nSMALLTOWN, USA\r\n555-555-0142\r\n555-555-0142\r\nKTRVMQZBLHWN\r\n"
+      "50\r\n1\r\n09/26/93\r\n3540\r\n59\r\nNG\r\n25\r\nN\r\n1\r\n1\r\n12/31/99\r\n7\r\nZ\r\n"
+      "12\r\n34\r\n0\r\n999999\r\n12/22/93\r\nDATA\r\nGF\r\nJane\r\nBob\r\n00:00\r\n"
+      "Y\r\nN\r\nN\r\n7\r\n0\r\n09/26/93\r\n09:12\r\n00:00\r\n99\r\n0\r\n1024\r\n4096\r\n"
+      "\r\n0\r\n0\r\n";
+  EXPECT_EQ(render(Layout::kDoorSys, derive_values(r, options_for(false, false, false, 3))),
+            expected);
+  // /K changes nothing here.
+  EXPECT_EQ(render(Layout::kDoorSys, derive_values(r, options_for(false, false, true, 3))),
+            expected);
+}
+
+TEST(Door32, WholeFile) {
+  const ChainRecord real = record({}, false);
+  EXPECT_EQ(render(Layout::kDoor32, derive_values(real, options_for(false, false, false, 3))),
+            "0\r\n0\r\n2400\r\nWWIV\r\n7\r\nRobert Smith\r\nRobert Smith\r\n50\r\n59\r\n0\r\n3\r\n");
+  const ChainRecord alias = record({}, true);
+  EXPECT_EQ(render(Layout::kDoor32, derive_values(alias, options_for(true, true, true))),
+            "0\r\n0\r\n2400\r\nWWIV\r\n7\r\nRobert Smith\r\nBob\r\n50\r\n59\r\n1\r\n1\r\n");
+}
+
+// Connect and port speed from lines 20, 21 and 31.
+struct SpeedCase {
+  const char* sysbaud;
+  const char* syscomport;
+  const char* comspeed;
+  const char* door_line1;
+  const char* connect;
+  const char* port;
+  const char* door32_speed;
+};
+
+TEST(SharedValues, Speeds) {
+  const std::vector<SpeedCase> cases = {
+      {"2400", "1", "2400", "COM1:", "2400", "2400", "2400"},
+      {"14400", "2", "57600", "COM2:", "14400", "57600", "14400"},  // above 16 bits stays
+      {"0", "1", "115200", "COM1:", "115200", "115200", "115200"},  // no connect speed
+      {"", "1", "", "COM1:", "38400", "38400", "38400"},             // neither
+      {"x9600", "1", "-5", "COM1:", "38400", "38400", "38400"},      // junk never reaches a line
+      {" +9600", "03", "19200baud", "COM03:", "9600", "19200", "9600"},
+      {"2400", "KB", "2400", "COM0:", "38400", "38400", "0"},  // local by the com port line
+      {"KB", "1", "2400", "COM0:", "38400", "38400", "0"},     // local by the baud line
+      {"kb", "kb", "2400", "COMkb:", "2400", "2400", "2400"},  // lower case is not local
+  };
+  for (const SpeedCase& c : cases) {
+    SCOPED_TRACE(std::string(c.sysbaud) + "/" + c.syscomport + "/" + c.comspeed);
+    const std::map<int, std::string> changes = {
+        {20, c.sysbaud}, {21, c.syscomport}, {31, c.comspeed}};
+    const auto door = lines_of(Layout::kDoorSys, changes, options_for(false));
+    EXPECT_EQ(door[0], c.door_line1);
+    EXPECT_EQ(door[1], c.connect);
+    EXPECT_EQ(door[4], c.port);
+    EXPECT_EQ(line(Layout::kDoor32, 3, changes, options_for(false)), c.door32_speed);
+  }
+}
+
+TEST(SharedValues, TimeLeft) {
+  for (auto [seconds, minutes, whole] : {std::tuple{"3540.5", "59", "3540"},
+                                         {"59.9", "0", "59"},
+                                         {"-90", "0", "0"},  // never negative
+                                         {"", "0", "0"},
+                                         {"abc", "0", "0"},
+                                         {"1e4", "166", "10000"},
+                                         {"nan", "0", "0"}}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EQ(line(Layout::kDoorSys, 18, {{16, seconds}}, options_for(false)), whole);
+    EXPECT_EQ(line(Layout::kDoorSys, 19, {{16, seconds}}, options_for(false)), minutes);
+    EXPECT_EQ(line(Layout::kDoor32, 9, {{16, seconds}}, options_for(false)), minutes);
+  }
+  // The older layouts keep their own rule, sign included.
+  EXPECT_EQ(line(Layout::kCallinfo, 5, {{16, "-90"}}, options_for(false)), "-1");
+}
+
+TEST(SharedValues, NamesAreUnpaddedAndProperCased) {
+  const std::map<int, std::string> names = {{2, "DARK KNIGHT  "}, {3, "john mcdonald"}};
+  for (bool alias : {false, true}) {
+    SCOPED_TRACE(alias ? "/X" : "real name");
+    const auto door = lines_of(Layout::kDoorSys, names, options_for(alias));
+    EXPECT_EQ(door[9], alias ? "Dark Knight" : "John McDonald");  // the chosen name
+    EXPECT_EQ(door[35], "Dark Knight");                           // the alias
+    const auto door32 = lines_of(Layout::kDoor32, names, options_for(alias));
+    EXPECT_EQ(door32[5], "John McDonald");
+    EXPECT_EQ(door32[6], alias ? "Dark Knight" : "John McDonald");
+  }
+  // DOOR32.SYS holds at most 32 characters of a name.
+  const std::string long_name = "abcdefghij klmnopqrst uvwxyzabcd efghij";
+  const auto door32 = lines_of(Layout::kDoor32, {{3, long_name}}, options_for(false));
+  EXPECT_EQ(door32[5], "Abcdefghij Klmnopqrst Uvwxyzabcd");
+  EXPECT_EQ(door32[6], "Abcdefghij Klmnopqrst Uvwxyzabcd");
+  EXPECT_EQ(line(Layout::kDoorSys, 10, {{3, long_name}}, options_for(false)).size(),
+            long_name.size());  // DOOR.SYS keeps it whole
+}
+
+TEST(DoorSys, BirthDateFromTheAge) {
+  struct Case {
+    const char* age;
+    Date today;
+    const char* birth;
+  };
+  const std::vector<Case> cases = {
+      {"33", {2026, 12, 22}, "12/22/93"},
+      {"1", {2026, 1, 1}, "01/01/25"},
+      {"150", {2026, 7, 4}, "07/04/76"},
+      {"26", {2000, 3, 5}, "03/05/74"},
+      {" 24abc", {2024, 2, 29}, "02/29/00"},  // the integer rule reads 24; 2000 is a leap year
+      {"4", {2024, 2, 29}, "02/29/20"},       // 2020 has a 29 February
+      {"5", {2024, 2, 29}, "02/28/19"},       // 2019 has none
+      {"100", {2000, 2, 29}, "02/28/00"},     // 1900 has none
+      {"0", {2026, 12, 22}, "01/01/00"},
+      {"151", {2026, 12, 22}, "01/01/00"},
+      {"-3", {2026, 12, 22}, "01/01/00"},
+      {"", {2026, 12, 22}, "01/01/00"},
+  };
+  for (const Case& c : cases) {
+    DropOptions o = options_for(false);
+    o.today = c.today;
+    EXPECT_EQ(line(Layout::kDoorSys, 32, {{5, c.age}}, o), c.birth) << c.age;
+  }
+}
+
+TEST(DoorSys, NumbersAndLimits) {
+  for (auto [seconds, clock] : {std::pair{"0", "00:00"},
+                                {"59", "00:00"},
+                                {"3599", "00:59"},
+                                {"45000", "12:30"},
+                                {"86399", "23:59"},
+                                {"86400", "00:00"},
+                                {"-1", "00:00"},
+                                {"abc", "00:00"}}) {
+    EXPECT_EQ(line(Layout::kDoorSys, 44, {{24, seconds}}, options_for(false)), clock) << seconds;
+  }
+  for (auto [width, lines] :
+       {std::pair{"25", "25"}, {"50", "50"}, {"0", "25"}, {"-4", "25"}, {"x", "25"}, {"43r", "43"}}) {
+    EXPECT_EQ(line(Layout::kDoorSys, 21, {{10, width}}, options_for(false)), lines) << width;
+  }
+  const auto junk = lines_of(Layout::kDoorSys,
+                             {{26, "1,024"}, {27, " 12 files"}, {28, "4096k"}, {29, "lots"}},
+                             options_for(false));
+  EXPECT_EQ(junk[27], "12");
+  EXPECT_EQ(junk[28], "0");
+  EXPECT_EQ(junk[47], "1");
+  EXPECT_EQ(junk[48], "4096");
+  // Paths and the sysop's name are cut to 77 characters, so no later line moves.
+  const std::string long_text(100, 'p');
+  const auto cut =
+      lines_of(Layout::kDoorSys, {{17, long_text}, {18, long_text}, {23, long_text}},
+               options_for(false));
+  for (int i : {32, 33, 34}) EXPECT_EQ(cut[static_cast<std::size_t>(i)], long_text.substr(0, 77));
+  EXPECT_EQ(cut.size(), 52u);
+  DropOptions ansi = options_for(false, true, false, 999);
+  ansi.placeholders = {"PW", "PHONE"};
+  const auto set = lines_of(Layout::kDoorSys, {}, ansi);
+  EXPECT_EQ(set[3], "999");
+  EXPECT_EQ(set[11], "PHONE");
+  EXPECT_EQ(set[12], "PHONE");
+  EXPECT_EQ(set[13], "PW");
+  EXPECT_EQ(set[19], "GR");
+}
+
+TEST(DoorKit, ChainTxtNamesUnpaddedChosenOnLine3) {
+  const std::map<int, std::string> names = {
+      {2, "dark knight"}, {3, "Maximilian Alexander Konstantin von Habsburg"}};
+  const auto seed = lines_of(Layout::kChain, names, options_for(false));
+  EXPECT_EQ(seed[1], "Maximilian Alexander Konstantin von Habsburg");  // padded names as read
+  EXPECT_EQ(seed[2], "dark knight" + std::string(29, ' '));
+  const auto real = lines_of(Layout::kChain, names, options_for(false, false, true));
+  EXPECT_EQ(real[2], "Maximilian Alexander Konstantin ");  // the chosen one, 32 at most
+  EXPECT_EQ(real[1], "Dark Knight");
+  const auto alias = lines_of(Layout::kChain, names, options_for(true, false, true));
+  EXPECT_EQ(alias[2], "Dark Knight");
+  EXPECT_EQ(alias[1], "Maximilian Alexander Konstantin ");
+  EXPECT_EQ(alias.size(), 32u);
+  // Nothing else moves.
+  for (std::size_t i = 3; i < 32; ++i) EXPECT_EQ(real[i], seed[i]) << i + 1;
+}
+
+TEST(DoorKit, CallinfoAndDorinfo) {
+  const std::map<int, std::string> local = {{3, "john mcdonald"}, {21, "KB"}, {10, "43"}};
+  const auto seed = lines_of(Layout::kCallinfo, local, options_for(false));
+  const auto kit = lines_of(Layout::kCallinfo, local, options_for(false, false, true));
+  EXPECT_EQ(seed[0], "John McDonald" + std::string(27, ' '));
+  EXPECT_EQ(kit[0], "John McDonald");
+  EXPECT_EQ(seed[22], "80");
+  EXPECT_EQ(kit[22], "43");
+  EXPECT_EQ(seed[30], "9600");
+  EXPECT_EQ(kit[30], "0");  // local
+  EXPECT_EQ(line(Layout::kCallinfo, 31, {}, options_for(false, false, true)), "2400");
+  for (std::size_t i = 1; i < 30; ++i) {
+    if (i != 22) {
+      EXPECT_EQ(kit[i], seed[i]) << i + 1;
+    }
+  }
+
+  const std::map<int, std::string> dor = {{3, "mary o'brien-SMITH"}, {23, "Jane Q. Sysop"}};
+  const auto dseed = lines_of(Layout::kDorinfo, dor, options_for(false));
+  const auto dkit = lines_of(Layout::kDorinfo, dor, options_for(false, false, true));
+  EXPECT_EQ(dseed[2], " ");
+  EXPECT_EQ(dseed[7], " ");
+  EXPECT_EQ(dkit[1], "Jane Q. Sysop");
+  EXPECT_EQ(dkit[2], "");
+  EXPECT_EQ(dkit[6], "Mary O'Brien-smith");
+  EXPECT_EQ(dkit[7], "");
+  for (const std::string& l : dkit) EXPECT_NE(l, " ");
+}
+
+TEST(DropFileName, NodeLetters) {
+  for (auto [node, name] : {std::pair{1, "dorinfo1.def"},
+                            {2, "dorinfo2.def"},
+                            {9, "dorinfo9.def"},
+                            {10, "dorinfoA.def"},
+                            {11, "dorinfoB.def"},
+                            {35, "dorinfoZ.def"},
+                            {36, "dorinfo1.def"},
+                            {999, "dorinfo1.def"}}) {
+    EXPECT_EQ(drop_file_name(Layout::kDorinfo, node), name) << node;
+  }
+  EXPECT_EQ(drop_file_name(Layout::kDoorSys, 7), "door.sys");
+  EXPECT_EQ(drop_file_name(Layout::kDoor32, 7), "door32.sys");
+  EXPECT_EQ(drop_file_name(Layout::kChain, 7), "chain.txt");
+  EXPECT_EQ(drop_file_name(Layout::kCallinfo, 7), "callinfo.bbs");
+}
+
+TEST(UtcDate, OfAnInstant) {
+  EXPECT_EQ(utc_date(0), (Date{1970, 1, 1}));
+  EXPECT_EQ(utc_date(86399), (Date{1970, 1, 1}));
+  EXPECT_EQ(utc_date(86400), (Date{1970, 1, 2}));
+  EXPECT_EQ(utc_date(951782400), (Date{2000, 2, 29}));
+  EXPECT_EQ(utc_date(1797984000 - 1), (Date{2026, 12, 22}));
+  EXPECT_EQ(utc_date(1797984000), (Date{2026, 12, 23}));
+  EXPECT_EQ(utc_date(4107542400), (Date{2100, 3, 1}));  // 2100 is not a leap year
+  EXPECT_EQ(utc_date(-1), (Date{1969, 12, 31}));
+}
+
+}  // namespace
+}  // namespace doorutil
