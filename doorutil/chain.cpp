@@ -104,7 +104,7 @@ std::int64_t integer_value(std::string_view text) {
   return value;
 }
 
-std::string ChainRecord::* chain_field(std::size_t line) {
+std::string ChainRecord::*chain_field(std::size_t line) {
   return kFields[line];
 }
 

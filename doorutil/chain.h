@@ -73,7 +73,7 @@ std::int64_t integer_value(std::string_view text);
 
 // The text field that CHAIN.TXT line `line` (0-based) is read into; null for the two integer
 // lines 1 and 11.
-std::string ChainRecord::* chain_field(std::size_t line);
+std::string ChainRecord::*chain_field(std::size_t line);
 
 // A session is local when the board marks it "KB" on the com port line or on the baud line.
 bool is_local(const ChainRecord& record);
@@ -122,8 +122,8 @@ ChainRecord record_from_lines(const ChainTextReader& text, std::string city);
 void swap_names(ChainRecord& record);
 
 // The result of reading CHAIN.TXT from the bytes of the file: the record after the name choice,
-// or kNotAChain when there are fewer than 30 lines, or kUtf16 for UTF-16 text. `caller_ansi` tells whether line 14 asked
-// for ANSI (it is known even when the file is refused).
+// or kNotAChain when there are fewer than 30 lines, or kUtf16 for UTF-16 text. `caller_ansi` tells
+// whether line 14 asked for ANSI (it is known even when the file is refused).
 struct ChainParse {
   Expected<ChainRecord> record;
   bool caller_ansi;
@@ -189,14 +189,14 @@ DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi);
 struct DropValues {
   const ChainRecord* record = nullptr;
   DropOptions options;
-  bool local = false;        // the one local-session test
-  std::string padded_name;   // `useralias` in proper case, padded as the name choice left it
-  std::string chosen_name;   // `useralias` without its padding, in proper case
-  std::string real_name;     // line 3 as read, trailing spaces removed, in proper case
-  std::string alias_name;    // line 2 as read, likewise
+  bool local = false;       // the one local-session test
+  std::string padded_name;  // `useralias` in proper case, padded as the name choice left it
+  std::string chosen_name;  // `useralias` without its padding, in proper case
+  std::string real_name;    // line 3 as read, trailing spaces removed, in proper case
+  std::string alias_name;   // line 2 as read, likewise
   std::int64_t connect_speed = 0;
   std::int64_t port_speed = 0;
-  std::string minutes;  // `ctimremain` of the seconds left, as the seed layouts write it
+  std::string minutes;            // `ctimremain` of the seconds left, as the seed layouts write it
   std::int64_t minutes_left = 0;  // the same, at least 0
   std::int64_t seconds_left = 0;  // whole seconds, at least 0
   std::int64_t screen_lines = 25;

@@ -112,33 +112,33 @@ const std::array<Line, kChainLines>& chain_table() {
 constexpr std::array<Line, 31> kCallinfo = {
     make([](const V& v) { return v.options.kit ? v.chosen_name : v.padded_name; }),  // 1
     make([](const V& v) { return num(v.callinfo.baudcode); }),                       // 2
-    field(&ChainRecord::citystate),                                                   // 3
+    field(&ChainRecord::citystate),                                                  // 3
     make([](const V& v) { return num(v.record->usersl); }),                          // 4
     make([](const V& v) { return v.minutes; }),                                      // 5
     make([](const V& v) { return v.callinfo.mode; }),                                // 6
     make([](const V& v) { return v.options.placeholders.password; }),                // 7
     make([](const V& v) { return num(v.record->usernumber); }),                      // 8
-    text("0"),                                                                        // 9
-    text("0"),                                                                        // 10
-    text("0"),                                                                        // 11
-    text("ABCDE"),                                                                    // 12
-    text("0"),                                                                        // 13
-    text("0"),                                                                        // 14
-    text("0"),                                                                        // 15
-    text("0"),                                                                        // 16
+    text("0"),                                                                       // 9
+    text("0"),                                                                       // 10
+    text("0"),                                                                       // 11
+    text("ABCDE"),                                                                   // 12
+    text("0"),                                                                       // 13
+    text("0"),                                                                       // 14
+    text("0"),                                                                       // 15
+    text("0"),                                                                       // 16
     make([](const V& v) { return v.options.placeholders.phone; }),                   // 17
     make([](const V& v) { return v.record->userlaston + " 00:01"; }),                // 18
     make([](const V& v) { return v.callinfo.level; }),                               // 19
-    text("Z"),                                                                        // 20
-    field(&ChainRecord::userlaston),                                                  // 21
-    text("1"),                                                                        // 22
-    make([](const V& v) {                                                             // 23
+    text("Z"),                                                                       // 20
+    field(&ChainRecord::userlaston),                                                 // 21
+    text("1"),                                                                       // 22
+    make([](const V& v) {                                                            // 23
       return v.options.kit ? num(v.screen_lines) : v.record->usercolums;
     }),
-    text("1"),                                 // 24
-    field(&ChainRecord::usernumupload),        // 25
-    field(&ChainRecord::usernumdownload),      // 26
-    field(&ChainRecord::userparity),           // 27
+    text("1"),                                                 // 24
+    field(&ChainRecord::usernumupload),                        // 25
+    field(&ChainRecord::usernumdownload),                      // 26
+    field(&ChainRecord::userparity),                           // 27
     make([](const V& v) { return v.callinfo.where; }),         // 28
     make([](const V& v) { return "COM" + v.callinfo.port; }),  // 29
     field(&ChainRecord::userage),                              // 30
@@ -151,11 +151,11 @@ constexpr std::array<Line, 31> kCallinfo = {
 // DORINFOn.DEF; the door-kit form holds no line of a single space and writes the whole name on
 // line 7 with an empty line 8, which door kits read exactly.
 constexpr std::array<Line, 12> kDorinfo = {
-    field(&ChainRecord::sysname),                                         // 1
-    field(&ChainRecord::syssysop),                                        // 2
+    field(&ChainRecord::sysname),                                              // 1
+    field(&ChainRecord::syssysop),                                             // 2
     make([](const V& v) -> std::string { return v.options.kit ? "" : " "; }),  // 3
-    make([](const V& v) { return "COM" + v.dorinfo.port; }),              // 4
-    make([](const V& v) {                                                 // 5
+    make([](const V& v) { return "COM" + v.dorinfo.port; }),                   // 4
+    make([](const V& v) {                                                      // 5
       const std::string_view parity = v.record->userparity;
       std::string line = v.dorinfo.baud + " BAUD,";
       line += char_at(parity, 0);
@@ -165,70 +165,70 @@ constexpr std::array<Line, 12> kDorinfo = {
       line += char_at(parity, 2);
       return line;
     }),
-    text("0"),                                                                    // 6
+    text("0"),                                                                       // 6
     make([](const V& v) { return v.options.kit ? v.chosen_name : v.padded_name; }),  // 7
     make([](const V& v) -> std::string { return v.options.kit ? "" : " "; }),        // 8
-    field(&ChainRecord::citystate),                                               // 9
-    make([](const V& v) { return num(v.dorinfo.modetype); }),                    // 10
-    make([](const V& v) { return num(v.record->usersl); }),                      // 11
-    make([](const V& v) { return v.minutes; }),                                  // 12
+    field(&ChainRecord::citystate),                                                  // 9
+    make([](const V& v) { return num(v.dorinfo.modetype); }),                        // 10
+    make([](const V& v) { return num(v.record->usersl); }),                          // 11
+    make([](const V& v) { return v.minutes; }),                                      // 12
 };
 
 constexpr std::array<Line, 52> kDoorSys = {
     make([](const V& v) {  // 1
       return v.local ? std::string("COM0:") : "COM" + v.record->syscomport + ":";
     }),
-    make([](const V& v) { return num(v.connect_speed); }),               // 2
-    text("8"),                                                           // 3
-    make([](const V& v) { return num(v.options.node); }),                // 4
-    make([](const V& v) { return num(v.port_speed); }),                  // 5
-    text("Y"),                                                           // 6
-    text("N"),                                                           // 7
-    text("N"),                                                           // 8
-    text("N"),                                                           // 9
-    make([](const V& v) { return v.chosen_name; }),                      // 10
-    field(&ChainRecord::citystate),                                      // 11
-    make([](const V& v) { return v.options.placeholders.phone; }),       // 12
-    make([](const V& v) { return v.options.placeholders.phone; }),       // 13
-    make([](const V& v) { return v.options.placeholders.password; }),    // 14
-    make([](const V& v) { return num(v.record->usersl); }),              // 15
-    text("1"),                                                           // 16
-    field(&ChainRecord::userlaston),                                     // 17
-    make([](const V& v) { return num(v.seconds_left); }),                // 18
-    make([](const V& v) { return num(v.minutes_left); }),                // 19
+    make([](const V& v) { return num(v.connect_speed); }),                         // 2
+    text("8"),                                                                     // 3
+    make([](const V& v) { return num(v.options.node); }),                          // 4
+    make([](const V& v) { return num(v.port_speed); }),                            // 5
+    text("Y"),                                                                     // 6
+    text("N"),                                                                     // 7
+    text("N"),                                                                     // 8
+    text("N"),                                                                     // 9
+    make([](const V& v) { return v.chosen_name; }),                                // 10
+    field(&ChainRecord::citystate),                                                // 11
+    make([](const V& v) { return v.options.placeholders.phone; }),                 // 12
+    make([](const V& v) { return v.options.placeholders.phone; }),                 // 13
+    make([](const V& v) { return v.options.placeholders.password; }),              // 14
+    make([](const V& v) { return num(v.record->usersl); }),                        // 15
+    text("1"),                                                                     // 16
+    field(&ChainRecord::userlaston),                                               // 17
+    make([](const V& v) { return num(v.seconds_left); }),                          // 18
+    make([](const V& v) { return num(v.minutes_left); }),                          // 19
     make([](const V& v) -> std::string { return v.options.ansi ? "GR" : "NG"; }),  // 20
-    make([](const V& v) { return num(v.screen_lines); }),                // 21
-    text("N"),                                                           // 22
-    text("1"),                                                           // 23
-    text("1"),                                                           // 24
-    text("12/31/99"),                                                    // 25
-    make([](const V& v) { return num(v.record->usernumber); }),          // 26
-    text("Z"),                                                           // 27
-    make([](const V& v) { return number_of(v.record->usernumupload); }),    // 28
-    make([](const V& v) { return number_of(v.record->usernumdownload); }),  // 29
-    text("0"),                                                              // 30
-    text("999999"),                                                         // 31
-    make(birth_date),                                                       // 32
-    make([](const V& v) { return cut(v.record->sysdatadir, kDoorSysText); }),    // 33
-    make([](const V& v) { return cut(v.record->sysgfilesdir, kDoorSysText); }),  // 34
-    make([](const V& v) { return cut(v.record->syssysop, kDoorSysText); }),      // 35
-    make([](const V& v) { return v.alias_name; }),                               // 36
-    text("00:00"),                                                               // 37
-    text("Y"),                                                                   // 38
-    text("N"),                                                                   // 39
-    text("N"),                                                                   // 40
-    text("7"),                                                                   // 41
-    text("0"),                                                                   // 42
-    field(&ChainRecord::userlaston),                                             // 43
-    make([](const V& v) { return clock_time(v.record->timefrommid); }),          // 44
-    text("00:00"),                                                               // 45
-    text("99"),                                                                  // 46
-    text("0"),                                                                   // 47
-    make([](const V& v) { return number_of(v.record->useruploadk); }),           // 48
-    make([](const V& v) { return number_of(v.record->userdownloadk); }),         // 49
-    text(""),                                                                    // 50
-    text("0"),                                                                   // 51
-    text("0"),                                                                   // 52
+    make([](const V& v) { return num(v.screen_lines); }),                          // 21
+    text("N"),                                                                     // 22
+    text("1"),                                                                     // 23
+    text("1"),                                                                     // 24
+    text("12/31/99"),                                                              // 25
+    make([](const V& v) { return num(v.record->usernumber); }),                    // 26
+    text("Z"),                                                                     // 27
+    make([](const V& v) { return number_of(v.record->usernumupload); }),           // 28
+    make([](const V& v) { return number_of(v.record->usernumdownload); }),         // 29
+    text("0"),                                                                     // 30
+    text("999999"),                                                                // 31
+    make(birth_date),                                                              // 32
+    make([](const V& v) { return cut(v.record->sysdatadir, kDoorSysText); }),      // 33
+    make([](const V& v) { return cut(v.record->sysgfilesdir, kDoorSysText); }),    // 34
+    make([](const V& v) { return cut(v.record->syssysop, kDoorSysText); }),        // 35
+    make([](const V& v) { return v.alias_name; }),                                 // 36
+    text("00:00"),                                                                 // 37
+    text("Y"),                                                                     // 38
+    text("N"),                                                                     // 39
+    text("N"),                                                                     // 40
+    text("7"),                                                                     // 41
+    text("0"),                                                                     // 42
+    field(&ChainRecord::userlaston),                                               // 43
+    make([](const V& v) { return clock_time(v.record->timefrommid); }),            // 44
+    text("00:00"),                                                                 // 45
+    text("99"),                                                                    // 46
+    text("0"),                                                                     // 47
+    make([](const V& v) { return number_of(v.record->useruploadk); }),             // 48
+    make([](const V& v) { return number_of(v.record->userdownloadk); }),           // 49
+    text(""),                                                                      // 50
+    text("0"),                                                                     // 51
+    text("0"),                                                                     // 52
 };
 
 // DOOR32.SYS: standard input and output (CHAIN.TXT carries no socket handle), and a speed of 0
@@ -236,15 +236,15 @@ constexpr std::array<Line, 52> kDoorSys = {
 constexpr std::array<Line, 11> kDoor32 = {
     text("0"),                                                                   // 1
     text("0"),                                                                   // 2
-    make([](const V& v) { return num(v.local ? 0 : v.connect_speed); }),        // 3
+    make([](const V& v) { return num(v.local ? 0 : v.connect_speed); }),         // 3
     text("WWIV"),                                                                // 4
-    make([](const V& v) { return num(v.record->usernumber); }),                 // 5
-    make([](const V& v) { return cut(v.real_name, kKitName); }),                // 6
-    make([](const V& v) { return cut(v.chosen_name, kKitName); }),              // 7
-    make([](const V& v) { return num(v.record->usersl); }),                     // 8
-    make([](const V& v) { return num(v.minutes_left); }),                       // 9
+    make([](const V& v) { return num(v.record->usernumber); }),                  // 5
+    make([](const V& v) { return cut(v.real_name, kKitName); }),                 // 6
+    make([](const V& v) { return cut(v.chosen_name, kKitName); }),               // 7
+    make([](const V& v) { return num(v.record->usersl); }),                      // 8
+    make([](const V& v) { return num(v.minutes_left); }),                        // 9
     make([](const V& v) -> std::string { return v.options.ansi ? "1" : "0"; }),  // 10
-    make([](const V& v) { return num(v.options.node); }),                       // 11
+    make([](const V& v) { return num(v.options.node); }),                        // 11
 };
 
 std::span<const Line> table(Layout layout) {

@@ -112,7 +112,7 @@ bool trusted_link(const struct stat& st) {
 struct Resolved {
   enum State { kFile, kMissing, kRefused };
   State state = kRefused;
-  Fd held;      // the directory the links led to, when it is not the starting one
+  Fd held;       // the directory the links led to, when it is not the starting one
   int dir = -1;  // the directory holding `base`
   std::string base;
   struct stat st {};  // of `base`; for a refused link, of that link

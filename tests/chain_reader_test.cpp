@@ -140,8 +140,12 @@ TEST(ChainReader, ByteOrderMarks) {
   EXPECT_EQ(split.line(0), "7");
   EXPECT_FALSE(split.utf16());
   // Only a whole mark at the very start counts; a line that starts like one is text.
-  EXPECT_EQ(bytewise("\xEF\xBB" + text).line(0), "\xEF\xBB" "7");
-  EXPECT_EQ(bytewise("7\r\n\xEF\xBB\xBF" + text).line(1), "\xEF\xBB\xBF" "7");
+  EXPECT_EQ(bytewise("\xEF\xBB" + text).line(0),
+            "\xEF\xBB"
+            "7");
+  EXPECT_EQ(bytewise("7\r\n\xEF\xBB\xBF" + text).line(1),
+            "\xEF\xBB\xBF"
+            "7");
   for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
     const ChainParse parse = parse_chain(mark + text, true, "CITY", "in/CHAIN.TXT");
     ASSERT_FALSE(parse.record.ok());

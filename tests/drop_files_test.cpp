@@ -130,8 +130,7 @@ TEST(Callinfo, ModeFromAnsiAndMinutesFromSeconds) {
 
 TEST(Callinfo, NameIsProperCasedAndPaddedWithoutAlias) {
   const ChainRecord real = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}}, false);
-  EXPECT_EQ(split_dos(callinfo_of(real, false))[0],
-            "John McDonald" + std::string(27, ' '));
+  EXPECT_EQ(split_dos(callinfo_of(real, false))[0], "John McDonald" + std::string(27, ' '));
   const ChainRecord alias = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}}, true);
   EXPECT_EQ(split_dos(callinfo_of(alias, false))[0], "Dark Knight");
 }

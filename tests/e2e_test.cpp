@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,7 +127,8 @@ TEST_P(FixtureRun, WritesTheExpectedFileByteForByte) {
   fs::create_directory(path("out"));
   std::vector<std::string> args = {"/Iin/", "/Oout"};
   args.insert(args.end(), c.args.begin(), c.args.end());
-  const RunResult r = run(args);
+  // DOOR.SYS derives a birth date from today: 2026-12-22 here.
+  const RunResult r = run(args, {"SOURCE_DATE_EPOCH=1797897600"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -137,16 +139,31 @@ TEST_P(FixtureRun, WritesTheExpectedFileByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, FixtureRun,
-    ::testing::Values(FixtureCase{"dos_board", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
-                      FixtureCase{"dos_board", {"/D", "/X"}, "dorinfo1.def", "dorinfo1.def-alias"},
-                      FixtureCase{"dos_board", {"/W"}, "chain.txt", "chain.txt"},
-                      FixtureCase{"wwiv5_local", {"/W", "/C"}, "callinfo.bbs", "callinfo.bbs"},
-                      FixtureCase{"wwiv5_local", {"-d"}, "dorinfo1.def", "dorinfo1.def"},
-                      FixtureCase{"wwiv5_local", {"/x", "/w"}, "chain.txt", "chain.txt-alias"},
-                      FixtureCase{"wwiv5_telnet", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
-                      FixtureCase{
-                          "wwiv5_telnet", {"/X", "/D"}, "dorinfo1.def", "dorinfo1.def-alias"},
-                      FixtureCase{"wwiv5_telnet", {"/W"}, "chain.txt", "chain.txt"}));
+    ::testing::Values(
+        FixtureCase{"dos_board", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
+        FixtureCase{"dos_board", {"/D", "/X"}, "dorinfo1.def", "dorinfo1.def-alias"},
+        FixtureCase{"dos_board", {"/W"}, "chain.txt", "chain.txt"},
+        FixtureCase{"wwiv5_local", {"/W", "/C"}, "callinfo.bbs", "callinfo.bbs"},
+        FixtureCase{"wwiv5_local", {"-d"}, "dorinfo1.def", "dorinfo1.def"},
+        FixtureCase{"wwiv5_local", {"/x", "/w"}, "chain.txt", "chain.txt-alias"},
+        FixtureCase{"wwiv5_telnet", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
+        FixtureCase{"wwiv5_telnet", {"/X", "/D"}, "dorinfo1.def", "dorinfo1.def-alias"},
+        FixtureCase{"dos_board", {"/S"}, "door.sys", "door.sys"},
+        FixtureCase{"dos_board", {"/3", "/X", "/A"}, "door32.sys", "door32.sys-alias-ansi"},
+        FixtureCase{"dos_board", {"/K", "/W"}, "chain.txt", "chain.txt-kit"},
+        FixtureCase{"dos_board", {"/K", "/C"}, "callinfo.bbs", "callinfo.bbs-kit"},
+        FixtureCase{"dos_board", {"/K", "/D", "/N10"}, "dorinfoA.def", "dorinfoA.def-kit"},
+        FixtureCase{"wwiv5_local", {"/S", "/X", "/N2"}, "door.sys", "door.sys-alias-node2"},
+        FixtureCase{"wwiv5_local", {"/3"}, "door32.sys", "door32.sys"},
+        FixtureCase{"wwiv5_local", {"/K", "/C"}, "callinfo.bbs", "callinfo.bbs-kit"},
+        FixtureCase{"wwiv5_local", {"/K", "/X", "/W"}, "chain.txt", "chain.txt-kit-alias"},
+        FixtureCase{"wwiv5_local", {"/D", "/K", "/N36"}, "dorinfo1.def", "dorinfo1.def-kit"},
+        FixtureCase{"wwiv5_telnet", {"/S", "/A"}, "door.sys", "door.sys-ansi"},
+        FixtureCase{"wwiv5_telnet", {"/3", "/X", "/N7"}, "door32.sys", "door32.sys-alias-node7"},
+        FixtureCase{"wwiv5_telnet", {"/K", "/D", "/X"}, "dorinfo1.def", "dorinfo1.def-kit-alias"},
+        FixtureCase{"wwiv5_telnet", {"/K", "/C"}, "callinfo.bbs", "callinfo.bbs-kit"},
+        FixtureCase{"wwiv5_telnet", {"/S", "/K", "/X"}, "door.sys", "door.sys-alias"},
+        FixtureCase{"wwiv5_telnet", {"/W"}, "chain.txt", "chain.txt"}));
 
 TEST_F(Program, AnsiModeFromTheSwitchOrTheEnvironmentStatesColour) {
   copy_chain("wwiv5_local", ".", "CHAIN.TXT");  // its caller does not use ANSI
@@ -225,6 +242,64 @@ TEST_F(Program, ASettingWithAControlCharacterIsRefused) {
   EXPECT_EQ(run({"/W"}, {"CHAINCONV_CITY=a\rb"}).status, 0);
   EXPECT_EQ(names_in(dir_.path()),
             (std::vector<std::string>{"CHAIN.TXT", "callinfo.bbs", "chain.txt", "dorinfo1.def"}));
+}
+
+TEST_F(Program, ABadNodeEndsTheRunAtOnce) {
+  copy_chain("dos_board", ".");
+  for (const char* bad : {"/N0", "/N1000", "/N", "/Nx", "/N-2"}) {
+    RunResult r = run({"/D", bad, "/H"});
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Node must be a number from 1 to 999!\n");
+    // /A before it takes effect, as where the walk met it.
+    r = run({"/A", "/D", bad});
+    EXPECT_EQ(r.out, "\x1B[0;31mNode must be a number from 1 to 999!\x1B[0m") << bad;
+  }
+  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"CHAIN.TXT"});
+}
+
+TEST_F(Program, TheNodeNamesTheDorinfoFileAndEverySpellingGetsIt) {
+  copy_chain("dos_board", "in");
+  write_file(path("out/DORINFOA.DEF"), "stale");
+  write_file(path("out/dorinfoa.def"), "stale");
+  ASSERT_EQ(run({"/D", "/X", "/Iin", "/Oout", "/N10"}).status, 0);
+  EXPECT_EQ(names_in(path("out")),
+            (std::vector<std::string>{"DORINFOA.DEF", "dorinfoA.def", "dorinfoa.def"}));
+  for (const char* name : {"DORINFOA.DEF", "dorinfoA.def", "dorinfoa.def"}) {
+    EXPECT_EQ(read_file(path("out") / name),
+              read_file(kFixtures / "dos_board/expected/dorinfo1.def-alias"))
+        << name;
+  }
+  for (auto [node, name] : {std::pair{"/N9", "dorinfo9.def"}, {"/N35", "dorinfoZ.def"},
+                            {"/N36", "dorinfo1.def"}, {"/N1", "dorinfo1.def"}}) {
+    fs::remove_all(path("n"));
+    fs::create_directory(path("n"));
+    EXPECT_EQ(run({"/D", "/Iin", "/On", node}).status, 0);
+    EXPECT_EQ(names_in(path("n")), std::vector<std::string>{name}) << node;
+  }
+}
+
+TEST_F(Program, DoorSysUsesTheSettingsAndTheDateOfTheRun) {
+  copy_chain("dos_board", ".");
+  RunResult r = run({"/S"}, {"CHAINCONV_CITY=Portland, OR", "CHAINCONV_PHONE=503-555-0100",
+                             "CHAINCONV_PASSWORD=SESAME", "SOURCE_DATE_EPOCH=0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string door = read_file(path("door.sys"));
+  EXPECT_NE(door.find("\r\nJohn McDonald\r\nPortland, OR\r\n503-555-0100\r\n503-555-0100\r\n"
+                      "SESAME\r\n"),
+            std::string::npos);
+  EXPECT_NE(door.find("\r\n999999\r\n01/01/37\r\n"), std::string::npos);  // 33 on 1970-01-01
+  for (const char* setting : {"CHAINCONV_CITY", "CHAINCONV_PHONE", "CHAINCONV_PASSWORD"}) {
+    r = run({"/S"}, {std::string(setting) + "=a\x1A"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(setting) + " must not contain control characters!\n");
+    // DOOR32.SYS carries none of them.
+    EXPECT_EQ(run({"/3"}, {std::string(setting) + "=a\x1A"}).status, 0);
+  }
+  // A SOURCE_DATE_EPOCH that is not a number of seconds leaves the local date.
+  EXPECT_EQ(run({"/S"}, {"SOURCE_DATE_EPOCH=yesterday"}).status, 0);
+  const std::string local_date = read_file(path("door.sys"));
+  EXPECT_EQ(std::count(local_date.begin(), local_date.end(), '\n'), 52);
 }
 
 TEST_F(Program, AFailedWriteKeepsTheOldFile) {

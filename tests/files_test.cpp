@@ -1,7 +1,7 @@
 // The file-system side on POSIX: drop-file names in any letter case, reading only regular
 // files, and replacing files without ever losing the old one.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,8 +117,7 @@ TEST(WriteDropFile, WritesTheLowerCaseNameAndEveryOtherSpelling) {
   EXPECT_EQ(read_file(dir / "dorinfo1.def"), "newer");
   EXPECT_EQ(read_file(dir / "DORINFO1.DEF"), "newer");
   // A node letter keeps its case: it is part of the name door kits look for.
-  EXPECT_EQ(platform::write_drop_file(d, "dorinfoA.def", "a").status,
-            platform::ReplaceStatus::kOk);
+  EXPECT_EQ(platform::write_drop_file(d, "dorinfoA.def", "a").status, platform::ReplaceStatus::kOk);
   EXPECT_EQ(read_file(dir / "dorinfoA.def"), "a");
 }
 
@@ -227,8 +226,8 @@ class AsRoot : public ::testing::Test {
 TEST_F(AsRoot, AnotherUsersLinkIsNeverFollowed) {
   TempDir dir;
   write_file(dir / "victim", "precious");
-  write_file(dir / "chains" / "real.txt", testing_support::join_lines(
-                                              testing_support::chain_lines(), "\r\n"));
+  write_file(dir / "chains" / "real.txt",
+             testing_support::join_lines(testing_support::chain_lines(), "\r\n"));
   fs::create_directory(dir / "out");
   fs::create_directory(dir / "in");
   for (const char* name : {"callinfo.bbs", "chain.txt"}) {

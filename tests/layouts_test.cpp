@@ -71,8 +71,9 @@ TEST(DoorSys, WholeFile) {
 
 TEST(Door32, WholeFile) {
   const ChainRecord real = record({}, false);
-  EXPECT_EQ(render(Layout::kDoor32, derive_values(real, options_for(false, false, false, 3))),
-            "0\r\n0\r\n2400\r\nWWIV\r\n7\r\nRobert Smith\r\nRobert Smith\r\n50\r\n59\r\n0\r\n3\r\n");
+  EXPECT_EQ(
+      render(Layout::kDoor32, derive_values(real, options_for(false, false, false, 3))),
+      "0\r\n0\r\n2400\r\nWWIV\r\n7\r\nRobert Smith\r\nRobert Smith\r\n50\r\n59\r\n0\r\n3\r\n");
   const ChainRecord alias = record({}, true);
   EXPECT_EQ(render(Layout::kDoor32, derive_values(alias, options_for(true, true, true))),
             "0\r\n0\r\n2400\r\nWWIV\r\n7\r\nRobert Smith\r\nBob\r\n50\r\n59\r\n1\r\n1\r\n");
@@ -94,8 +95,8 @@ TEST(SharedValues, Speeds) {
       {"2400", "1", "2400", "COM1:", "2400", "2400", "2400"},
       {"14400", "2", "57600", "COM2:", "14400", "57600", "14400"},  // above 16 bits stays
       {"0", "1", "115200", "COM1:", "115200", "115200", "115200"},  // no connect speed
-      {"", "1", "", "COM1:", "38400", "38400", "38400"},             // neither
-      {"x9600", "1", "-5", "COM1:", "38400", "38400", "38400"},      // junk never reaches a line
+      {"", "1", "", "COM1:", "38400", "38400", "38400"},            // neither
+      {"x9600", "1", "-5", "COM1:", "38400", "38400", "38400"},     // junk never reaches a line
       {" +9600", "03", "19200baud", "COM03:", "9600", "19200", "9600"},
       {"2400", "KB", "2400", "COM0:", "38400", "38400", "0"},  // local by the com port line
       {"KB", "1", "2400", "COM0:", "38400", "38400", "0"},     // local by the baud line
@@ -157,18 +158,14 @@ TEST(DoorSys, BirthDateFromTheAge) {
     const char* birth;
   };
   const std::vector<Case> cases = {
-      {"33", {2026, 12, 22}, "12/22/93"},
-      {"1", {2026, 1, 1}, "01/01/25"},
-      {"150", {2026, 7, 4}, "07/04/76"},
-      {"26", {2000, 3, 5}, "03/05/74"},
+      {"33", {2026, 12, 22}, "12/22/93"},    {"1", {2026, 1, 1}, "01/01/25"},
+      {"150", {2026, 7, 4}, "07/04/76"},     {"26", {2000, 3, 5}, "03/05/74"},
       {" 24abc", {2024, 2, 29}, "02/29/00"},  // the integer rule reads 24; 2000 is a leap year
       {"4", {2024, 2, 29}, "02/29/20"},       // 2020 has a 29 February
       {"5", {2024, 2, 29}, "02/28/19"},       // 2019 has none
       {"100", {2000, 2, 29}, "02/28/00"},     // 1900 has none
-      {"0", {2026, 12, 22}, "01/01/00"},
-      {"151", {2026, 12, 22}, "01/01/00"},
-      {"-3", {2026, 12, 22}, "01/01/00"},
-      {"", {2026, 12, 22}, "01/01/00"},
+      {"0", {2026, 12, 22}, "01/01/00"},     {"151", {2026, 12, 22}, "01/01/00"},
+      {"-3", {2026, 12, 22}, "01/01/00"},    {"", {2026, 12, 22}, "01/01/00"},
   };
   for (const Case& c : cases) {
     DropOptions o = options_for(false);
@@ -188,22 +185,25 @@ TEST(DoorSys, NumbersAndLimits) {
                                 {"abc", "00:00"}}) {
     EXPECT_EQ(line(Layout::kDoorSys, 44, {{24, seconds}}, options_for(false)), clock) << seconds;
   }
-  for (auto [width, lines] :
-       {std::pair{"25", "25"}, {"50", "50"}, {"0", "25"}, {"-4", "25"}, {"x", "25"}, {"43r", "43"}}) {
+  for (auto [width, lines] : {std::pair{"25", "25"},
+                              {"50", "50"},
+                              {"0", "25"},
+                              {"-4", "25"},
+                              {"x", "25"},
+                              {"43r", "43"}}) {
     EXPECT_EQ(line(Layout::kDoorSys, 21, {{10, width}}, options_for(false)), lines) << width;
   }
-  const auto junk = lines_of(Layout::kDoorSys,
-                             {{26, "1,024"}, {27, " 12 files"}, {28, "4096k"}, {29, "lots"}},
-                             options_for(false));
+  const auto junk =
+      lines_of(Layout::kDoorSys, {{26, "1,024"}, {27, " 12 files"}, {28, "4096k"}, {29, "lots"}},
+               options_for(false));
   EXPECT_EQ(junk[27], "12");
   EXPECT_EQ(junk[28], "0");
   EXPECT_EQ(junk[47], "1");
   EXPECT_EQ(junk[48], "4096");
   // Paths and the sysop's name are cut to 77 characters, so no later line moves.
   const std::string long_text(100, 'p');
-  const auto cut =
-      lines_of(Layout::kDoorSys, {{17, long_text}, {18, long_text}, {23, long_text}},
-               options_for(false));
+  const auto cut = lines_of(Layout::kDoorSys, {{17, long_text}, {18, long_text}, {23, long_text}},
+                            options_for(false));
   for (int i : {32, 33, 34}) EXPECT_EQ(cut[static_cast<std::size_t>(i)], long_text.substr(0, 77));
   EXPECT_EQ(cut.size(), 52u);
   DropOptions ansi = options_for(false, true, false, 999);
@@ -217,8 +217,8 @@ TEST(DoorSys, NumbersAndLimits) {
 }
 
 TEST(DoorKit, ChainTxtNamesUnpaddedChosenOnLine3) {
-  const std::map<int, std::string> names = {
-      {2, "dark knight"}, {3, "Maximilian Alexander Konstantin von Habsburg"}};
+  const std::map<int, std::string> names = {{2, "dark knight"},
+                                            {3, "Maximilian Alexander Konstantin von Habsburg"}};
   const auto seed = lines_of(Layout::kChain, names, options_for(false));
   EXPECT_EQ(seed[1], "Maximilian Alexander Konstantin von Habsburg");  // padded names as read
   EXPECT_EQ(seed[2], "dark knight" + std::string(29, ' '));

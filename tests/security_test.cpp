@@ -64,9 +64,7 @@ class Attacker : public Program {
     if (as_attacker) options.wrapper = attacker();
     return testing_support::run_program(path("bin/chainconv").string(), options);
   }
-  void attacker_owns(const fs::path& p) {
-    ASSERT_EQ(::lchown(p.c_str(), kAttacker, kAttacker), 0);
-  }
+  void attacker_owns(const fs::path& p) { ASSERT_EQ(::lchown(p.c_str(), kAttacker, kAttacker), 0); }
   static struct stat stat_of(const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::lstat(p.c_str(), &st), 0);
@@ -106,7 +104,8 @@ TEST_F(Attacker, AnotherUsersLinkIsNotFollowedByRoot) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Can't Open '" + dir + "/chain.txt'!\n");
     EXPECT_EQ(read_file(path("in/chain.txt")), join_lines(chain_lines(), "\r\n"));
-    EXPECT_EQ(names_in(path(dir)), (Names{"callinfo.bbs", "chain.txt", "door.sys", "dorinfo1.def"}));
+    EXPECT_EQ(names_in(path(dir)),
+              (Names{"callinfo.bbs", "chain.txt", "door.sys", "dorinfo1.def"}));
   }
   EXPECT_EQ(read_file(path("victim.conf")), "precious\n");
 }
@@ -215,20 +214,20 @@ TEST_P(Interrupted, NoTemporaryFileIsLeftAndEveryFileIsWhole) {
   options.cwd = dir_.path();
   options.args = {"/W"};
   options.env = {"ASAN_OPTIONS=detect_leaks=0"};
-  options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e",
-                     "inject=fchmod:signal=" + std::to_string(sig) + ":when=1"};
+  options.wrapper = {"strace",    "-f", "-o",
+                     "/dev/null", "-e", "inject=fchmod:signal=" + std::to_string(sig) + ":when=1"};
   const RunResult r = testing_support::run_program(CHAINCONV_BINARY, options);
   ASSERT_EQ(r.signal, sig) << "status " << r.status << ": " << r.err << r.out;
   EXPECT_EQ(names_in(dir_.path()), (Names{"CHAIN.TXT", "chain.txt"}));
   for (const char* name : {"CHAIN.TXT", "chain.txt"}) {
-    EXPECT_EQ(read_file(path(name)), read_file(kFixtures / "dos_board/expected/chain.txt"))
-        << name;
+    EXPECT_EQ(read_file(path(name)), read_file(kFixtures / "dos_board/expected/chain.txt")) << name;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
-                         [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& param_info) {
+                           return std::string(sigabbrev_np(param_info.param));
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Input that is not what it claims
@@ -268,7 +267,9 @@ TEST_F(Program, ByteOrderMarks) {
   write_file(path("plain/chain.txt"), text);
   write_file(path("bom/CHAIN.TXT"), "\xEF\xBB\xBF" + text);
   write_file(path("le/CHAIN.TXT"), "\xFF\xFE" + std::string("7\0\r\0\n\0", 6));
-  write_file(path("be/chain.txt"), "\xFE\xFF" + std::string("\0" "7\0\r\0\n", 6));
+  write_file(path("be/chain.txt"), "\xFE\xFF" + std::string("\0"
+                                                            "7\0\r\0\n",
+                                                            6));
   ASSERT_EQ(run({"/D", "/Iplain", "/Oplain"}).status, 0);
   ASSERT_EQ(run({"/D", "/Ibom", "/Obom"}).status, 0);
   EXPECT_EQ(read_file(path("bom/dorinfo1.def")), read_file(path("plain/dorinfo1.def")));
@@ -294,8 +295,8 @@ TEST_F(Program, ARefusedFileDoesNotSwitchAnsiOn) {
 TEST_F(Program, AnUnreadableSpellingIsNamedAndNotReplacedByAnother) {
   copy_chain("dos_board", ".", "chain.txt");
   fs::create_directory(path("CHAIN.TXT"));
-  fs::last_write_time(path("CHAIN.TXT"), fs::last_write_time(path("chain.txt")) +
-                                             std::chrono::seconds(5));
+  fs::last_write_time(path("CHAIN.TXT"),
+                      fs::last_write_time(path("chain.txt")) + std::chrono::seconds(5));
   const RunResult r = run({"/C"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Can't Open 'CHAIN.TXT'!\n");

@@ -78,22 +78,32 @@ TEST(Switches, WhereSlashBeginsAPath) {
       path("/home/wwiv/temp"),  // exists, and holds a "/" after its letter
       path("/home"),            // exists
       path("/doors"),
-      path("/X"),               // a file of that name exists: not /X
-      path("/wwiv/node1"),      // a "/" after the letter
+      path("/X"),           // a file of that name exists: not /X
+      path("/wwiv/node1"),  // a "/" after the letter
       path("/doors/lord"),
       path("/opt/doors"),
-      path("/Inode1/temp"),     // a relative directory with a "/" needs "-" or "./"
-      path("/H/"),              // only /I and /O drop a trailing separator
+      path("/Inode1/temp"),  // a relative directory with a "/" needs "-" or "./"
+      path("/H/"),           // only /I and /O drop a trailing separator
       {{"/C", "/home", "/H"}, E::kSwitchNotFound, K::kCallinfo, "", "", false, false, "/home"},
       // Switches.
       {{"/I/home/wwiv/temp", "/O./doors", "/D"},
-       E::kRun, K::kDorinfo, "/home/wwiv/temp", "./doors", false, false},
-      {{"-Inode1/temp", "-Onode1/out/"}, E::kRun, K::kNone, "node1/temp", "node1/out", false,
+       E::kRun,
+       K::kDorinfo,
+       "/home/wwiv/temp",
+       "./doors",
+       false,
+       false},
+      {{"-Inode1/temp", "-Onode1/out/"},
+       E::kRun,
+       K::kNone,
+       "node1/temp",
+       "node1/out",
+       false,
        false},
       {{"/Inode1/", "/Onode2\\"}, E::kRun, K::kNone, "node1", "node2", false, false},
       {{"/I./node1/temp/"}, E::kRun, K::kNone, "./node1/temp", "", false, false},
       {{"/O/", "/I/"}, E::kRun, K::kNone, "/", "/", false, false},  // the root directory
-      {{"/I\\", "/O"}, E::kRun, K::kNone, "", "", false, false},   // the current directory
+      {{"/I\\", "/O"}, E::kRun, K::kNone, "", "", false, false},    // the current directory
       {{"/W", "/x", "/a"}, E::kRun, K::kChain, "", "", true, true},
       {{"/h"}, E::kHelp, K::kNone, "", "", false, false},
   };
@@ -132,15 +142,20 @@ TEST(Switches, NewKindsNodeAndKit) {
     EXPECT_EQ(walk(args).options.out, kind) << args[0];
   }
   // The node: digits only, 1 to 999; a later good one replaces an earlier one.
-  for (auto [arg, node] : {std::pair{"/N1", 1}, {"/N9", 9}, {"-n10", 10}, {"/N007", 7},
-                           {"/N999", 999}, {"/N0000000000000035", 35}}) {
+  for (auto [arg, node] : {std::pair{"/N1", 1},
+                           {"/N9", 9},
+                           {"-n10", 10},
+                           {"/N007", 7},
+                           {"/N999", 999},
+                           {"/N0000000000000035", 35}}) {
     const Walk w = walk({arg});
     EXPECT_EQ(w.end, WalkEnd::kRun) << arg;
     EXPECT_EQ(w.options.node, node) << arg;
   }
   EXPECT_EQ(walk({}).options.node, 1);
   EXPECT_EQ(walk({"/N5", "/N6"}).options.node, 6);
-  for (const char* bad : {"/N", "/N0", "/N000", "/N1000", "/N+1", "/N-1", "/N1x", "/N 5", "/N12345678901"}) {
+  for (const char* bad :
+       {"/N", "/N0", "/N000", "/N1000", "/N+1", "/N-1", "/N1x", "/N 5", "/N12345678901"}) {
     const Walk w = walk({"/D", bad, "/H", "Q"});
     EXPECT_EQ(w.end, WalkEnd::kBadNode) << bad;  // at once: neither /H nor Q is looked at
   }

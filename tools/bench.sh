@@ -47,6 +47,13 @@ ins_cp=$(instructions "$work/small" cp CHAIN.TXT copy.txt)
 r=$(ratio "$ins_conv" "$ins_cp")
 printf '%-34s %12s\n' "chainconv /D, small file" "$ins_conv" "cp, same file" "$ins_cp"
 echo "ratio $r (target <= 0.5: $(verdict "$r" 0.5))"
+ins_sys=$(instructions "$work/small" "$bin" /S)
+ins_32=$(instructions "$work/small" "$bin" /3)
+printf '%-34s %12s\n' "chainconv /S (DOOR.SYS)" "$ins_sys" "chainconv /3 (DOOR32.SYS)" "$ins_32"
+r=$(ratio "$ins_sys" "$ins_conv")
+echo "DOOR.SYS / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
+r=$(ratio "$ins_32" "$ins_conv")
+echo "DOOR32.SYS / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
 ins_tail=$(instructions "$work/tail" "$bin" /D)
 r=$(ratio "$ins_tail" "$ins_conv")
 printf '%-34s %12s\n' "chainconv /D, 200 MB after line 32" "$ins_tail"
