@@ -34,6 +34,7 @@ enum class WalkEnd {
   kHelp,            // /H was met
   kSwitchNotFound,  // a plain argument was met; it is in `argument`
   kBadNode,         // a /N without a node number from 1 to 999 was met
+  kVersion,         // --version was met
 };
 
 struct Walk {
@@ -59,6 +60,7 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
 bool is_path_argument(std::string_view arg, const SwitchRules& rules);
 
 extern const std::string_view kHelpText;
+extern const std::string kVersionText;
 
 // Prints a failure's message and gives its exit status.
 int report(const doorutil::Failure& failure, doorutil::Console& console);

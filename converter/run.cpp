@@ -109,6 +109,9 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
     case WalkEnd::kHelp:
       console.print(kHelpText);
       return 0;
+    case WalkEnd::kVersion:
+      console.print(kVersionText);
+      return 0;
     case WalkEnd::kSwitchNotFound:
       return report(Failure{FailureKind::kSwitchNotFound, walk.argument}, console);
     case WalkEnd::kBadNode:

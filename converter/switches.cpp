@@ -1,5 +1,6 @@
 // The command line: switches walked from left to right.
 #include "converter/converter.h"
+#include "converter/version.h"
 
 namespace converter {
 namespace {
@@ -36,6 +37,10 @@ int node_number(std::string_view arg) {
 
 }  // namespace
 
+const std::string kVersionText = "chainconv " + std::string(kVersion) +
+                                 "\n"
+                                 "Copyright (c) 2026 the chainconv authors. MIT License.\n";
+
 const std::string_view kHelpText =
     "\nDoor Utility Help.\r\n"
     "Switches:\r\n\n"
@@ -50,6 +55,7 @@ const std::string_view kHelpText =
     "/X or -X      : Use WWIV Alias instead of Real Name.\r\n"
     "/Nnnn or -Nnnn: Node number, 1 to 999 (default 1).\r\n"
     "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"
+    "--version     : Program version. The manual: man chainconv.\r\n"
     "/H or -H      : Command Line Help.\r\n\n"
     "End of help.\r\n";
 
@@ -71,6 +77,11 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
   Walk walk;
   Options& o = walk.options;
   for (std::string_view arg : args) {
+    // The GNU long options, as whole arguments only; like /H they end the walk.
+    if (arg == "--help" || arg == "--version") {
+      walk.end = arg == "--help" ? WalkEnd::kHelp : WalkEnd::kVersion;
+      return walk;
+    }
     if (arg.empty() || (arg[0] != '-' && arg[0] != '/') || is_path_argument(arg, rules)) {
       walk.end = WalkEnd::kSwitchNotFound;
       walk.argument = std::string(arg);

@@ -31,6 +31,18 @@ TEST_F(Program, HelpGoesToStandardOutputAsDosText) {
   EXPECT_TRUE(names_in(dir_.path()).empty());
 }
 
+TEST_F(Program, GnuHelpAndVersion) {
+  RunResult r = run({"/C", "--help", "Q"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, read_file(kFixtures / "help.out"));
+  r = run({"/W", "--version", "/H"}, {"ANSI="});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "chainconv " CHAINCONV_VERSION
+                   "\r\nCopyright (c) 2026 the chainconv authors. MIT License.\r\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(names_in(dir_.path()).empty());
+}
+
 TEST_F(Program, PlainArgumentEndsTheRun) {
   const RunResult r = run({"/C", "Q", "/H"}, {"ANSI="});
   EXPECT_EQ(r.status, 1);

@@ -58,6 +58,13 @@ TEST(Switches, Walk) {
       {{"Q", "/A"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "Q"},
       {{""}, E::kSwitchNotFound, K::kNone, "", "", false, false, ""},
       {{"C:\\WWIV"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "C:\\WWIV"},
+      // The GNU long options, as whole arguments spelled exactly so.
+      {{"--help"}, E::kHelp, K::kNone, "", "", false, false},
+      {{"/C", "--version", "Q"}, E::kVersion, K::kCallinfo, "", "", false, false},
+      {{"--version", "--help"}, E::kVersion, K::kNone, "", "", false, false},
+      {{"Q", "--version"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "Q"},
+      {{"--Help", "--helpx", "--versions", "--", "-C"}, E::kRun, K::kCallinfo, "", "", false,
+       false},
   };
   check_walks(cases, {});
 }
