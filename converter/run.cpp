@@ -4,6 +4,7 @@
 
 #include "converter/converter.h"
 #include "doorutil/chain.h"
+#include "doorutil/environment.h"
 #include "doorutil/platform.h"
 
 namespace converter {
@@ -48,7 +49,7 @@ doorutil::Layout layout_of(OutputKind kind) {
 // SOURCE_DATE_EPOCH when it is set (the reproducible-builds convention), so that a run can be
 // repeated byte for byte.
 doorutil::Date drop_date() {
-  if (const auto epoch = doorutil::platform::get_env("SOURCE_DATE_EPOCH")) {
+  if (const auto epoch = doorutil::platform::get_env(doorutil::env::kSourceDateEpoch)) {
     const bool digits = !epoch->empty() && epoch->size() <= 18 &&
                         epoch->find_first_not_of("0123456789") == std::string::npos;
     if (digits) return doorutil::utc_date(doorutil::integer_value(*epoch));
@@ -71,14 +72,14 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   std::string city(Placeholders::kDefaultCity);
   doorutil::DropOptions drop;
   if (uses_city) {
-    auto value = setting("CHAINCONV_CITY", Placeholders::kDefaultCity);
+    auto value = setting(doorutil::env::kCity, Placeholders::kDefaultCity);
     if (!value) return value.failure();
     city = std::move(*value);
   }
   if (uses_login) {
-    auto password = setting("CHAINCONV_PASSWORD", Placeholders::kDefaultPassword);
+    auto password = setting(doorutil::env::kPassword, Placeholders::kDefaultPassword);
     if (!password) return password.failure();
-    auto phone = setting("CHAINCONV_PHONE", Placeholders::kDefaultPhone);
+    auto phone = setting(doorutil::env::kPhone, Placeholders::kDefaultPhone);
     if (!phone) return phone.failure();
     drop.placeholders.password = std::move(*password);
     drop.placeholders.phone = std::move(*phone);

@@ -1,5 +1,6 @@
 // The console of one run: ANSI mode and the routines that print through it.
 #include "doorutil/console.h"
+#include "doorutil/environment.h"
 
 #include <string>
 
@@ -8,7 +9,7 @@
 namespace doorutil {
 
 bool ansi_in_environment() {
-  return platform::get_env("ANSI").has_value() || platform::get_env("BBS").has_value();
+  return platform::get_env(env::kAnsi).has_value() || platform::get_env(env::kBbs).has_value();
 }
 
 void Console::print(std::string_view s) {

@@ -1,5 +1,6 @@
 // The program's terminal: standard output as given, the screen on standard error.
 #include "doorutil/console.h"
+#include "doorutil/environment.h"
 #include "doorutil/platform.h"
 
 namespace doorutil {
@@ -11,8 +12,8 @@ bool use_colour(bool is_terminal, const std::optional<std::string>& no_color,
 }
 
 SystemTerminal::SystemTerminal()
-    : colour_(use_colour(platform::stderr_is_terminal(), platform::get_env("NO_COLOR"),
-                         platform::get_env("TERM"))) {}
+    : colour_(use_colour(platform::stderr_is_terminal(), platform::get_env(env::kNoColor),
+                         platform::get_env(env::kTerm))) {}
 
 void SystemTerminal::write_stdout(std::string_view bytes) {
   if (!platform::write_stdout(bytes)) stdout_failed_ = true;

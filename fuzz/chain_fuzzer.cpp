@@ -3,6 +3,7 @@
 // that a CHAIN.TXT written with the alias kept reads back as the same record.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>

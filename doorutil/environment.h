@@ -1,0 +1,22 @@
+// The names of the environment variables the program reads, in one place, so that the manual
+// can be checked against them.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace doorutil::env {
+
+inline constexpr const char* kAnsi = "ANSI";  // present: ANSI mode
+inline constexpr const char* kBbs = "BBS";    // present: ANSI mode
+inline constexpr const char* kNoColor = "NO_COLOR";
+inline constexpr const char* kTerm = "TERM";
+inline constexpr const char* kPassword = "CHAINCONV_PASSWORD";
+inline constexpr const char* kPhone = "CHAINCONV_PHONE";
+inline constexpr const char* kCity = "CHAINCONV_CITY";
+inline constexpr const char* kSourceDateEpoch = "SOURCE_DATE_EPOCH";
+
+inline constexpr std::array<std::string_view, 8> kAll = {
+    kAnsi, kBbs, kNoColor, kTerm, kPassword, kPhone, kCity, kSourceDateEpoch};
+
+}  // namespace doorutil::env

@@ -1,0 +1,31 @@
+@echo off
+rem Start a door from a WWIV 5 board on Windows, with the drop file it wants.
+rem
+rem In WWIV's chain editor, run this file with the node number and the node's temporary
+rem directory, for example:   C:\WWIV\DOORS\LORD.CMD %N "C:\WWIV\E\%N\TEMP"
+setlocal
+set NODE=%~1
+set TEMPDIR=%~2
+set DOORDIR=C:\DOORS\LORD
+if "%NODE%"=="" goto usage
+if "%TEMPDIR%"=="" goto usage
+
+rem One drop file per run; stop when chainconv could not write it, so the door never starts
+rem with the previous caller's data.
+chainconv.exe "/I%TEMPDIR%" "/O%DOORDIR%" /D /N%NODE%
+if errorlevel 1 goto failed
+
+cd /d "%DOORDIR%"
+call START.BAT %NODE%
+goto end
+
+:failed
+echo chainconv failed (exit %ERRORLEVEL%): door not started
+exit /b 1
+
+:usage
+echo usage: %~nx0 NODE TEMPDIR
+exit /b 2
+
+:end
+endlocal

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Installs chainconv into a staging prefix with DESTDIR, builds the Debian package, and checks
+# both as a user and a packager would: the file list, the installed program, the package's
+# control data and files, lintian, and the program and manual from the unpacked package.
+# Nothing is installed onto this machine. Prints "package: N passed, M failed" last, and fails
+# when any check fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+tools/ensure-deps.sh lintian man-db
+build=build/package
+version=$(sed -n 's/^project(chainconv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+passed=0
+failed=0
+check() {  # NAME COMMAND...: one check
+  local name=$1; shift
+  if "$@" >/tmp/chainconv-check.$$ 2>&1; then
+    passed=$((passed + 1))
+    echo "ok: $name"
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $name"
+    sed 's/^/    /' /tmp/chainconv-check.$$
+  fi
+  rm -f /tmp/chainconv-check.$$
+}
+same() { diff -u <(printf '%s\n' "$1") <(printf '%s\n' "$2"); }
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHAINCONV_TESTS=OFF -DCHAINCONV_WERROR=ON \
+  >/dev/null || exit 1
+cmake --build "$build" -j "$(nproc)" >/dev/null || exit 1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# cmake --install into a staging tree.
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+expected_install="usr/bin/chainconv
+usr/share/doc/chainconv/CHANGELOG.md
+usr/share/doc/chainconv/LICENSE
+usr/share/doc/chainconv/README.md
+usr/share/doc/chainconv/examples/door.cmd
+usr/share/doc/chainconv/examples/wwiv5-door.sh
+usr/share/man/man1/chainconv.1.gz"
+check "install: the file list" same "$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)" \
+  "$expected_install"
+check "install: nothing executable under share" \
+  test -z "$(find "$stage/usr/share" -type f -perm /111)"
+check "install: --version" same "$("$stage/usr/bin/chainconv" --version | tr -d '\r')" \
+  "chainconv $version
+Copyright (c) 2026 the chainconv authors. MIT License."
+mkdir "$work/run"
+check "install: one conversion" bash -c "'$stage/usr/bin/chainconv' /Isample '-O$work/run' /D &&
+  cmp '$work/run/dorinfo1.def' <('$build/chainconv' /Isample '-O$work/run' /D >/dev/null &&
+  cat '$work/run/dorinfo1.def') && [ \$(wc -l <'$work/run/dorinfo1.def') -eq 12 ]"
+
+# The Debian package.
+rm -f "$build"/chainconv_*.deb
+(cd "$build" && cpack -G DEB >/dev/null) || exit 1
+deb=$build/chainconv_${version}_$(dpkg --print-architecture).deb
+check "deb: named chainconv_<version>_<arch>.deb" test -f "$deb"
+field() { dpkg-deb -f "$deb" "$1"; }
+check "deb: package and version" same "$(field Package) $(field Version)" "chainconv $version"
+check "deb: section utils, priority optional" same "$(field Section) $(field Priority)" \
+  "utils optional"
+check "deb: a maintainer with an address" bash -c "[[ '$(field Maintainer)' =~ ^[^\<]+\ \<[^@\ ]+@[^\>\ ]+\>$ ]]"
+check "deb: a description" test "$(field Description | wc -l)" -ge 3
+check "deb: no dependencies for a static program" test -z "$(field Depends)"
+expected_deb="./usr/bin/chainconv
+./usr/share/doc/chainconv/CHANGELOG.md
+./usr/share/doc/chainconv/README.md
+./usr/share/doc/chainconv/changelog.gz
+./usr/share/doc/chainconv/copyright
+./usr/share/doc/chainconv/examples/door.cmd
+./usr/share/doc/chainconv/examples/wwiv5-door.sh
+./usr/share/lintian/overrides/chainconv
+./usr/share/man/man1/chainconv.1.gz"
+check "deb: the file list" same "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)" \
+  "$expected_deb"
+check "deb: files owned by root" test -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')"
+lintian_out=$(lintian --pedantic -I "$deb" 2>&1 | grep -v 'running with root privileges')
+check "deb: lintian finds nothing" test -z "$lintian_out"
+[ -n "$lintian_out" ] && printf '%s\n' "$lintian_out"
+unpacked=$work/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+check "deb: the program runs" same "$("$unpacked/usr/bin/chainconv" --version | head -n 1 | tr -d '\r')" \
+  "chainconv $version"
+check "deb: the program is stripped" bash -c "! file '$unpacked/usr/bin/chainconv' | grep -q 'not stripped'"
+check "deb: man -l shows the page and its version" bash -c \
+  "MANWIDTH=80 man -l '$unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b |
+   grep -q 'chainconv version $version' && man -l '$unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b | grep -q '^NAME'"
+check "deb: the Debian changelog names the version" bash -c \
+  "gzip -dc '$unpacked/usr/share/doc/chainconv/changelog.gz' | head -n 1 | grep -q '^chainconv ($version) '"
+
+echo "package: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
