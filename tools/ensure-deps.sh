@@ -14,7 +14,7 @@ for extra in "$@"; do
              missing+=(libclang-rt-dev) ;;
     valgrind) command -v valgrind >/dev/null 2>&1 || missing+=(valgrind) ;;
     strace) command -v strace >/dev/null 2>&1 || missing+=(strace) ;;
-    *) missing+=("$extra") ;;
+    *) dpkg -s "$extra" >/dev/null 2>&1 || missing+=("$extra") ;;
   esac
 done
 

@@ -6,7 +6,7 @@
 # when any check fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-deps.sh lintian man-db
+tools/ensure-deps.sh lintian man-db file
 build=build/package
 version=$(sed -n 's/^project(chainconv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 passed=0

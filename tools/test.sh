@@ -1,18 +1,48 @@
 #!/usr/bin/env bash
 # Builds chainconv with warnings as errors and runs every test; then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first error.
-set -euo pipefail
+# AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first error; then installs
+# into a staging prefix and builds and checks the Debian package. Ends with one line over every
+# suite: "overall: N passed, M failed, S skipped" (also kept in build/test-summary.txt).
+set -uo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-deps.sh strace
+tools/ensure-deps.sh strace mandoc || exit 1
 jobs=$(nproc)
+mkdir -p build
+: >build/test-summary.txt
+status=0
 
-cmake -S . -B build/check -DCHAINCONV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/check -j "$jobs"
-ctest --test-dir build/check --output-on-failure -j "$jobs"
+suite_failed() {  # NAME: a suite that could not even be built counts as one failure
+  echo "$1 0 1 0" >>build/test-summary.txt
+  status=1
+}
 
-cmake -S . -B build/sanitize -DCHAINCONV_WERROR=ON -DCHAINCONV_SANITIZE=ON \
-  -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/sanitize -j "$jobs"
-ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+if cmake -S . -B build/check -DCHAINCONV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+   cmake --build build/check -j "$jobs"; then
+  tools/ctest-suite.sh check build/check -j "$jobs" || status=1
+else
+  suite_failed check
+fi
+
+if cmake -S . -B build/sanitize -DCHAINCONV_WERROR=ON -DCHAINCONV_SANITIZE=ON \
+     -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
+   cmake --build build/sanitize -j "$jobs"; then
+  ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    tools/ctest-suite.sh sanitize build/sanitize -j "$jobs" || status=1
+else
+  suite_failed sanitize
+fi
+
+package_out=$(mktemp)
+tools/package-test.sh 2>&1 | tee "$package_out"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+counts=$(sed -n 's/^package: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$package_out")
+rm -f "$package_out"
+if [ -n "$counts" ]; then echo "package $counts 0" >>build/test-summary.txt; else suite_failed package; fi
+
+echo
+awk '{ printf "%s: %d passed, %d failed, %d skipped\n", $1, $2, $3, $4;
+       p += $2; f += $3; s += $4 }
+     END { printf "overall: %d passed, %d failed, %d skipped\n", p, f, s }' build/test-summary.txt |
+  tee build/test-summary.out
+[ "$status" -eq 0 ] && ! grep -q '^overall: [0-9]* passed, [1-9]' build/test-summary.out
