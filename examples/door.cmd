@@ -1,8 +1,9 @@
 @echo off
 rem Start a door from a WWIV 5 board on Windows, with the drop file it wants.
 rem
-rem In WWIV's chain editor, run this file with the node number and the node's temporary
-rem directory, for example:   C:\WWIV\DOORS\LORD.CMD %N "C:\WWIV\E\%N\TEMP"
+rem Set it up as the chain's command (wwivconfig, Chains) with two arguments: the node number
+rem and that node's temporary directory, with the parameter codes your board's chain settings
+rem list for them, for example:   C:\WWIV\DOORS\LORD.CMD NODE "C:\WWIV\E\NODE\TEMP"
 setlocal
 set NODE=%~1
 set TEMPDIR=%~2

@@ -1,15 +1,15 @@
 #!/bin/sh
 # Start a door from a WWIV 5 board on Linux, with the drop file it wants.
 #
-# In WWIV's chain editor, run this script with the node number and the board's temporary
-# directory for that node, for example:
-#     /home/wwiv/doors/lord.sh %N "/home/wwiv/e/%N/temp"
-# (wwivconfig: Chains; %N is the node number.)
+# Set it up as the chain's command (wwivconfig, Chains) with two arguments: the node number
+# and that node's temporary directory, where the board writes CHAIN.TXT. Use the parameter
+# codes your board's chain settings list for them, for example:
+#     /home/wwiv/doors/lord.sh NODE "/home/wwiv/e/NODE/temp"
 set -u
 
 node=${1:?usage: $0 NODE TEMPDIR}
 temp=${2:?usage: $0 NODE TEMPDIR}
-door_dir="/home/wwiv/doors/lord"   # where the door and its drop file live; spaces are fine
+door_dir=${DOOR_DIR:-"/home/wwiv/doors/lord"}  # the door and its drop file; spaces are fine
 
 # One drop file per run; stop when chainconv could not write it, so the door never starts with
 # the previous caller's data. "-I" and "-O" take any path, with or without a leading "/".

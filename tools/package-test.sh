@@ -53,6 +53,21 @@ check "install: one conversion" bash -c "'$stage/usr/bin/chainconv' /Isample '-O
   cmp '$work/run/dorinfo1.def' <('$build/chainconv' /Isample '-O$work/run' /D >/dev/null &&
   cat '$work/run/dorinfo1.def') && [ \$(wc -l <'$work/run/dorinfo1.def') -eq 12 ]"
 
+# The example start script, with the installed program, in directories with spaces.
+door="$work/the door"
+mkdir -p "$door" "$work/node 3/temp"
+cp sample/CHAIN.TXT "$work/node 3/temp/CHAIN.TXT"
+printf '#!/bin/sh\necho "door started for node $1"\n' >"$door/start.sh"
+chmod +x "$door/start.sh"
+example() { PATH="$stage/usr/bin:$PATH" DOOR_DIR="$door" sh "$examples/wwiv5-door.sh" "$@"; }
+export stage door examples=$PWD/examples
+check "examples: the start script writes dorinfo3.def and starts the door" bash -c \
+  "[ \"\$($(declare -f example); example 3 '$work/node 3/temp')\" = 'door started for node 3' ] &&
+   [ \$(wc -l <'$door/dorinfo3.def') -eq 12 ]"
+check "examples: the door is not started when chainconv fails" bash -c \
+  "out=\$($(declare -f example); example 3 '$work/no such dir' 2>&1); [ \$? -ne 0 ] &&
+   [[ \"\$out\" != *'door started'* ]] && [[ \"\$out\" == *'door not started'* ]]"
+
 # The Debian package.
 rm -f "$build"/chainconv_*.deb
 (cd "$build" && cpack -G DEB >/dev/null) || exit 1
