@@ -1,4 +1,5 @@
 // chainconv: reads a WWIV CHAIN.TXT and writes one drop file.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -7,8 +8,8 @@
 
 int main(int argc, char** argv) {
   doorutil::platform::init_process();
-  std::vector<std::string_view> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const std::vector<std::string> owned = doorutil::platform::arguments(argc, argv);
+  const std::vector<std::string_view> args(owned.begin(), owned.end());
   doorutil::SystemTerminal terminal;
   return terminal.finish(converter::run(args, terminal));
 }

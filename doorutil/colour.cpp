@@ -64,6 +64,11 @@ std::string screen_sgr(ScreenAttr attr) {
   return sequence(params);
 }
 
+int console_attribute(ScreenAttr attr) {
+  // The PC colour order is the console's own bit order: blue 1, green 2, red 4, bright 8.
+  return (attr.fore & 0x0F) | ((attr.back & 0x07) << 4);
+}
+
 std::string dos_text(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);

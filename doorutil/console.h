@@ -33,6 +33,10 @@ std::optional<std::string> get_ansi_text(int fore, int back, int blink, std::str
 std::string screen_sgr(ScreenAttr attr);
 inline constexpr std::string_view kSgrReset = "\x1B[0m";
 
+// The Windows console attribute for a screen attribute: foreground | background << 4. The
+// console has no blink, so blink is dropped.
+int console_attribute(ScreenAttr attr);
+
 // Standard output is a DOS text stream: every line feed goes out as carriage return, line feed.
 std::string dos_text(std::string_view text);
 

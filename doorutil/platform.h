@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doorutil/console.h"
 
@@ -16,6 +17,10 @@ namespace doorutil::platform {
 // descriptors are kept occupied so no file we open can take their place, and standard output is
 // put in binary mode where the platform has a text mode.
 void init_process();
+
+// The command-line arguments after the program's name, as UTF-8 where the platform has another
+// encoding for them.
+std::vector<std::string> arguments(int argc, char** argv);
 
 // Raw writes; false when the bytes could not all be written.
 bool write_stdout(std::string_view bytes);
@@ -27,6 +32,11 @@ void write_screen(ScreenAttr attr, std::string_view text, bool colour);
 void move_screen_cursor(int x, int y, bool colour);
 
 std::optional<std::string> get_env(const char* name);
+// The terminal type (TERM) where the platform has one.
+std::optional<std::string> terminal_type();
+// A setting's text as the drop files carry it (the OEM code page on Windows); nothing when it
+// holds a character that encoding lacks.
+std::optional<std::string> drop_file_text(std::string utf8);
 Date today();
 
 // Directories as the platform wants them: upper case where file names are case-blind, exactly

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "doorutil/environment.h"
 #include "doorutil/platform.h"
 
 namespace doorutil::platform {
@@ -281,6 +282,10 @@ void init_process() {
   }
 }
 
+std::vector<std::string> arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 bool write_stdout(std::string_view bytes) {
   return !stdout_closed && write_all(1, bytes);
 }
@@ -310,6 +315,14 @@ std::optional<std::string> get_env(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   return std::string(value);
+}
+
+std::optional<std::string> terminal_type() {
+  return get_env(env::kTerm);
+}
+
+std::optional<std::string> drop_file_text(std::string utf8) {
+  return utf8;  // the bytes as given
 }
 
 Date today() {

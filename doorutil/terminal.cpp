@@ -13,7 +13,7 @@ bool use_colour(bool is_terminal, const std::optional<std::string>& no_color,
 
 SystemTerminal::SystemTerminal()
     : colour_(use_colour(platform::stderr_is_terminal(), platform::get_env(env::kNoColor),
-                         platform::get_env(env::kTerm))) {}
+                         platform::terminal_type())) {}
 
 void SystemTerminal::write_stdout(std::string_view bytes) {
   if (!platform::write_stdout(bytes)) stdout_failed_ = true;

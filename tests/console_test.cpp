@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "recording_terminal.h"
+#include "test_env.h"
 
 namespace doorutil {
 namespace {
@@ -61,18 +62,22 @@ TEST(Console, GoxyAndNl) {
 }
 
 TEST(AnsiEnvironment, AnsiOrBbsWithAnyValueTurnsItOn) {
-  ::unsetenv("ANSI");
-  ::unsetenv("BBS");
+  using testing_support::set_env;
+  using testing_support::unset_env;
+  unset_env("ANSI");
+  unset_env("BBS");
   EXPECT_FALSE(ansi_in_environment());
-  ::setenv("ANSI", "", 1);
+  set_env("ANSI", "");
   EXPECT_TRUE(ansi_in_environment());
-  ::unsetenv("ANSI");
-  ::setenv("BBS", "WWIV", 1);
+  unset_env("ANSI");
+  set_env("BBS", "WWIV");
   EXPECT_TRUE(ansi_in_environment());
-  ::unsetenv("BBS");
-  ::setenv("ansi", "1", 1);  // names are compared exactly
+  unset_env("BBS");
+#ifndef _WIN32
+  set_env("ansi", "1");  // names are compared exactly where they are case-sensitive
   EXPECT_FALSE(ansi_in_environment());
-  ::unsetenv("ansi");
+  unset_env("ansi");
+#endif
 }
 
 TEST(UseColour, OnlyOnATerminalWithoutNoColorOrDumbTerm) {

@@ -1,7 +1,9 @@
 // End-to-end: the built program run in temporary directories, its standard output, standard
 // error, exit status and the files it leaves compared byte for byte.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -13,7 +15,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::cased;
 using testing_support::kFixtures;
+using testing_support::kWindows;
+using testing_support::listed;
+using testing_support::shown;
 using testing_support::names_in;
 using testing_support::Program;
 using testing_support::read_file;
@@ -65,6 +71,7 @@ TEST_F(Program, MissingKind) {
   EXPECT_EQ(r.out, "\x1B[0;5;31mOutput Door Type not specified!\x1B[0m");
 }
 
+#ifndef _WIN32
 TEST_F(Program, OnATerminalMessagesAreColouredAndTheLineIsEnded) {
   RunOptions options;
   options.args = {"/C"};
@@ -80,14 +87,15 @@ TEST_F(Program, OnATerminalMessagesAreColouredAndTheLineIsEnded) {
     EXPECT_EQ(r.err, "Can't Open 'chain.txt'!\r\n") << env;
   }
 }
+#endif  // the terminal is a POSIX pseudo-terminal
 
 TEST_F(Program, MissingInput) {
   RunResult r = run({"/C", "/Iin"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Can't Open 'in/chain.txt'!\n");
+  EXPECT_EQ(r.err, "Can't Open '" + shown("in", "chain.txt") + "'!\n");
   r = run({"/W"}, {"BBS="});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "\x1B[0;31mCan't Open 'chain.txt'!\x1B[0m");
+  EXPECT_EQ(r.out, "\x1B[0;31mCan't Open '" + shown("", "chain.txt") + "'!\x1B[0m");
   EXPECT_TRUE(names_in(dir_.path()).empty());
 }
 
@@ -97,8 +105,8 @@ TEST_F(Program, TooShortAFileIsRefused) {
   write_file(path("chain.txt"), lines);
   const RunResult r = run({"/D"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Not a CHAIN.TXT: 'chain.txt' has only 29 lines!\n");
-  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"chain.txt"});
+  EXPECT_EQ(r.err, "Not a CHAIN.TXT: '" + shown("", "chain.txt") + "' has only 29 lines!\n");
+  EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("chain.txt")});
 }
 
 TEST_F(Program, MissingOutputDirectory) {
@@ -107,16 +115,17 @@ TEST_F(Program, MissingOutputDirectory) {
        {std::pair{"/W", "chain.txt"}, {"/C", "callinfo.bbs"}, {"/D", "dorinfo1.def"}}) {
     const RunResult r = run({kind, "/Iin", "/Onowhere/"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string("Could not open 'nowhere/") + name + "'!\n");
+    EXPECT_EQ(r.err, "Could not open '" + shown("nowhere", name) + "'!\n");
     EXPECT_EQ(r.out, "");
   }
   // The caller of this fixture uses ANSI, so the message comes out in ANSI form.
   copy_chain("dos_board", "ansi");
   const RunResult r = run({"/C", "/Iansi", "/Onowhere"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "\x1B[0;5;31mCould not open 'nowhere/callinfo.bbs'!\x1B[0m");
+  EXPECT_EQ(r.out,
+            "\x1B[0;5;31mCould not open '" + shown("nowhere", "callinfo.bbs") + "'!\x1B[0m");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"ansi", "in"}));
+  EXPECT_EQ(listed(dir_.path()), (std::vector<std::string>{cased("ansi"), cased("in")}));
 }
 
 // A whole run from a fixture's CHAIN.TXT, compared with the expected file.
@@ -144,7 +153,7 @@ TEST_P(FixtureRun, WritesTheExpectedFileByteForByte) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(names_in(path("out")), std::vector<std::string>{c.written});
+  EXPECT_EQ(listed(path("out")), std::vector<std::string>{cased(c.written)});
   EXPECT_EQ(read_file(path("out") / c.written),
             read_file(kFixtures / c.fixture / "expected" / c.expected));
 }
@@ -208,9 +217,13 @@ TEST_F(Program, RewritesChainTxtInPlace) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    // The lower-case name is written, and the existing spelling gets the same content.
-    EXPECT_EQ(names_in(options.cwd), (std::vector<std::string>{"CHAIN.TXT", "chain.txt"}));
-    for (const char* name : {"CHAIN.TXT", "chain.txt"}) {
+    // The lower-case name is written, and the existing spelling gets the same content; on
+    // Windows they are one file.
+    const std::vector<std::string> names =
+        kWindows ? std::vector<std::string>{"CHAIN.TXT"}
+                 : std::vector<std::string>{"CHAIN.TXT", "chain.txt"};
+    EXPECT_EQ(listed(options.cwd), names);
+    for (const std::string& name : names) {
       EXPECT_EQ(read_file(options.cwd / name),
                 read_file(kFixtures / "dos_board/expected/chain.txt"));
     }
@@ -252,8 +265,11 @@ TEST_F(Program, ASettingWithAControlCharacterIsRefused) {
   }
   // CHAIN.TXT carries none of them, so /W does not look.
   EXPECT_EQ(run({"/W"}, {"CHAINCONV_CITY=a\rb"}).status, 0);
-  EXPECT_EQ(names_in(dir_.path()),
-            (std::vector<std::string>{"CHAIN.TXT", "callinfo.bbs", "chain.txt", "dorinfo1.def"}));
+  const std::vector<std::string> names =
+      kWindows ? std::vector<std::string>{"CALLINFO.BBS", "CHAIN.TXT", "DORINFO1.DEF"}
+               : std::vector<std::string>{"CHAIN.TXT", "callinfo.bbs", "chain.txt",
+                                          "dorinfo1.def"};
+  EXPECT_EQ(listed(dir_.path()), names);
 }
 
 TEST_F(Program, ABadNodeEndsTheRunAtOnce) {
@@ -267,17 +283,19 @@ TEST_F(Program, ABadNodeEndsTheRunAtOnce) {
     r = run({"/A", "/D", bad});
     EXPECT_EQ(r.out, "\x1B[0;31mNode must be a number from 1 to 999!\x1B[0m") << bad;
   }
-  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"CHAIN.TXT"});
+  EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{"CHAIN.TXT"});
 }
 
 TEST_F(Program, TheNodeNamesTheDorinfoFileAndEverySpellingGetsIt) {
   copy_chain("dos_board", "in");
   write_file(path("out/DORINFOA.DEF"), "stale");
-  write_file(path("out/dorinfoa.def"), "stale");
+  if (!kWindows) write_file(path("out/dorinfoa.def"), "stale");
   ASSERT_EQ(run({"/D", "/X", "/Iin", "/Oout", "/N10"}).status, 0);
-  EXPECT_EQ(names_in(path("out")),
-            (std::vector<std::string>{"DORINFOA.DEF", "dorinfoA.def", "dorinfoa.def"}));
-  for (const char* name : {"DORINFOA.DEF", "dorinfoA.def", "dorinfoa.def"}) {
+  const std::vector<std::string> names =
+      kWindows ? std::vector<std::string>{"DORINFOA.DEF"}
+               : std::vector<std::string>{"DORINFOA.DEF", "dorinfoA.def", "dorinfoa.def"};
+  EXPECT_EQ(listed(path("out")), names);
+  for (const std::string& name : names) {
     EXPECT_EQ(read_file(path("out") / name),
               read_file(kFixtures / "dos_board/expected/dorinfo1.def-alias"))
         << name;
@@ -287,7 +305,7 @@ TEST_F(Program, TheNodeNamesTheDorinfoFileAndEverySpellingGetsIt) {
     fs::remove_all(path("n"));
     fs::create_directory(path("n"));
     EXPECT_EQ(run({"/D", "/Iin", "/On", node}).status, 0);
-    EXPECT_EQ(names_in(path("n")), std::vector<std::string>{name}) << node;
+    EXPECT_EQ(listed(path("n")), std::vector<std::string>{cased(name)}) << node;
   }
 }
 
@@ -314,6 +332,7 @@ TEST_F(Program, DoorSysUsesTheSettingsAndTheDateOfTheRun) {
   EXPECT_EQ(std::count(local_date.begin(), local_date.end(), '\n'), 52);
 }
 
+#ifndef _WIN32
 TEST_F(Program, AFailedWriteKeepsTheOldFile) {
   copy_chain("dos_board", ".");
   const std::string before = read_file(path("CHAIN.TXT"));
@@ -372,5 +391,7 @@ TEST_F(Program, StandardOutputThatCannotBeWrittenIsAFailure) {
   options.args = {"Q"};
   EXPECT_EQ(run_with(options).status, 1);
 }
+
+#endif  // file-size limits, links, modes and /dev/full are POSIX
 
 }  // namespace

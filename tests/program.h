@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,41 @@ namespace testing_support {
 namespace fs = std::filesystem;
 
 inline const fs::path kFixtures = CHAINCONV_FIXTURES;
+
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
+inline std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+// A name as it appears on this platform: as given where names are case-sensitive, upper case on
+// Windows, where the program writes upper-case names and which spelling a replaced file keeps
+// is the file system's business.
+inline std::string cased(std::string name) {
+  return kWindows ? upper(std::move(name)) : name;
+}
+
+// A path as the program's messages show it: the directory as given (upper-cased on Windows),
+// the platform's separator and the file's name.
+inline std::string shown(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return cased(name);
+  return kWindows ? upper(dir) + "\\" + upper(name) : dir + "/" + name;
+}
+
+// The names in a directory, sorted, as `cased` gives them.
+inline std::vector<std::string> listed(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (std::string& name : names_in(dir)) names.push_back(cased(std::move(name)));
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class Program : public ::testing::Test {
  protected:

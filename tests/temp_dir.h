@@ -1,11 +1,11 @@
 // A temporary directory removed with everything in it when the test ends.
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,8 +14,17 @@ namespace testing_support {
 class TempDir {
  public:
   TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "chainconv-XXXXXX").string();
-    path_ = ::mkdtemp(templ.data());
+    // A new directory of a random name: creating it fails when the name is taken.
+    std::mt19937_64 random(std::random_device{}() ^
+                           static_cast<std::uint64_t>(
+                               std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+      path_ = base / ("chainconv-" + std::to_string(random() % 1000000000));
+      std::error_code ec;
+      if (std::filesystem::create_directory(path_, ec) && !ec) break;
+    }
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
   }
   ~TempDir() {
     std::error_code ec;
