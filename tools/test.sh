@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds chainconv with warnings as errors and runs every test; then again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first error; then installs
-# into a staging prefix and builds and checks the Debian package. Ends with one line over every
+# into a staging prefix and builds and checks the Debian package; then cross-builds for Windows
+# and runs the Windows suite under wine. Ends with one line over every
 # suite: "overall: N passed, M failed, S skipped" (also kept in build/test-summary.txt).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -39,6 +40,8 @@ tools/package-test.sh 2>&1 | tee "$package_out"
 counts=$(sed -n 's/^package: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$package_out")
 rm -f "$package_out"
 if [ -n "$counts" ]; then echo "package $counts 0" >>build/test-summary.txt; else suite_failed package; fi
+
+tools/test-windows.sh || status=1
 
 echo
 awk '{ printf "%s: %d passed, %d failed, %d skipped\n", $1, $2, $3, $4;
