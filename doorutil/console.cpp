@@ -1,9 +1,9 @@
 // The console of one run: ANSI mode and the routines that print through it.
 #include "doorutil/console.h"
-#include "doorutil/environment.h"
 
 #include <string>
 
+#include "doorutil/environment.h"
 #include "doorutil/platform.h"
 
 namespace doorutil {

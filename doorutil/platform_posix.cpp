@@ -126,6 +126,7 @@ Resolved resolve(int dir, std::string name) {
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     if (::fstatat(r.dir, r.base.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0) {
       r.state = errno == ENOENT ? Resolved::kMissing : Resolved::kRefused;
+      r.st = {};  // nothing there: the oldest of times
       return r;
     }
     if (!S_ISLNK(r.st.st_mode)) {

@@ -112,10 +112,16 @@ TEST(ConsoleAttribute, ForegroundOrBackgroundShiftedFourBlinkDropped) {
   struct Case {
     int fore, back, blink, attribute;
   };
-  for (const Case c : {Case{7, 0, 0, 0x07}, {4, 0, 1, 0x04}, {12, 0, 0, 0x0C}, {15, 7, 0, 0x7F},
-                       {0, 1, 0, 0x10}, {9, 2, 1, 0x29}, {6, 4, 0, 0x46},
+  for (const Case c : {Case{7, 0, 0, 0x07},
+                       {4, 0, 1, 0x04},
+                       {12, 0, 0, 0x0C},
+                       {15, 7, 0, 0x7F},
+                       {0, 1, 0, 0x10},
+                       {9, 2, 1, 0x29},
+                       {6, 4, 0, 0x46},
                        // Only the low four and three bits count, as on the PC screen.
-                       {4 + 128, 0, 0, 0x04}, {20, 9, 2, 0x14}}) {
+                       {4 + 128, 0, 0, 0x04},
+                       {20, 9, 2, 0x14}}) {
     EXPECT_EQ(console_attribute(ScreenAttr::from(c.fore, c.back, c.blink)), c.attribute)
         << c.fore << "," << c.back << "," << c.blink;
   }

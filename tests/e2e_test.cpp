@@ -19,12 +19,12 @@ using testing_support::cased;
 using testing_support::kFixtures;
 using testing_support::kWindows;
 using testing_support::listed;
-using testing_support::shown;
 using testing_support::names_in;
 using testing_support::Program;
 using testing_support::read_file;
 using testing_support::RunOptions;
 using testing_support::RunResult;
+using testing_support::shown;
 using testing_support::write_file;
 
 TEST_F(Program, HelpGoesToStandardOutputAsDosText) {
@@ -122,8 +122,7 @@ TEST_F(Program, MissingOutputDirectory) {
   copy_chain("dos_board", "ansi");
   const RunResult r = run({"/C", "/Iansi", "/Onowhere"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out,
-            "\x1B[0;5;31mCould not open '" + shown("nowhere", "callinfo.bbs") + "'!\x1B[0m");
+  EXPECT_EQ(r.out, "\x1B[0;5;31mCould not open '" + shown("nowhere", "callinfo.bbs") + "'!\x1B[0m");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(listed(dir_.path()), (std::vector<std::string>{cased("ansi"), cased("in")}));
 }
@@ -219,9 +218,9 @@ TEST_F(Program, RewritesChainTxtInPlace) {
     EXPECT_EQ(r.err, "");
     // The lower-case name is written, and the existing spelling gets the same content; on
     // Windows they are one file.
-    const std::vector<std::string> names =
-        kWindows ? std::vector<std::string>{"CHAIN.TXT"}
-                 : std::vector<std::string>{"CHAIN.TXT", "chain.txt"};
+    const std::vector<std::string> names = kWindows
+                                               ? std::vector<std::string>{"CHAIN.TXT"}
+                                               : std::vector<std::string>{"CHAIN.TXT", "chain.txt"};
     EXPECT_EQ(listed(options.cwd), names);
     for (const std::string& name : names) {
       EXPECT_EQ(read_file(options.cwd / name),
@@ -267,8 +266,7 @@ TEST_F(Program, ASettingWithAControlCharacterIsRefused) {
   EXPECT_EQ(run({"/W"}, {"CHAINCONV_CITY=a\rb"}).status, 0);
   const std::vector<std::string> names =
       kWindows ? std::vector<std::string>{"CALLINFO.BBS", "CHAIN.TXT", "DORINFO1.DEF"}
-               : std::vector<std::string>{"CHAIN.TXT", "callinfo.bbs", "chain.txt",
-                                          "dorinfo1.def"};
+               : std::vector<std::string>{"CHAIN.TXT", "callinfo.bbs", "chain.txt", "dorinfo1.def"};
   EXPECT_EQ(listed(dir_.path()), names);
 }
 
@@ -300,8 +298,10 @@ TEST_F(Program, TheNodeNamesTheDorinfoFileAndEverySpellingGetsIt) {
               read_file(kFixtures / "dos_board/expected/dorinfo1.def-alias"))
         << name;
   }
-  for (auto [node, name] : {std::pair{"/N9", "dorinfo9.def"}, {"/N35", "dorinfoZ.def"},
-                            {"/N36", "dorinfo1.def"}, {"/N1", "dorinfo1.def"}}) {
+  for (auto [node, name] : {std::pair{"/N9", "dorinfo9.def"},
+                            {"/N35", "dorinfoZ.def"},
+                            {"/N36", "dorinfo1.def"},
+                            {"/N1", "dorinfo1.def"}}) {
     fs::remove_all(path("n"));
     fs::create_directory(path("n"));
     EXPECT_EQ(run({"/D", "/Iin", "/On", node}).status, 0);

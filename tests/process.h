@@ -17,7 +17,7 @@ struct RunOptions {
   std::vector<std::string> wrapper;  // a command run in front of the program (setpriv ...)
   std::optional<unsigned long> file_size_limit;  // RLIMIT_FSIZE in bytes
   std::optional<unsigned> umask;  // POSIX only, as are the fields below up to close_stdout
-  std::string stdout_path;  // where standard output goes instead of a capture
+  std::string stdout_path;        // where standard output goes instead of a capture
   bool close_stdout = false;
   bool stderr_terminal = false;  // standard error is a pseudo-terminal
   int timeout_seconds = 60;

@@ -63,7 +63,12 @@ TEST(Switches, Walk) {
       {{"/C", "--version", "Q"}, E::kVersion, K::kCallinfo, "", "", false, false},
       {{"--version", "--help"}, E::kVersion, K::kNone, "", "", false, false},
       {{"Q", "--version"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "Q"},
-      {{"--Help", "--helpx", "--versions", "--", "-C"}, E::kRun, K::kCallinfo, "", "", false,
+      {{"--Help", "--helpx", "--versions", "--", "-C"},
+       E::kRun,
+       K::kCallinfo,
+       "",
+       "",
+       false,
        false},
   };
   check_walks(cases, {});

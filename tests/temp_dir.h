@@ -15,9 +15,9 @@ class TempDir {
  public:
   TempDir() {
     // A new directory of a random name: creating it fails when the name is taken.
-    std::mt19937_64 random(std::random_device{}() ^
-                           static_cast<std::uint64_t>(
-                               std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937_64 random(
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     const auto base = std::filesystem::temp_directory_path();
     for (;;) {
       path_ = base / ("chainconv-" + std::to_string(random() % 1000000000));

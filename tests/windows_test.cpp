@@ -131,9 +131,9 @@ TEST_F(Program, ATargetHeldOpenIsRetriedThenLeftWhole) {
   copy_chain("dos_board", ".");
   write_file(path("DORINFO1.DEF"), "old");
   // A door that still reads the old file, without letting it be deleted or renamed over.
-  const HANDLE held = ::CreateFileW(path("DORINFO1.DEF").c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held =
+      ::CreateFileW(path("DORINFO1.DEF").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const auto start = std::chrono::steady_clock::now();
   const RunResult r = run({"/D"});
