@@ -139,6 +139,11 @@ struct Date {
   bool operator==(const Date&) const = default;
 };
 
+// `count` characters drawn from `alphabet`, the next of a sequence that `state` carries
+// (splitmix64). For names of temporary files: creating them exclusively is what makes them
+// unique; this only makes a clash unlikely.
+std::string random_letters(std::uint64_t& state, std::string_view alphabet, int count);
+
 // The UTC date of an instant given in seconds since 1970-01-01 00:00 UTC.
 Date utc_date(std::int64_t seconds);
 bool is_leap_year(int year);

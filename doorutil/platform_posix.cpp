@@ -200,18 +200,11 @@ std::string temporary_name(std::string_view base) {
             static_cast<std::uint64_t>(now.tv_nsec) ^
             (static_cast<std::uint64_t>(::getpid()) << 42) ^ 1;
   }
-  // splitmix64: uniqueness is what counts, and O_EXCL guarantees it; this only avoids retries.
-  state += 0x9E3779B97F4A7C15ull;
-  std::uint64_t z = state;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  static constexpr std::string_view kChars =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string name = ".";
   name += base;
   name += '.';
-  for (int i = 0; i < 6; ++i, z /= kChars.size()) name += kChars[z % kChars.size()];
+  name +=
+      random_letters(state, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 6);
   return name;
 }
 

@@ -65,6 +65,16 @@ bool is_console(HANDLE h) {
   return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) != 0;
 }
 
+bool write_all(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD n = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    if (!::WriteFile(h, bytes.data(), chunk, &n, nullptr) || n == 0) return false;
+    bytes.remove_prefix(n);
+  }
+  return true;
+}
+
 // Bytes to a standard handle: converted to UTF-16 for a console, as they are elsewhere.
 bool write_handle(DWORD which, std::string_view bytes) {
   const HANDLE h = ::GetStdHandle(which);
@@ -80,13 +90,7 @@ bool write_handle(DWORD which, std::string_view bytes) {
     }
     return true;
   }
-  while (!bytes.empty()) {
-    DWORD n = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    if (!::WriteFile(h, bytes.data(), chunk, &n, nullptr) || n == 0) return false;
-    bytes.remove_prefix(n);
-  }
-  return true;
+  return write_all(h, bytes);
 }
 
 // Ctrl-C, Ctrl-Break and closing the console window are held while a temporary file exists;
@@ -128,25 +132,11 @@ std::wstring temporary_path(const std::wstring& target) {
     state = static_cast<std::uint64_t>(now.QuadPart) ^
             (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 40) ^ 1;
   }
-  state += 0x9E3779B97F4A7C15ull;
-  std::uint64_t z = state;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  static constexpr wchar_t kChars[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  // Names are case-blind here: upper case and digits only.
+  const std::string letters = random_letters(state, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 6);
   std::wstring path = target + L".";
-  for (int i = 0; i < 6; ++i, z /= 36) path += kChars[z % 36];
+  path.append(letters.begin(), letters.end());
   return path + L".TMP";
-}
-
-bool write_all(HANDLE h, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD n = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    if (!::WriteFile(h, bytes.data(), chunk, &n, nullptr) || n == 0) return false;
-    bytes.remove_prefix(n);
-  }
-  return true;
 }
 
 // A scanner, an indexer or a door that still holds the old file: retried for about a second.

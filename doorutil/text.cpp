@@ -136,6 +136,17 @@ std::string ctimremain(std::string_view s) {
                                         std::numeric_limits<std::int32_t>::max()));
 }
 
+std::string random_letters(std::uint64_t& state, std::string_view alphabet, int count) {
+  state += 0x9E3779B97F4A7C15ull;
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  std::string out;
+  for (int i = 0; i < count; ++i, z /= alphabet.size()) out += alphabet[z % alphabet.size()];
+  return out;
+}
+
 Date utc_date(std::int64_t seconds) {
   // Days since 1970-01-01 to a civil date in the proleptic Gregorian calendar.
   std::int64_t days = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);

@@ -141,3 +141,22 @@ TEST(Exist, FindsOrdinaryAndHiddenFilesButNotDirectories) {
 
 }  // namespace
 }  // namespace doorutil
+
+namespace doorutil {
+namespace {
+
+TEST(RandomLetters, FromTheAlphabetAndNewEachTime) {
+  std::uint64_t state = 42;
+  const std::string first = random_letters(state, "AB", 64);
+  EXPECT_EQ(first.size(), 64u);
+  EXPECT_EQ(first.find_first_not_of("AB"), std::string::npos);
+  EXPECT_NE(first.find('A'), std::string::npos);
+  EXPECT_NE(first.find('B'), std::string::npos);
+  const std::string second = random_letters(state, "AB", 64);
+  EXPECT_NE(first, second);  // the state moved on
+  std::uint64_t again = 42;
+  EXPECT_EQ(random_letters(again, "AB", 64), first);  // the same state gives the same letters
+}
+
+}  // namespace
+}  // namespace doorutil
