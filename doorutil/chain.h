@@ -166,7 +166,7 @@ struct DropOptions {
   Date today{1970, 1, 1};  // read by DOOR.SYS only
 };
 
-// What CALLINFO.BBS derives from the record.
+// What CALLINFO.BBS derives from the record, as part of DropValues.
 struct CallinfoValues {
   std::int64_t modem_speed = 0;
   int baudcode = 0;
@@ -175,15 +175,13 @@ struct CallinfoValues {
   std::string port;   // written after "COM"
   std::string where;  // "LOCAL" or "REMOTE"
 };
-CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi);
 
-// What DORINFO1.DEF derives from the record.
+// What DORINFO1.DEF derives from the record, as part of DropValues.
 struct DorinfoValues {
   std::string port;
   std::string baud;
   int modetype = 0;
 };
-DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi);
 
 // The values the layouts share, derived once from the record.
 struct DropValues {

@@ -143,7 +143,7 @@ constexpr std::array<Line, 31> kCallinfo = {
     make([](const V& v) { return "COM" + v.callinfo.port; }),  // 29
     field(&ChainRecord::userage),                              // 30
     make([](const V& v) -> std::string {                       // 31
-      if (v.callinfo.where != "LOCAL") return num(v.callinfo.modem_speed);
+      if (!v.local) return num(v.callinfo.modem_speed);
       return v.options.kit ? "0" : "9600";  // door kits take a session as local from 0
     }),
 };
@@ -263,30 +263,8 @@ std::span<const Line> table(Layout layout) {
   return {};
 }
 
-}  // namespace
-
-std::string drop_file_name(Layout layout, int node) {
-  switch (layout) {
-    case Layout::kChain:
-      return "chain.txt";
-    case Layout::kCallinfo:
-      return "callinfo.bbs";
-    case Layout::kDoorSys:
-      return "door.sys";
-    case Layout::kDoor32:
-      return "door32.sys";
-    case Layout::kDorinfo:
-      break;
-  }
-  char letter = '1';
-  if (node >= 2 && node <= 9) letter = static_cast<char>('0' + node);
-  if (node >= 10 && node <= 35) letter = static_cast<char>('A' + node - 10);
-  return std::string("dorinfo") + letter + ".def";
-}
-
-CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi) {
+CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local) {
   CallinfoValues v;
-  const bool local = is_local(record);
   v.modem_speed = integer_value(record.comspeed);
   if (v.modem_speed == 9600 || local) {
     v.baudcode = 3;
@@ -306,9 +284,9 @@ CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi) {
   return v;
 }
 
-DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi) {
+DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local) {
   DorinfoValues v;
-  if (is_local(record)) {
+  if (local) {
     v.port = "0";
     v.baud = "9600";
   } else {
@@ -317,6 +295,27 @@ DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi) {
   }
   v.modetype = ansi ? 1 : 0;
   return v;
+}
+
+}  // namespace
+
+std::string drop_file_name(Layout layout, int node) {
+  switch (layout) {
+    case Layout::kChain:
+      return "chain.txt";
+    case Layout::kCallinfo:
+      return "callinfo.bbs";
+    case Layout::kDoorSys:
+      return "door.sys";
+    case Layout::kDoor32:
+      return "door32.sys";
+    case Layout::kDorinfo:
+      break;
+  }
+  char letter = '1';
+  if (node >= 2 && node <= 9) letter = static_cast<char>('0' + node);
+  if (node >= 10 && node <= 35) letter = static_cast<char>('A' + node - 10);
+  return std::string("dorinfo") + letter + ".def";
 }
 
 DropValues derive_values(const ChainRecord& record, const DropOptions& options) {
@@ -348,8 +347,8 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
                                    std::numeric_limits<std::int64_t>::max());
   const std::int64_t width = integer_value(record.userwidth);
   v.screen_lines = width > 0 ? width : 25;
-  v.callinfo = derive_callinfo(record, options.ansi);
-  v.dorinfo = derive_dorinfo(record, options.ansi);
+  v.callinfo = derive_callinfo(record, options.ansi, v.local);
+  v.dorinfo = derive_dorinfo(record, options.ansi, v.local);
   return v;
 }
 
