@@ -2,32 +2,18 @@
 # Installs chainconv into a staging prefix with DESTDIR, builds the Debian package, and checks
 # both as a user and a packager would: the file list, the installed program, the package's
 # control data and files, lintian, and the program and manual from the unpacked package.
-# Nothing is installed onto this machine. Prints "package: N passed, M failed" last, and fails
-# when any check fails.
+# Nothing is installed onto this machine. Prints "package: N passed, M failed" last, adds the
+# counts to the summary, and fails when any check fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-deps.sh lintian man-db file
+tools/ensure-deps.sh lintian man-db file || exit 1
 build=build/package
 version=$(sed -n 's/^project(chainconv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-passed=0
-failed=0
-check() {  # NAME COMMAND...: one check
-  local name=$1; shift
-  if "$@" >/tmp/chainconv-check.$$ 2>&1; then
-    passed=$((passed + 1))
-    echo "ok: $name"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-    sed 's/^/    /' /tmp/chainconv-check.$$
-  fi
-  rm -f /tmp/chainconv-check.$$
-}
-same() { diff -u <(printf '%s\n' "$1") <(printf '%s\n' "$2"); }
+. tools/checks.sh
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHAINCONV_TESTS=OFF -DCHAINCONV_WERROR=ON \
-  >/dev/null || exit 1
-cmake --build "$build" -j "$(nproc)" >/dev/null || exit 1
+  >/dev/null || abort_suite package
+cmake --build "$build" -j "$(nproc)" >/dev/null || abort_suite package
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -70,7 +56,7 @@ check "examples: the door is not started when chainconv fails" bash -c \
 
 # The Debian package.
 rm -f "$build"/chainconv_*.deb
-(cd "$build" && cpack -G DEB >/dev/null) || exit 1
+(cd "$build" && cpack -G DEB >/dev/null) || abort_suite package
 deb=$build/chainconv_${version}_$(dpkg --print-architecture).deb
 check "deb: named chainconv_<version>_<arch>.deb" test -f "$deb"
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -106,5 +92,4 @@ check "deb: man -l shows the page and its version" bash -c \
 check "deb: the Debian changelog names the version" bash -c \
   "gzip -dc '$unpacked/usr/share/doc/chainconv/changelog.gz' | head -n 1 | grep -q '^chainconv ($version) '"
 
-echo "package: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+record_checks package

@@ -6,8 +6,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 tools/ensure-deps.sh g++-mingw-w64-x86-64-posix wine64 wine googletest mandoc unzip || exit 1
 jobs=$(nproc)
-mkdir -p build
-touch build/test-summary.txt
+. tools/checks.sh
 
 # A wine of its own, started once before anything runs under it, with its standard streams
 # away from the tests' pipes; otherwise its background processes hold them and ctest hangs.
@@ -22,8 +21,7 @@ build=build/windows
 if ! cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
        -DCHAINCONV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||
    ! cmake --build "$build" -j "$jobs"; then
-  echo "windows 0 1 0" >>build/test-summary.txt
-  exit 1
+  abort_suite windows
 fi
 status=0
 # About one run in eight, wine fails to start one test program under parallel load: it ends at
@@ -32,25 +30,21 @@ status=0
 tools/ctest-suite.sh windows "$build" -j "$jobs" --timeout 300 --repeat until-pass:2 || status=1
 
 # The zip: the static program, which imports system DLLs only, and its documents.
-passed=0 failed=0
-zip_check() {
-  if eval "$2"; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAILED: $1"; fi
-}
 version=$(sed -n 's/^project(chainconv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 rm -f "$build"/chainconv-*-win64.zip
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip=$build/chainconv-$version-win64.zip
-zip_check "zip: named chainconv-<version>-win64.zip" '[ -f "$zip" ]'
+check "zip: named chainconv-<version>-win64.zip" test -f "$zip"
 listing=$(unzip -Z1 "$zip" 2>/dev/null | grep -v '/$' | sort)
-zip_check "zip: the program, its documents, the manual as text and the .cmd example" \
-  '[ "$listing" = "$(printf "%s\n" CHANGELOG.md LICENSE README.md chainconv.exe chainconv.txt examples/door.cmd)" ]'
+check "zip: the program, its documents, the manual as text and the .cmd example" same "$listing" \
+  "$(printf '%s\n' CHANGELOG.md LICENSE README.md chainconv.exe chainconv.txt examples/door.cmd)"
 imports=$(x86_64-w64-mingw32-objdump -p "$build/chainconv.exe" | sed -n 's/^\tDLL Name: //p' | sort -u)
 echo "chainconv.exe imports: $(echo $imports)"
-zip_check "zip: chainconv.exe imports system DLLs only" \
-  '! printf "%s\n" $imports | grep -viqE "^(kernel32|user32|shell32|advapi32|msvcrt|ntdll|ws2_32|api-ms-win-.*)\.dll$"'
-zip_check "zip: chainconv.exe --version runs" \
-  '[ "$(wine "$build/chainconv.exe" --version </dev/null 2>/dev/null | head -n 1 | tr -d "\r")" = "chainconv $version" ]'
-echo "zip: $passed passed, $failed failed"
-echo "windows-zip $passed $failed 0" >>build/test-summary.txt
-[ "$failed" -eq 0 ] || status=1
+others=$(printf '%s\n' $imports |
+  grep -viE '^(kernel32|user32|shell32|advapi32|msvcrt|ntdll|ws2_32|api-ms-win-.*)\.dll$')
+check "zip: chainconv.exe imports system DLLs only" same "$others" ""
+check "zip: chainconv.exe --version runs" same \
+  "$(wine "$build/chainconv.exe" --version </dev/null 2>/dev/null | head -n 1 | tr -d '\r')" \
+  "chainconv $version"
+record_checks windows-zip || status=1
 exit "$status"

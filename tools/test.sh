@@ -34,13 +34,7 @@ else
   suite_failed sanitize
 fi
 
-package_out=$(mktemp)
-tools/package-test.sh 2>&1 | tee "$package_out"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-counts=$(sed -n 's/^package: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$package_out")
-rm -f "$package_out"
-if [ -n "$counts" ]; then echo "package $counts 0" >>build/test-summary.txt; else suite_failed package; fi
-
+tools/package-test.sh || status=1
 tools/test-windows.sh || status=1
 
 echo
