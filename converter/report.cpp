@@ -40,7 +40,8 @@ int report(const doorutil::Failure& failure, doorutil::Console& console) {
       console.prt(kRed, kBlack, 0, failure.subject + " must not contain control characters!");
       return 1;
     case FailureKind::kWriteFailed:
-      // The old file is still in place; the status alone tells the caller.
+      // The old file is still in place.
+      console.prt(kRed, kBlack, 0, "Could not write " + quoted + "!");
       return 255;
   }
   return 1;

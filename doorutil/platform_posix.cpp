@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,98 +63,205 @@ class Fd {
   int fd_ = -1;
 };
 
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// Opening a directory only to look names up in it needs search permission alone where the
+// system can say so; elsewhere it needs read permission too.
+#if defined(O_SEARCH)
+constexpr int kSearchFlags = O_SEARCH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#elif defined(O_PATH)
+constexpr int kSearchFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int kSearchFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#endif
 // As many links as the kernels allow in one path.
 constexpr int kMaxLinks = 40;
 
-Fd open_directory(int at, const std::string& path) {
-  return Fd(::openat(at, path.empty() ? "." : path.c_str(), kDirectoryFlags));
+// A directory held open, with the owner and mode that tell who may change its names.
+struct Dir {
+  Fd fd;
+  struct stat st {};
+
+  // Only the user running the program and root can add, remove or rename its names: a name
+  // there cannot change between a check and its use. Judged from the owner and mode bits alone.
+  bool is_private() const {
+    return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  }
+  // In a shared directory with the sticky bit, only the names of the user running the program,
+  // of the directory's owner and of root are used.
+  bool foreign(const struct stat& name) const {
+    return !is_private() && (st.st_mode & S_ISVTX) != 0 && name.st_uid != ::geteuid() &&
+           name.st_uid != st.st_uid && name.st_uid != 0;
+  }
+};
+
+// The directory `name` of `at`, never through a link.
+std::optional<Dir> open_dir_at(int at, const char* name) {
+  Dir d;
+  d.fd = Fd(::openat(at, name, kSearchFlags));
+  if (!d.fd.ok() || ::fstat(d.fd.get(), &d.st) != 0) return std::nullopt;
+  return d;
 }
 
-// The names in an opened directory, without "." and "..".
-std::vector<std::string> directory_names(int dir) {
-  std::vector<std::string> names;
+std::optional<Dir> duplicate(const Dir& d) {
+  Dir copy;
+  copy.fd = Fd(::fcntl(d.fd.get(), F_DUPFD_CLOEXEC, 3));
+  if (!copy.fd.ok()) return std::nullopt;
+  copy.st = d.st;
+  return copy;
+}
+
+// The target of the link `name` of `dir`, when that directory is private: nobody else can put
+// another link in its place between the look at it and the read. Counts one link of `links`.
+bool read_trusted_link(const Dir& dir, const std::string& name, int& links, std::string& target) {
+  if (!dir.is_private() || ++links > kMaxLinks) return false;
+  char buffer[4096];
+  const ssize_t n = ::readlinkat(dir.fd.get(), name.c_str(), buffer, sizeof buffer);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return false;
+  target.assign(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+// The components of a path, last first, so the next one is taken from the back.
+void push_components(std::string_view path, std::vector<std::string>& todo) {
+  std::size_t end = path.size();
+  while (end > 0) {
+    const std::size_t slash = path.rfind('/', end - 1);
+    const std::size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
+    if (end > begin) todo.emplace_back(path.substr(begin, end - begin));
+    if (slash == std::string_view::npos) break;
+    end = slash;
+  }
+}
+
+// The directory `path` names, from `from` (or from the root for an absolute path), entered one
+// component at a time and never through a link, but for a link that sits in a private
+// directory, whose target is walked by the same rule.
+std::optional<Dir> walk(const Dir& from, std::string_view path, int& links) {
+  std::optional<Dir> here = path.starts_with('/') ? open_dir_at(AT_FDCWD, "/") : duplicate(from);
+  std::vector<std::string> todo;
+  push_components(path, todo);
+  while (here && !todo.empty()) {
+    const std::string name = std::move(todo.back());
+    todo.pop_back();
+    if (name == ".") continue;
+    if (std::optional<Dir> next = open_dir_at(here->fd.get(), name.c_str())) {
+      here = std::move(next);
+      continue;
+    }
+    struct stat st {};
+    std::string target;
+    if (::fstatat(here->fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(st.st_mode) || !read_trusted_link(*here, name, links, target)) {
+      return std::nullopt;
+    }
+    if (target.starts_with('/')) here = open_dir_at(AT_FDCWD, "/");
+    push_components(target, todo);
+  }
+  return here;
+}
+
+std::optional<Dir> working_directory() {
+  return open_dir_at(AT_FDCWD, ".");
+}
+
+// Where a name of a directory leads. Links are followed only where they sit in a private
+// directory; a name the trust rules exclude is kUntrusted.
+struct Located {
+  enum State { kFound, kMissing, kUntrusted, kBroken };
+  State state = kBroken;
+  Dir dir;  // the directory that holds `base`
+  std::string base;
+  struct stat st {};  // of `base` itself, not followed
+};
+
+Located locate(Dir dir, std::string name, int links) {
+  Located r;
+  r.dir = std::move(dir);
+  r.base = std::move(name);
+  for (;;) {
+    if (::fstatat(r.dir.fd.get(), r.base.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0) {
+      r.state = errno == ENOENT ? Located::kMissing : Located::kBroken;
+      r.st = {};  // nothing there: the oldest of times
+      return r;
+    }
+    if (r.dir.foreign(r.st)) {
+      r.state = Located::kUntrusted;
+      return r;
+    }
+    if (!S_ISLNK(r.st.st_mode)) {
+      r.state = Located::kFound;
+      return r;
+    }
+    std::string target;
+    if (!r.dir.is_private()) {
+      r.state = Located::kUntrusted;
+      return r;
+    }
+    if (!read_trusted_link(r.dir, r.base, links, target)) return r;
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos) {
+      r.base = std::move(target);
+      continue;
+    }
+    if (slash + 1 == target.size()) return r;  // names a directory
+    std::optional<Dir> next = walk(r.dir, slash == 0 ? "/" : target.substr(0, slash), links);
+    if (!next) {
+      r.state = Located::kUntrusted;
+      return r;
+    }
+    r.dir = std::move(*next);
+    r.base = target.substr(slash + 1);
+  }
+}
+
+bool same_spelling(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Calls `f` with each name of an opened directory but "." and "..". False when the directory
+// cannot be listed to its end.
+template <class F>
+bool for_each_name(int dir, F f) {
   // A handle of its own, so the listing does not share the caller's position.
-  const int fd = ::openat(dir, ".", kDirectoryFlags);
-  if (fd < 0) return names;
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
   DIR* d = ::fdopendir(fd);
   if (d == nullptr) {
     ::close(fd);
-    return names;
+    return false;
   }
-  while (const dirent* e = ::readdir(d)) {
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (e == nullptr) {
+      error = errno;
+      break;
+    }
     const std::string_view name = e->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") f(name);
   }
   ::closedir(d);
-  return names;
+  return error == 0;
 }
 
-// Every existing spelling of `name` in a directory, in this order: `name` itself, its upper-case
-// form, then any other spelling in byte order.
-std::vector<std::string> spellings(int dir, std::string_view name) {
+// Every spelling of `name` in a directory, in this order: `name` itself, its upper-case form,
+// then any other spelling in byte order. Only those names are kept, so a huge directory costs
+// no memory. False when the directory cannot be listed to its end.
+bool spellings(int dir, std::string_view name, std::vector<std::string>& found) {
+  const bool listed = for_each_name(dir, [&](std::string_view entry) {
+    if (same_spelling(entry, name)) found.emplace_back(entry);
+  });
   const std::string upper = allcaps(name);
-  std::vector<std::string> found;
-  for (std::string& entry : directory_names(dir)) {
-    if (allcaps(entry) == upper) found.push_back(std::move(entry));
-  }
   const auto rank = [&](const std::string& s) { return s == name ? 0 : s == upper ? 1 : 2; };
   std::sort(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
     return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
   });
-  return found;
-}
-
-// Someone else's link could point a run as root at any file on the system; only the links of
-// the user running the program and of root are followed.
-bool trusted_link(const struct stat& st) {
-  return st.st_uid == ::geteuid() || st.st_uid == 0;
-}
-
-// Where a name in a directory finally leads, its links followed one by one.
-struct Resolved {
-  enum State { kFile, kMissing, kRefused };
-  State state = kRefused;
-  Fd held;       // the directory the links led to, when it is not the starting one
-  int dir = -1;  // the directory holding `base`
-  std::string base;
-  struct stat st {};  // of `base`; for a refused link, of that link
-};
-
-Resolved resolve(int dir, std::string name) {
-  Resolved r;
-  r.dir = dir;
-  r.base = std::move(name);
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    if (::fstatat(r.dir, r.base.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0) {
-      r.state = errno == ENOENT ? Resolved::kMissing : Resolved::kRefused;
-      r.st = {};  // nothing there: the oldest of times
-      return r;
-    }
-    if (!S_ISLNK(r.st.st_mode)) {
-      r.state = Resolved::kFile;
-      return r;
-    }
-    if (!trusted_link(r.st)) return r;
-    char buffer[4096];
-    const ssize_t n = ::readlinkat(r.dir, r.base.c_str(), buffer, sizeof buffer);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return r;
-    const std::string target(buffer, static_cast<std::size_t>(n));
-    const std::size_t slash = target.rfind('/');
-    if (slash == std::string::npos) {
-      r.base = target;
-      continue;
-    }
-    if (slash + 1 == target.size()) return r;  // names a directory
-    // The directories on the way are followed as the system follows them; the handle then
-    // keeps the one found.
-    Fd next = open_directory(r.dir, slash == 0 ? std::string("/") : target.substr(0, slash));
-    if (!next.ok()) return r;
-    r.held = std::move(next);
-    r.dir = r.held.get();
-    r.base = target.substr(slash + 1);
-  }
-  return r;  // too many links
+  return listed;
 }
 
 std::timespec modified(const struct stat& st) {
@@ -167,8 +276,38 @@ bool newer(const std::timespec& a, const std::timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-// Holds the signals that would end the run while a temporary file exists (a dropped carrier
-// sends SIGHUP). One that arrives meanwhile takes its default action when they are released.
+// A spelling of the input file: left out of the choice, or its time and, when it can be read,
+// the descriptor to read it through.
+struct Candidate {
+  bool left_out = false;
+  std::timespec time{};
+  Fd fd;
+};
+
+Candidate candidate(Dir dir, const std::string& name, int links) {
+  Candidate c;
+  Located l = locate(std::move(dir), name, links);
+  c.time = modified(l.st);
+  if (l.state == Located::kUntrusted) c.left_out = true;
+  if (l.state != Located::kFound || !S_ISREG(l.st.st_mode)) return c;
+  // Non-blocking, so a FIFO put there meanwhile cannot hang the run; never through a link put
+  // there after the look-up. Every check below is made on what was opened.
+  Fd fd(::openat(l.dir.fd.get(), l.base.c_str(),
+                 O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+  struct stat st {};
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return c;
+  // In a shared directory, a second link to a file may be anyone's way to another file.
+  if (!l.dir.is_private() && st.st_nlink > 1) c.left_out = true;
+  if (l.dir.foreign(st)) c.left_out = true;
+  if (c.left_out) return c;
+  c.time = modified(st);
+  c.fd = std::move(fd);
+  return c;
+}
+
+// Holds every asynchronous signal that can be held while temporary files exist (a dropped
+// carrier sends SIGHUP). One that arrives meanwhile takes its action when they are released.
+// Faults of the program itself cannot be held.
 class SignalHold {
  public:
   SignalHold() = default;
@@ -180,8 +319,14 @@ class SignalHold {
   void hold() {
     if (held_) return;
     sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+    sigfillset(&set);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&set, sig);
+#ifdef SIGTRAP
+    sigdelset(&set, SIGTRAP);
+#endif
+#ifdef SIGSYS
+    sigdelset(&set, SIGSYS);
+#endif
     held_ = ::sigprocmask(SIG_BLOCK, &set, &previous_) == 0;
   }
 
@@ -216,6 +361,7 @@ Fd create_temporary(int dir, std::string_view base, std::string& temp) {
     if (fd >= 0) return Fd(fd);
     if (errno != EEXIST) break;
   }
+  temp.clear();
   return Fd();
 }
 
@@ -225,41 +371,62 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
-// Replaces the file that `name` of directory `dir` leads to. Every step after the look-up works
-// in the directory handle found, so a directory swapped meanwhile redirects nothing.
-ReplaceStatus replace_one(int dir, const std::string& name, std::string_view content,
-                          SignalHold& hold) {
-  const Resolved r = resolve(dir, name);
-  if (r.state == Resolved::kRefused) return ReplaceStatus::kOpenFailed;
-  const bool exists = r.state == Resolved::kFile;
-  mode_t mode;
-  if (exists) {
-    if (!S_ISREG(r.st.st_mode)) return ReplaceStatus::kOpenFailed;
-    // A file the user could not open for writing is not replaced behind its back.
-    if (::faccessat(r.dir, r.base.c_str(), W_OK, AT_EACCESS) != 0) {
-      return ReplaceStatus::kOpenFailed;
-    }
-    // Only the permission bits: never set-user-ID, set-group-ID or sticky.
-    mode = r.st.st_mode & 0777;
-  } else {
-    mode = new_file_mode();
+// Whether the running user may write a file of this owner and mode, as the mode bits say. Root
+// may write any file.
+bool may_write(const struct stat& st) {
+  const uid_t uid = ::geteuid();
+  if (uid == 0) return true;
+  if (st.st_uid == uid) return (st.st_mode & S_IWUSR) != 0;
+  bool member = st.st_gid == ::getegid();
+  if (!member) {
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(count > 0 ? count : 0));
+    const int got = groups.empty() ? 0 : ::getgroups(count, groups.data());
+    member = got > 0 &&
+             std::find(groups.begin(), groups.begin() + got, st.st_gid) != groups.begin() + got;
   }
+  return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
+}
 
-  hold.hold();
-  std::string temp;
-  Fd fd = create_temporary(r.dir, r.base, temp);
+// One spelling of an output file, checked and ready to be replaced.
+struct Replacement {
+  std::string shown;  // the spelling as messages name it
+  Located target;
+  std::string temp;  // the temporary file beside the target, once created
+};
+
+// Checks where the spelling `name` of `dir` leads and whether it may be replaced there.
+bool plan_replacement(const Dir& dir, const std::string& name, int links, Located& target) {
+  std::optional<Dir> copy = duplicate(dir);
+  if (!copy) return false;
+  target = locate(std::move(*copy), name, links);
+  if (target.state == Located::kMissing) return true;
+  // A file the user could not open for writing is not replaced behind its back.
+  return target.state == Located::kFound && S_ISREG(target.st.st_mode) && may_write(target.st);
+}
+
+// Writes the temporary file of one replacement: the old file's permission bits (never
+// set-user-ID, set-group-ID or sticky) and, as root, its owner and group, so a door running as
+// that user can still read it.
+ReplaceStatus write_temporary(Replacement& r, std::string_view content) {
+  const int dir = r.target.dir.fd.get();
+  Fd fd = create_temporary(dir, r.target.base, r.temp);
   if (!fd.ok()) return ReplaceStatus::kOpenFailed;
+  const bool exists = r.target.state == Located::kFound;
+  const mode_t mode = exists ? r.target.st.st_mode & 0777 : new_file_mode();
   bool ok = true;
-  // As root, the file keeps its owner and group, so a door running as that user can read it.
-  if (exists && ::geteuid() == 0) ok = ::fchown(fd.get(), r.st.st_uid, r.st.st_gid) == 0;
+  if (exists && ::geteuid() == 0)
+    ok = ::fchown(fd.get(), r.target.st.st_uid, r.target.st.st_gid) == 0;
   ok = ok && ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), content);
   ok = (::close(fd.release()) == 0) && ok;
-  ok = ok && ::renameat(r.dir, temp.c_str(), r.dir, r.base.c_str()) == 0;
-  if (!ok) {
-    ::unlinkat(r.dir, temp.c_str(), 0);
-    return ReplaceStatus::kWriteFailed;
+  return ok ? ReplaceStatus::kOk : ReplaceStatus::kWriteFailed;
+}
+
+void remove_temporaries(std::vector<Replacement>& plan) {
+  for (Replacement& r : plan) {
+    if (!r.temp.empty()) ::unlinkat(r.target.dir.fd.get(), r.temp.c_str(), 0);
+    r.temp.clear();
   }
-  return ReplaceStatus::kOk;
 }
 }  // namespace
 
@@ -356,46 +523,44 @@ bool any_file_matches(std::string_view pattern) {
     dir = slash == 0 ? "/" : std::string(pattern.substr(0, slash));
     base = pattern.substr(slash + 1);
   }
-  const Fd d = open_directory(AT_FDCWD, dir);
+  const Fd d(
+      ::openat(AT_FDCWD, dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!d.ok()) return false;
-  for (const std::string& entry : directory_names(d.get())) {
-    if (!wildcard_match(base, entry)) continue;
+  bool found = false;
+  for_each_name(d.get(), [&](std::string_view entry) {
+    if (found || !wildcard_match(base, entry)) return;
     struct stat st;
-    if (::fstatat(d.get(), entry.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) return true;
-  }
-  return false;
+    found = ::fstatat(d.get(), std::string(entry).c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+  });
+  return found;
 }
 
 InputOpen open_drop_file(std::string_view dir, std::string_view name) {
   InputOpen result{std::nullopt, join_path(dir, name)};
-  const Fd d = open_directory(AT_FDCWD, std::string(dir));
-  if (!d.ok()) return result;
-  const std::vector<std::string> names = spellings(d.get(), name);
-  if (names.empty()) return result;
+  int links = 0;
+  const std::optional<Dir> cwd = working_directory();
+  const std::optional<Dir> d = cwd ? walk(*cwd, dir, links) : std::nullopt;
+  std::vector<std::string> names;
+  // Nothing is read from a directory that could not be listed in full: a spelling may be missed.
+  if (!d || !spellings(d->fd.get(), name, names)) return result;
 
   // The most recently modified spelling, judged by what each name finally leads to; on equal
-  // times the earlier spelling in the list wins. A refused link counts with its own time.
-  std::size_t best = 0;
-  Resolved chosen = resolve(d.get(), names[0]);
-  for (std::size_t i = 1; i < names.size(); ++i) {
-    Resolved r = resolve(d.get(), names[i]);
-    if (newer(modified(r.st), modified(chosen.st))) {
+  // times the earlier spelling in the list wins. A name the trust rules exclude takes no part.
+  std::optional<std::size_t> best;
+  Candidate chosen;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::optional<Dir> copy = duplicate(*d);
+    if (!copy) return result;
+    Candidate c = candidate(std::move(*copy), names[i], links);
+    if (c.left_out) continue;
+    if (!best || newer(c.time, chosen.time)) {
       best = i;
-      chosen = std::move(r);
+      chosen = std::move(c);
     }
   }
-  result.path = join_path(dir, names[best]);
-  if (chosen.state != Resolved::kFile) return result;
-
-  // Non-blocking, so a FIFO without a writer cannot hang the run before it is refused; never
-  // through a link put there after the look-up.
-  const int fd = ::openat(chosen.dir, chosen.base.c_str(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return result;
-  InputFile file(fd);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return result;
-  result.file.emplace(std::move(file));
+  if (!best) return result;
+  result.path = join_path(dir, names[*best]);
+  if (chosen.fd.ok()) result.file.emplace(chosen.fd.release());
   return result;
 }
 
@@ -418,17 +583,51 @@ long InputFile::read(char* buffer, std::size_t size) {
 ReplaceResult write_drop_file(std::string_view dir, std::string_view name,
                               std::string_view content) {
   ReplaceResult result{ReplaceStatus::kOpenFailed, join_path(dir, name)};
-  const Fd d = open_directory(AT_FDCWD, std::string(dir));
-  if (!d.ok()) return result;
-  // The name itself first, then every other spelling, so that no door finds a stale copy.
-  std::vector<std::string> names = spellings(d.get(), name);
-  if (names.empty() || names.front() != name) names.insert(names.begin(), std::string(name));
-  SignalHold hold;
-  for (const std::string& n : names) {
-    result.path = join_path(dir, n);
-    result.status = replace_one(d.get(), n, content, hold);
-    if (result.status != ReplaceStatus::kOk) break;
+  int links = 0;
+  const std::optional<Dir> cwd = working_directory();
+  const std::optional<Dir> d = cwd ? walk(*cwd, dir, links) : std::nullopt;
+  if (!d) return result;
+  // The name itself first, then every other spelling, so that no door finds a stale copy. A
+  // directory that cannot be listed in full may hide one: nothing is replaced then.
+  std::vector<std::string> names;
+  if (!spellings(d->fd.get(), name, names)) {
+    result.status = ReplaceStatus::kWriteFailed;
+    return result;
   }
+  if (names.empty() || names.front() != name) names.insert(names.begin(), std::string(name));
+
+  // Every spelling is checked before any is replaced, so a refusal replaces nothing.
+  std::vector<Replacement> plan(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    plan[i].shown = join_path(dir, names[i]);
+    if (!plan_replacement(*d, names[i], links, plan[i].target)) {
+      result.path = plan[i].shown;
+      return result;
+    }
+  }
+  // Then every temporary file is written, and only then put in place.
+  SignalHold hold;
+  hold.hold();
+  for (Replacement& r : plan) {
+    result.status = write_temporary(r, content);
+    if (result.status != ReplaceStatus::kOk) {
+      result.path = r.shown;
+      remove_temporaries(plan);
+      return result;
+    }
+  }
+  for (Replacement& r : plan) {
+    const int at = r.target.dir.fd.get();
+    if (::renameat(at, r.temp.c_str(), at, r.target.base.c_str()) != 0) {
+      result.status = ReplaceStatus::kWriteFailed;
+      result.path = r.shown;
+      remove_temporaries(plan);
+      return result;
+    }
+    r.temp.clear();
+  }
+  result.path = plan.front().shown;
+  result.status = ReplaceStatus::kOk;
   return result;
 }
 

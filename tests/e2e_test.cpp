@@ -338,13 +338,15 @@ TEST_F(Program, AFailedWriteKeepsTheOldFile) {
   const std::string before = read_file(path("CHAIN.TXT"));
   write_file(path("callinfo.bbs"), "old callinfo\r\n");
   write_file(path("DORINFO1.DEF"), "old dorinfo\r\n");
-  for (const char* kind : {"/W", "/C", "/D"}) {
+  // The caller uses ANSI, so the message goes to standard output as a sequence.
+  for (auto [kind, name] :
+       {std::pair{"/W", "chain.txt"}, {"/C", "callinfo.bbs"}, {"/D", "dorinfo1.def"}}) {
     RunOptions options;
     options.args = {kind};
     options.file_size_limit = 60;  // smaller than any of the new files
     const RunResult r = run_with(options);
     EXPECT_EQ(r.status, 255) << kind;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, std::string("\x1B[0;31mCould not write '") + name + "'!\x1B[0m");
     EXPECT_EQ(r.err, "");
   }
   EXPECT_EQ(read_file(path("CHAIN.TXT")), before);

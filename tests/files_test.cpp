@@ -108,14 +108,17 @@ TEST(WriteDropFile, WritesTheLowerCaseNameAndEveryOtherSpelling) {
     EXPECT_EQ(read_file(dir / name), "new\r\n") << name;
   }
   EXPECT_EQ(read_file(dir / "dorinfo1.def.bak"), "keep");
-  // A spelling that cannot be replaced ends the run with its name; those before it are new.
+  // A spelling that cannot be replaced ends the run with its name, and every spelling is
+  // checked first: none is replaced, also those before it.
   fs::remove(dir / "DorInfo1.Def");
   fs::create_directory(dir / "DorInfo1.Def");
   const platform::ReplaceResult bad = platform::write_drop_file(d, "dorinfo1.def", "newer");
   EXPECT_EQ(bad.status, platform::ReplaceStatus::kOpenFailed);
   EXPECT_EQ(bad.path, d + "/DorInfo1.Def");
-  EXPECT_EQ(read_file(dir / "dorinfo1.def"), "newer");
-  EXPECT_EQ(read_file(dir / "DORINFO1.DEF"), "newer");
+  EXPECT_EQ(read_file(dir / "dorinfo1.def"), "new\r\n");
+  EXPECT_EQ(read_file(dir / "DORINFO1.DEF"), "new\r\n");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"DORINFO1.DEF", "DorInfo1.Def",
+                                                            "dorinfo1.def", "dorinfo1.def.bak"}));
   // A node letter keeps its case: it is part of the name door kits look for.
   EXPECT_EQ(platform::write_drop_file(d, "dorinfoA.def", "a").status, platform::ReplaceStatus::kOk);
   EXPECT_EQ(read_file(dir / "dorinfoA.def"), "a");
@@ -213,41 +216,126 @@ TEST(WriteDropFile, RefusesWhatCannotBeCreated) {
             (std::vector<std::string>{"callinfo.bbs", "dir.bbs", "loop.bbs"}));
 }
 
-// What only root can set up: links and files that belong to another user.
+// What only root can set up: links and files that belong to another user. That user's group
+// differs from its uid, so a check of the group in place of the owner shows.
 class AsRoot : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
   }
-  static constexpr uid_t kOther = 65534;
-  void give_away(const fs::path& p) { ASSERT_EQ(::lchown(p.c_str(), kOther, kOther), 0); }
+  static constexpr uid_t kOther = 4242;
+  static constexpr gid_t kOtherGroup = 4343;
+  static void give_away(const fs::path& p, uid_t uid = kOther, gid_t gid = kOtherGroup) {
+    ASSERT_EQ(::lchown(p.c_str(), uid, gid), 0);
+  }
 };
 
-TEST_F(AsRoot, AnotherUsersLinkIsNeverFollowed) {
+// Whether a name is used depends on the directory that holds it: in a private one (the running
+// user's or root's, written by nobody else) anything is used, links whoever owns them included;
+// in a shared one no link is followed, a file with a second hard link is not read, and with
+// the sticky bit only the names of the running user, the directory's owner and root are used.
+struct TrustCase {
+  const char* name;
+  mode_t dir_mode;
+  uid_t dir_owner;
+  bool link;  // the names are links, else files
+  uid_t owner;
+  gid_t group;
+  bool second_link;  // the input file has another hard link
+  bool used;         // the input is read and the output replaced
+  bool replaced;     // the output is replaced (differs from `used` for hard links)
+};
+
+TEST_F(AsRoot, TheDirectoryDecidesWhichNamesAreUsed) {
+  constexpr uid_t kThird = 4244;
+  const std::vector<TrustCase> cases = {
+      {"private, another user's link", 0755, 0, true, kOther, 0, false, true, true},
+      {"private, another user's file", 0700, 0, false, kOther, kOtherGroup, false, true, true},
+      {"private, a second hard link", 0755, 0, false, 0, 0, true, true, true},
+      {"world-writable, root's link", 0777, 0, true, 0, 0, false, false, false},
+      {"group-writable, root's link", 0775, 0, true, 0, 0, false, false, false},
+      {"another user's, root's link", 0755, kOther, true, 0, 0, false, false, false},
+      {"another user's, its own link", 0755, kOther, true, kOther, kOtherGroup, false, false,
+       false},
+      {"world-writable, a second hard link", 0777, 0, false, 0, 0, true, false, true},
+      {"world-writable, another user's file", 0777, 0, false, kOther, 0, false, true, true},
+      {"sticky, another user's file", 01777, 0, false, kOther, 0, false, false, false},
+      {"sticky, a file of group 0", 01777, 0, false, kThird, 0, false, false, false},
+      {"sticky, root's file", 01777, 0, false, 0, kOtherGroup, false, true, true},
+      {"sticky, the directory owner's file", 01777, kOther, false, kOther, kOtherGroup, false, true,
+       true},
+      {"sticky, root's link", 01777, 0, true, 0, 0, false, false, false},
+  };
   TempDir dir;
-  write_file(dir / "victim", "precious");
-  write_file(dir / "chains" / "real.txt",
-             testing_support::join_lines(testing_support::chain_lines(), "\r\n"));
-  fs::create_directory(dir / "out");
-  fs::create_directory(dir / "in");
-  for (const char* name : {"callinfo.bbs", "chain.txt"}) {
-    fs::create_symlink(dir / "victim", dir / "out" / name);
+  const std::string chain = testing_support::join_lines(testing_support::chain_lines(), "\r\n");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const TrustCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const fs::path node = dir / ("node" + std::to_string(i));
+    const fs::path real = dir / ("real" + std::to_string(i));
+    fs::create_directories(node);
+    fs::create_directories(real);
+    write_file(real / "chain.txt", chain);
+    write_file(real / "callinfo.bbs", "old");
+    if (c.link) {
+      fs::create_symlink(real / "chain.txt", node / "chain.txt");
+      fs::create_symlink(real / "callinfo.bbs", node / "callinfo.bbs");
+    } else {
+      write_file(node / "chain.txt", chain);
+      write_file(node / "callinfo.bbs", "old");
+    }
+    if (c.second_link) fs::create_hard_link(node / "chain.txt", real / "second.txt");
+    give_away(node / "chain.txt", c.owner, c.group);
+    give_away(node / "callinfo.bbs", c.owner, c.group);
+    ASSERT_EQ(::chmod(node.c_str(), c.dir_mode), 0);
+    give_away(node, c.dir_owner, 0);
+
+    const std::string read = opened(node.string());
+    if (c.used) {
+      EXPECT_EQ(read, chain.substr(0, read.size()));
+      EXPECT_FALSE(read.empty());
+    } else {
+      EXPECT_EQ(read, "refused " + (node / "chain.txt").string());
+    }
+    const platform::ReplaceResult r =
+        platform::write_drop_file(node.string(), "callinfo.bbs", "new");
+    EXPECT_EQ(r.status,
+              c.replaced ? platform::ReplaceStatus::kOk : platform::ReplaceStatus::kOpenFailed);
+    EXPECT_EQ(r.path, (node / "callinfo.bbs").string());
+    const fs::path written = c.link ? real / "callinfo.bbs" : node / "callinfo.bbs";
+    EXPECT_EQ(read_file(written), c.replaced ? "new" : "old");
+    EXPECT_EQ(fs::is_symlink(node / "callinfo.bbs"), c.link);
+    if (c.link) {
+      EXPECT_EQ(read_file(real / "chain.txt"), chain);
+    }
   }
-  fs::create_symlink("../chains/real.txt", dir / "in" / "chain.txt");
-  // Root's own links are followed.
-  EXPECT_NE(opened((dir / "in").string()).find("Robert Smith"), std::string::npos);
-  EXPECT_EQ(replace(dir / "out", "callinfo.bbs", "root's"), platform::ReplaceStatus::kOk);
-  EXPECT_EQ(read_file(dir / "victim"), "root's");
-  // Another user's link is refused, also as the second link of a chain of links.
-  give_away(dir / "in" / "chain.txt");
+}
+
+// A link that leads through a directory is followed only where each link sits in a private
+// directory; a shared directory on the way ends the walk as a missing one would.
+TEST_F(AsRoot, DirectoriesOnTheWayAreJudgedLikeNames) {
+  TempDir dir;
+  write_file(dir / "target" / "chain.txt",
+             testing_support::join_lines(testing_support::chain_lines(), "\r\n"));
+  fs::create_directories(dir / "shared");
+  ASSERT_EQ(::chmod((dir / "shared").c_str(), 0777), 0);
+  fs::create_directory_symlink(dir / "target", dir / "shared" / "node");
+  fs::create_directory_symlink(dir / "target", dir / "node");
+  give_away(dir / "node", kOther, 0);
+  // Root's own link in the shared directory is not followed, as a component or as a target.
+  EXPECT_EQ(opened((dir / "shared" / "node").string()),
+            "refused " + (dir / "shared" / "node" / "chain.txt").string());
+  EXPECT_EQ(replace(dir / "shared" / "node", "door.sys", "x"),
+            platform::ReplaceStatus::kOpenFailed);
+  fs::create_symlink("../shared/node/chain.txt", dir / "via.txt");
+  fs::create_directories(dir / "in");
+  fs::create_symlink("../via.txt", dir / "in" / "chain.txt");
   EXPECT_EQ(opened((dir / "in").string()), "refused " + (dir / "in" / "chain.txt").string());
-  give_away(dir / "out" / "chain.txt");
-  EXPECT_EQ(replace(dir / "out", "chain.txt", "x"), platform::ReplaceStatus::kOpenFailed);
-  fs::remove(dir / "out" / "callinfo.bbs");
-  fs::create_symlink("chain.txt", dir / "out" / "callinfo.bbs");
-  EXPECT_EQ(replace(dir / "out", "callinfo.bbs", "x"), platform::ReplaceStatus::kOpenFailed);
-  EXPECT_EQ(read_file(dir / "victim"), "root's");
-  EXPECT_EQ(names_in(dir / "out"), (std::vector<std::string>{"callinfo.bbs", "chain.txt"}));
+  // Another user's link in the private directory is followed.
+  EXPECT_NE(opened((dir / "node").string()).find("Robert Smith"), std::string::npos);
+  EXPECT_EQ(replace(dir / "node", "door.sys", "x"), platform::ReplaceStatus::kOk);
+  EXPECT_EQ(read_file(dir / "target" / "door.sys"), "x");
+  EXPECT_EQ(names_in(dir / "shared"), std::vector<std::string>{"node"});
 }
 
 TEST_F(AsRoot, TheNewFileKeepsTheOldOwnerAndGroup) {
@@ -259,7 +347,7 @@ TEST_F(AsRoot, TheNewFileKeepsTheOldOwnerAndGroup) {
   struct stat st;
   ASSERT_EQ(::lstat((dir / "door.sys").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, kOther);
-  EXPECT_EQ(st.st_gid, kOther);
+  EXPECT_EQ(st.st_gid, kOtherGroup);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(read_file(dir / "door.sys"), "new");
   // A read-only file is replaced by root, as cp would.

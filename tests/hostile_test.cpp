@@ -253,7 +253,7 @@ TEST_F(Program, AFullFileSystemKeepsTheOldFile) {
   const RunResult r = run({"/C", "/Ofull"});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "Could not write 'full/callinfo.bbs'!\n");
   EXPECT_EQ(read_file(mount_point / "callinfo.bbs"), "old\r\n");
   EXPECT_EQ(names_in(mount_point), (Names{"callinfo.bbs", "filler"}));
 }
@@ -305,6 +305,8 @@ TEST_P(Injected, AFailingSystemCallKeepsTheOldFile) {
   options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", std::string("inject=") + GetParam()};
   const RunResult r = run_with(options);
   EXPECT_EQ(r.status, 255);
+  // The caller uses ANSI: the message is a sequence on standard output.
+  EXPECT_EQ(r.out, "\x1B[0;31mCould not write 'chain.txt'!\x1B[0m");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(read_file(path("CHAIN.TXT")), before);
   EXPECT_EQ(names_in(dir_.path()), Names{"CHAIN.TXT"});

@@ -244,7 +244,11 @@ TEST(Report, MessageColourAndStatus) {
        "CHAINCONV_PHONE must not contain control characters!",
        false,
        "\x1B[0;31mCHAINCONV_PHONE must not contain control characters!\x1B[0m"},
-      {{FailureKind::kWriteFailed, "out/chain.txt"}, 255, "", false, ""},
+      {{FailureKind::kWriteFailed, "out/chain.txt"},
+       255,
+       "Could not write 'out/chain.txt'!",
+       false,
+       "\x1B[0;31mCould not write 'out/chain.txt'!\x1B[0m"},
   };
   for (const ReportCase& c : cases) {
     SCOPED_TRACE(c.screen);
