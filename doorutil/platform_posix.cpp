@@ -72,6 +72,12 @@ constexpr int kSearchFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #else
 constexpr int kSearchFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #endif
+// The sticky bit is an XSI name; its value is the same on every system that has it.
+#ifdef S_ISVTX
+constexpr mode_t kStickyBit = S_ISVTX;
+#else
+constexpr mode_t kStickyBit = 01000;
+#endif
 // As many links as the kernels allow in one path.
 constexpr int kMaxLinks = 40;
 
@@ -88,7 +94,7 @@ struct Dir {
   // In a shared directory with the sticky bit, only the names of the user running the program,
   // of the directory's owner and of root are used.
   bool foreign(const struct stat& name) const {
-    return !is_private() && (st.st_mode & S_ISVTX) != 0 && name.st_uid != ::geteuid() &&
+    return !is_private() && (st.st_mode & kStickyBit) != 0 && name.st_uid != ::geteuid() &&
            name.st_uid != st.st_uid && name.st_uid != 0;
   }
 };

@@ -1,14 +1,21 @@
-// End-to-end as an attacker would try it: another user's links at the input and output names,
-// read-only and set-id files, directories swapped during a run, and signals between writing a
-// temporary file and putting it in place.
+// End-to-end as an attacker would try it: an unprivileged user who can write a node directory,
+// against runs as root. Links and hard links at the input and output names, names swapped in a
+// loop during runs, spellings added to sticky directories, read-only and set-id files, failing
+// directory listings, and signals between writing a temporary file and putting it in place.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -31,7 +38,10 @@ using testing_support::RunResult;
 using testing_support::write_file;
 using Names = std::vector<std::string>;
 
-constexpr uid_t kAttacker = 65534;
+// The attacker's group differs from its uid, so a check of the group where the owner belongs, or
+// a group taken from the uid, shows.
+constexpr uid_t kAttacker = 4242;
+constexpr gid_t kAttackerGroup = 4343;
 
 // Runs are made as root, and as an unprivileged attacker through setpriv.
 class Attacker : public Program {
@@ -46,7 +56,8 @@ class Attacker : public Program {
     write_file(path("in/chain.txt"), join_lines(chain_lines(), "\r\n"));
   }
   static std::vector<std::string> attacker() {
-    return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    return {"setpriv", "--reuid=" + std::to_string(kAttacker),
+            "--regid=" + std::to_string(kAttackerGroup), "--clear-groups"};
   }
   // A command the attacker runs, such as ln -s.
   void attacker_runs(const std::string& program, std::vector<std::string> args) {
@@ -64,7 +75,9 @@ class Attacker : public Program {
     if (as_attacker) options.wrapper = attacker();
     return testing_support::run_program(path("bin/chainconv").string(), options);
   }
-  void attacker_owns(const fs::path& p) { ASSERT_EQ(::lchown(p.c_str(), kAttacker, kAttacker), 0); }
+  void attacker_owns(const fs::path& p) {
+    ASSERT_EQ(::lchown(p.c_str(), kAttacker, kAttackerGroup), 0);
+  }
   static struct stat stat_of(const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::lstat(p.c_str(), &st), 0);
@@ -92,11 +105,15 @@ TEST_F(Attacker, AnotherUsersLinkIsNotFollowedByRoot) {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, "Could not open '" + dir + "/" + name + "'!\n");
     }
-    // A chain of links is checked link by link: root's own link leads to the attacker's.
+    // Root's own link is not followed there either; every spelling is checked before any is
+    // replaced, so nothing was created.
+    fs::remove(path(dir) / "dorinfo1.def");
     ASSERT_EQ(::symlink("door.sys", (path(dir) / "DORINFO1.DEF").c_str()), 0);
     EXPECT_EQ(convert({"/D", "/Iin", "/O" + dir}).err,
-              "Could not open '" + dir + "/dorinfo1.def'!\n");
+              "Could not open '" + dir + "/DORINFO1.DEF'!\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path(dir) / "dorinfo1.def")));
     fs::remove(path(dir) / "DORINFO1.DEF");
+    attacker_runs("/bin/ln", {"-s", path("victim.conf").string(), dir + "/dorinfo1.def"});
     // The input name.
     fs::remove(path(dir) / "chain.txt");
     attacker_runs("/bin/ln", {"-s", path("secret/chain.txt").string(), dir + "/chain.txt"});
@@ -121,6 +138,267 @@ TEST_F(Attacker, TheLinksOwnerRunningTheProgramFollowsIt) {
   EXPECT_EQ(stat_of(path("mine/real.def")).st_uid, kAttacker);
 }
 
+// The attacker swaps two names with one atomic exchange, as fast as it can, in a process of
+// its own, until the test ends it.
+class Exchanger {
+ public:
+  Exchanger(const fs::path& a, const fs::path& b) {
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    if (::setgroups(0, nullptr) != 0 ||
+        ::setresgid(kAttackerGroup, kAttackerGroup, kAttackerGroup) != 0 ||
+        ::setresuid(kAttacker, kAttacker, kAttacker) != 0) {
+      ::_exit(2);
+    }
+    for (;;) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+  }
+  Exchanger(const Exchanger&) = delete;
+  Exchanger& operator=(const Exchanger&) = delete;
+  ~Exchanger() { stop(); }
+  // True when the attacker was still swapping: it never gave up.
+  bool stop() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    const bool running = ::waitpid(pid_, &status, WNOHANG) == 0;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return running;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Runs `convert` for three seconds and counts each distinct outcome.
+template <class F>
+std::map<std::string, int> for_three_seconds(F convert) {
+  std::map<std::string, int> outcomes;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < end) {
+    const RunResult r = convert();
+    ++outcomes[std::to_string(r.status) + " " + r.err];
+  }
+  return outcomes;
+}
+
+// A sysop's own link in a node directory the attacker can write is swapped for the attacker's
+// link between any two steps of the run: a link there is never followed, whoever owns it.
+TEST_F(Attacker, AnExchangedOutputLinkChangesNoFile) {
+  write_file(path("victim.sh"), "#!/bin/sh\necho fine\n");
+  ::chmod(path("victim.sh").c_str(), 0755);
+  write_file(path("door/dorinfo1.def"), "old");
+  fs::create_directory(path("node"));
+  attacker_owns(path("node"));
+  ASSERT_EQ(::symlink("../door/dorinfo1.def", path("node/dorinfo1.def").c_str()), 0);
+  attacker_runs("/bin/ln", {"-s", "../victim.sh", "node/swap"});
+  Exchanger exchange(path("node/dorinfo1.def"), path("node/swap"));
+  const auto outcomes = for_three_seconds([&] { return convert({"/D", "/Iin", "/Onode"}); });
+  EXPECT_TRUE(exchange.stop());
+  EXPECT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes.begin()->first, "1 Could not open 'node/dorinfo1.def'!\n");
+  EXPECT_EQ(read_file(path("victim.sh")), "#!/bin/sh\necho fine\n");
+  EXPECT_EQ(stat_of(path("victim.sh")).st_mode & 07777, 0755u);
+  EXPECT_EQ(read_file(path("door/dorinfo1.def")), "old");
+  EXPECT_EQ(names_in(path("node")), (Names{"dorinfo1.def", "swap"}));
+}
+
+TEST_F(Attacker, AnExchangedInputLinkCopiesNoSecret) {
+  write_file(path("secret"), join_lines(chain_lines({{3, "Secret Name"}}), "\r\n"));
+  ::chmod(path("secret").c_str(), 0600);
+  fs::create_directory(path("node"));
+  attacker_owns(path("node"));
+  ASSERT_EQ(::symlink("../in/chain.txt", path("node/chain.txt").c_str()), 0);
+  attacker_runs("/bin/ln", {"-s", "../secret", "node/swap"});
+  fs::create_directory(path("out"));
+  Exchanger exchange(path("node/chain.txt"), path("node/swap"));
+  const auto outcomes = for_three_seconds([&] { return convert({"/W", "/X", "/Inode", "/Oout"}); });
+  EXPECT_TRUE(exchange.stop());
+  EXPECT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes.begin()->first, "1 Can't Open 'node/chain.txt'!\n");
+  EXPECT_TRUE(fs::is_empty(path("out")));
+}
+
+// The attacker renames root's input link to the name of the output file and puts a file of its
+// own where the input was: the link must not carry the output out of the node directory.
+TEST_F(Attacker, ARenamedTrustedLinkIsNoWayOut) {
+  write_file(path("bbs/chain.txt"), join_lines(chain_lines(), "\r\n"));
+  fs::create_directory(path("node"));
+  attacker_owns(path("node"));
+  ASSERT_EQ(::symlink(path("bbs/chain.txt").c_str(), path("node/chain.txt").c_str()), 0);
+  // Root's link there is not followed even before the attacker acts.
+  RunResult r = convert({"/D", "/Inode", "/Onode"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open 'node/chain.txt'!\n");
+  attacker_runs("/bin/sh", {"-c", "cd node && mv chain.txt DORINFO1.DEF && cp ../in/chain.txt ."});
+  r = convert({"/D", "/Inode", "/Onode"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Could not open 'node/DORINFO1.DEF'!\n");
+  EXPECT_EQ(read_file(path("bbs/chain.txt")), join_lines(chain_lines(), "\r\n"));
+  EXPECT_EQ(names_in(path("node")), (Names{"DORINFO1.DEF", "chain.txt"}));
+}
+
+// In a sticky directory the attacker cannot touch root's files, but may add names of its own:
+// a newer spelling of the input, or the output file before root's first run.
+TEST_F(Attacker, ASpellingAddedToAStickyDirectoryIsNotUsed) {
+  fs::create_directory(path("sticky"));
+  fs::permissions(path("sticky"), fs::perms(01777));
+  write_file(path("sticky/chain.txt"), join_lines(chain_lines(), "\r\n"));
+  attacker_runs("/bin/sh",
+                {"-c", "printf '" + join_lines(chain_lines({{11, "255"}}), "\\r\\n") +
+                           "' >sticky/Chain.Txt && touch -d 2099-01-01 sticky/Chain.Txt"});
+  fs::create_directory(path("alone"));
+  ASSERT_EQ(convert({"/C", "/Iin", "/Oalone"}).status, 0);
+  RunResult r = convert({"/C", "/Isticky", "/Oout"});
+  ASSERT_EQ(r.status, 1);  // no out directory yet: nothing was written anywhere
+  fs::create_directory(path("out"));
+  r = convert({"/C", "/Isticky", "/Oout"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(path("out/callinfo.bbs")), read_file(path("alone/callinfo.bbs")));
+  // The attacker's file stays the attacker's: root does not replace it, in any spelling.
+  for (const char* name : {"dorinfo1.def", "DORINFO1.DEF"}) {
+    SCOPED_TRACE(name);
+    attacker_runs("/bin/sh", {"-c", std::string("echo mine >sticky/") + name});
+    r = convert({"/D", "/Iin", "/Osticky"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("Could not open 'sticky/") + name + "'!\n");
+    EXPECT_EQ(read_file(path("sticky") / name), "mine\n");
+    EXPECT_EQ(stat_of(path("sticky") / name).st_uid, kAttacker);
+    Names expected{"Chain.Txt", name, "chain.txt"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(path("sticky")), expected);
+    fs::remove(path("sticky") / name);
+  }
+  // Root's own files there are read and replaced.
+  write_file(path("sticky/dorinfo1.def"), "root's");
+  EXPECT_EQ(convert({"/D", "/Iin", "/Osticky"}).status, 0);
+  EXPECT_NE(read_file(path("sticky/dorinfo1.def")), "root's");
+}
+
+// The attacker owns the parent of the node directory and swaps the directory for a link to
+// another directory, once and then in a loop: root writes into the real directory or nowhere.
+TEST_F(Attacker, ADirectorySwappedForALinkRedirectsNothing) {
+  fs::create_directory(path("target"));
+  fs::create_directories(path("evil/node"));
+  attacker_owns(path("evil"));
+  attacker_owns(path("evil/node"));
+  attacker_runs("/bin/sh", {"-c", "mv evil/node evil/real && ln -s ../target evil/node"});
+  RunResult r = convert({"/D", "/Iin", "/O./evil/node"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Could not open './evil/node/dorinfo1.def'!\n");
+  r = convert({"/D", "/I./evil/node", "/Oin"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open './evil/node/chain.txt'!\n");
+  EXPECT_TRUE(fs::is_empty(path("target")));
+
+  Exchanger exchange(path("evil/node"), path("evil/real"));
+  const auto outcomes = for_three_seconds([&] { return convert({"/D", "/Iin", "/O./evil/node"}); });
+  EXPECT_TRUE(exchange.stop());
+  for (const auto& [outcome, count] : outcomes) {
+    EXPECT_TRUE(outcome == "0 " || outcome == "1 Could not open './evil/node/dorinfo1.def'!\n")
+        << outcome << " (" << count << " times)";
+  }
+  EXPECT_TRUE(fs::is_empty(path("target")));
+  const fs::path real = fs::is_symlink(path("evil/node")) ? path("evil/real") : path("evil/node");
+  for (const std::string& name : names_in(real)) EXPECT_EQ(name, "dorinfo1.def");
+}
+
+// Where only root and the sysop can change names, the sysop's links work, whoever owns them.
+TEST_F(Attacker, APrivateDirectoryFollowsItsLinks) {
+  write_file(path("bbs/chain.txt"), join_lines(chain_lines(), "\r\n"));
+  write_file(path("door/DORINFO1.DEF"), "old");
+  fs::create_directory(path("node"));
+  fs::permissions(path("node"), fs::perms(0755));
+  ASSERT_EQ(::symlink("../bbs/chain.txt", path("node/chain.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("../door/DORINFO1.DEF", path("node/dorinfo1.def").c_str()), 0);
+  ASSERT_EQ(::lchown(path("node/chain.txt").c_str(), kAttacker, 0), 0);
+  const RunResult r = convert({"/D", "/Inode", "/Onode"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(path("door/DORINFO1.DEF")).substr(0, 11), "Tower BBS\r\n");
+  EXPECT_TRUE(fs::is_symlink(path("node/dorinfo1.def")));
+}
+
+// A listing of a directory that fails, at its first call or at the one that would end it, is
+// never taken for its end: a spelling may be missing from it.
+TEST_F(Program, AFailedDirectoryListingIsReported) {
+  if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  write_file(path("in/chain.txt"), join_lines(chain_lines(), "\r\n"));
+  write_file(path("out/CHAIN.TXT"), "old");
+  struct Case {
+    int call;  // of getdents64: 1 and 2 list the input directory, 3 and 4 the output one
+    int status;
+    std::string err;
+  };
+  for (const Case& c :
+       {Case{1, 1, "Can't Open 'in/chain.txt'!\n"}, Case{2, 1, "Can't Open 'in/chain.txt'!\n"},
+        Case{3, 255, "Could not write 'out/chain.txt'!\n"},
+        Case{4, 255, "Could not write 'out/chain.txt'!\n"}}) {
+    SCOPED_TRACE(c.call);
+    RunOptions options;
+    options.args = {"/W", "/Iin", "/Oout"};
+    options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+    options.wrapper = {"strace", "-f",
+                       "-o",     "/dev/null",
+                       "-e",     "inject=getdents64:error=EIO:when=" + std::to_string(c.call)};
+    const RunResult r = run_with(options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(names_in(path("out")), Names{"CHAIN.TXT"});
+    EXPECT_EQ(read_file(path("out/CHAIN.TXT")), "old");
+  }
+  // Without a fault both spellings are written.
+  EXPECT_EQ(run({"/W", "/Iin", "/Oout"}).status, 0);
+  EXPECT_EQ(names_in(path("out")), (Names{"CHAIN.TXT", "chain.txt"}));
+}
+
+// Hard links where the kernel does not restrict them (fs.protected_hardlinks = 0): a second
+// link to a root secret as the input, or to root's symbolic link as the output. The test sets
+// the kernel setting and runs alone; it puts the setting back however it ends.
+class HardLinksUnprotected : public Attacker {
+ protected:
+  static constexpr const char* kSetting = "/proc/sys/fs/protected_hardlinks";
+  void SetUp() override {
+    Attacker::SetUp();
+    if (IsSkipped()) return;
+    std::ifstream in(kSetting);
+    if (!(in >> old_) || ::access(kSetting, W_OK) != 0 || !set("0")) {
+      GTEST_SKIP() << kSetting << " is not writable here";
+    }
+  }
+  void TearDown() override {
+    if (!old_.empty() && old_ != "0") set(old_);
+  }
+  static bool set(const std::string& value) {
+    std::ofstream out(kSetting);
+    out << value << '\n';
+    out.close();
+    return !out.fail();
+  }
+  std::string old_;
+};
+
+TEST_F(HardLinksUnprotected, ASecondLinkIsNeitherReadNorFollowed) {
+  write_file(path("secret"), join_lines(chain_lines({{3, "Secret Name"}}), "\r\n"));
+  ::chmod(path("secret").c_str(), 0600);
+  write_file(path("victim.conf"), "precious\n");
+  ASSERT_EQ(::symlink(path("victim.conf").c_str(), path("rootlink").c_str()), 0);
+  fs::create_directories(path("node"));
+  attacker_owns(path("node"));
+  attacker_runs("/bin/ln", {"-P", "secret", "node/chain.txt"});
+  attacker_runs("/bin/ln", {"-P", "rootlink", "node/dorinfo1.def"});
+  fs::create_directory(path("out"));
+  RunResult r = convert({"/W", "/X", "/Inode", "/Oout"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open 'node/chain.txt'!\n");
+  EXPECT_TRUE(fs::is_empty(path("out")));
+  r = convert({"/D", "/Iin", "/Onode"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Could not open 'node/dorinfo1.def'!\n");
+  EXPECT_EQ(read_file(path("victim.conf")), "precious\n");
+}
+
 TEST_F(Attacker, AReadOnlyFileIsNotReplacedByItsOwnerButByRoot) {
   fs::create_directory(path("door"));
   attacker_owns(path("door"));
@@ -136,7 +414,7 @@ TEST_F(Attacker, AReadOnlyFileIsNotReplacedByItsOwnerButByRoot) {
   EXPECT_NE(read_file(path("door/callinfo.bbs")), "old\n");
   const struct stat st = stat_of(path("door/callinfo.bbs"));
   EXPECT_EQ(st.st_uid, kAttacker);
-  EXPECT_EQ(st.st_gid, kAttacker);
+  EXPECT_EQ(st.st_gid, kAttackerGroup);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
@@ -155,7 +433,7 @@ TEST_F(Attacker, RootKeepsTheOwnerAndOnlyThePermissionBits) {
   const struct stat callinfo = stat_of(path("out/callinfo.bbs"));
   EXPECT_EQ(callinfo.st_mode & 07777, 0600u);
   EXPECT_EQ(callinfo.st_uid, kAttacker);
-  EXPECT_EQ(callinfo.st_gid, kAttacker);
+  EXPECT_EQ(callinfo.st_gid, kAttackerGroup);
   // The attacker's door can still read its file.
   attacker_runs("/bin/cat", {"out/callinfo.bbs"});
 }
@@ -224,7 +502,9 @@ TEST_P(Interrupted, NoTemporaryFileIsLeftAndEveryFileIsWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM,
+                                           SIGXCPU),
                          [](const auto& param_info) {
                            return std::string(sigabbrev_np(param_info.param));
                          });
