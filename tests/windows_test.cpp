@@ -141,6 +141,8 @@ TEST_F(Program, ATargetHeldOpenIsRetriedThenLeftWhole) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ::CloseHandle(held);
   EXPECT_EQ(r.status, 255);
+  // The caller uses ANSI: the message is a sequence on standard output.
+  EXPECT_EQ(r.out, "\x1B[0;31mCould not write 'DORINFO1.DEF'!\x1B[0m");
   EXPECT_EQ(r.err, "");
   EXPECT_GE(seconds, 0.8);  // about a second of retries before it gave up
   EXPECT_EQ(read_file(path("DORINFO1.DEF")), "old");
