@@ -109,7 +109,7 @@ std::string ChainRecord::*chain_field(std::size_t line) {
 }
 
 bool is_local(const ChainRecord& record) {
-  return record.syscomport == "KB" || record.sysbaud == "KB";
+  return record.syscomport == "KB" || record.sysbaud == "KB" || record.userremote == "0";
 }
 
 ChainRecord record_from_lines(const ChainTextReader& text, std::string city) {

@@ -75,7 +75,8 @@ std::int64_t integer_value(std::string_view text);
 // lines 1 and 11.
 std::string ChainRecord::*chain_field(std::size_t line);
 
-// A session is local when the board marks it "KB" on the com port line or on the baud line.
+// A session is local when the board marks it "KB" on the com port line or on the baud line, or
+// "0" on the remote line (boards that mark a local session only there, as WWIV documents it).
 bool is_local(const ChainRecord& record);
 
 // ---------------------------------------------------------------------------------------------
@@ -83,7 +84,8 @@ bool is_local(const ChainRecord& record);
 
 // The text of CHAIN.TXT split into lines, as a DOS text file is read: a UTF-8 byte order mark
 // skipped, carriage returns dropped, a Ctrl-Z ends the text, a NUL ends its line's text, and a
-// last line without a line end counts. A UTF-16 byte order mark ends the reading at once. Feed
+// last line without a line end counts. UTF-16 text ends the reading at once: a UTF-16 byte
+// order mark, or two ASCII characters as UTF-16 at the start (after a UTF-8 mark, if any). Feed
 // it the file in pieces; it stops wanting more after line 32.
 class ChainTextReader {
  public:
@@ -101,6 +103,7 @@ class ChainTextReader {
   static constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
   static constexpr std::string_view kUtf16Le = "\xFF\xFE";
   static constexpr std::string_view kUtf16Be = "\xFE\xFF";
+  static constexpr std::size_t kHeadSize = 7;  // a UTF-8 mark and four bytes
 
   bool take_head();
   bool feed_text(std::string_view bytes);
@@ -190,8 +193,11 @@ struct DropValues {
   bool local = false;       // the one local-session test
   std::string padded_name;  // `useralias` in proper case, padded as the name choice left it
   std::string chosen_name;  // `useralias` without its padding, in proper case
-  std::string real_name;    // line 3 as read, trailing spaces removed, in proper case
-  std::string alias_name;   // line 2 as read, likewise
+  // The names as the board wrote them, trailing spaces removed and never re-cased: doors keep
+  // their player files by these.
+  std::string chosen_as_read;  // `useralias`
+  std::string real_name;       // line 3 as read
+  std::string alias_name;      // line 2 as read
   std::int64_t connect_speed = 0;
   std::int64_t port_speed = 0;
   std::string minutes;            // `ctimremain` of the seconds left, as the seed layouts write it
@@ -203,7 +209,12 @@ struct DropValues {
 };
 DropValues derive_values(const ChainRecord& record, const DropOptions& options);
 
-// A layout as bytes, every line ending in CR LF.
+// Where writing cuts a line of a layout, so that door kits reading it into fixed buffers find
+// every later field in its place; nothing when the line is not cut.
+std::optional<std::size_t> line_cut(Layout layout, int line, bool kit);
+
+// A layout as bytes, every line ending in CR LF. A control character read from the input is
+// written as "?": ESC or BEL in a name would reach every door and every caller's terminal.
 std::string render(Layout layout, const DropValues& values);
 // CHAIN.TXT as read back: the seed layout of the record alone.
 std::string render_chain(const ChainRecord& record);

@@ -25,12 +25,12 @@ std::size_t next_break(std::string_view bytes) {
 
 bool ChainTextReader::feed(std::string_view bytes) {
   if (head_pending_) {
-    // The first bytes are held until it is clear whether they are a byte order mark.
-    const std::size_t take = std::min(kUtf8Bom.size() - head_.size(), bytes.size());
+    // The first bytes are held until it is clear whether they are a byte order mark, or UTF-16
+    // text without one: a UTF-8 mark and the four bytes after it.
+    const std::size_t take = std::min(kHeadSize - head_.size(), bytes.size());
     head_.append(bytes.substr(0, take));
     bytes.remove_prefix(take);
-    if (head_.size() < kUtf8Bom.size() && !head_.starts_with(kUtf16Le) &&
-        !head_.starts_with(kUtf16Be)) {
+    if (head_.size() < kHeadSize && !head_.starts_with(kUtf16Le) && !head_.starts_with(kUtf16Be)) {
       return true;
     }
     if (!take_head()) return false;
@@ -38,16 +38,35 @@ bool ChainTextReader::feed(std::string_view bytes) {
   return feed_text(bytes);
 }
 
+namespace {
+
+// A character that UTF-16 text of a drop file holds in its first two code units.
+bool ascii_text(char c) {
+  return (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n';
+}
+
+// Two ASCII characters as UTF-16 of either byte order: "x\0y\0" or "\0x\0y".
+bool looks_utf16(std::string_view b) {
+  if (b.size() < 4) return false;
+  return (b[1] == '\0' && b[3] == '\0' && ascii_text(b[0]) && ascii_text(b[2])) ||
+         (b[0] == '\0' && b[2] == '\0' && ascii_text(b[1]) && ascii_text(b[3]));
+}
+
+}  // namespace
+
 bool ChainTextReader::take_head() {
   head_pending_ = false;
-  if (head_.starts_with(kUtf16Le) || head_.starts_with(kUtf16Be)) {
+  std::string_view head = head_;
+  // A UTF-8 byte order mark is skipped; anything else is text.
+  if (head.starts_with(kUtf8Bom)) head.remove_prefix(kUtf8Bom.size());
+  if (head_.starts_with(kUtf16Le) || head_.starts_with(kUtf16Be) || looks_utf16(head)) {
     utf16_ = true;
     ended_ = true;
     return false;
   }
-  const std::string head = std::move(head_);
-  // A UTF-8 byte order mark is skipped; anything else is text.
-  return head == kUtf8Bom || feed_text(head);
+  const std::string text(head);
+  head_.clear();
+  return feed_text(text);
 }
 
 bool ChainTextReader::feed_text(std::string_view bytes) {

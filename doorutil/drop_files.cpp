@@ -42,12 +42,6 @@ std::string number_of(std::string_view text) {
   return num(integer_value(text));
 }
 
-// At most `n` characters: door kits read these lines into fixed buffers, and a longer line would
-// shift every later field.
-std::string cut(std::string_view s, std::size_t n) {
-  return std::string(s.substr(0, n));
-}
-
 std::string_view without_trailing_spaces(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
@@ -81,10 +75,27 @@ std::string clock_time(std::string_view seconds) {
   return two(static_cast<int>(t / 3600)) + ":" + two(static_cast<int>(t % 3600 / 60));
 }
 
-// The names door kits read whole only up to 32 characters.
-constexpr std::size_t kKitName = 32;
-// Door kits read DOOR.SYS paths and the sysop's name into 80-byte buffers.
-constexpr std::size_t kDoorSysText = 77;
+// Where writing cuts a line, per layout line: door kits read these lines into fixed buffers,
+// and a longer line would shift every later field.
+struct LineCut {
+  Layout layout;
+  int line;  // 1-based
+  std::size_t cut;
+  bool kit_only;  // only in the door-kit form (/K)
+};
+// The names door kits read whole only up to 32 characters; DOOR.SYS names, paths and the
+// sysop's name go into 80-byte buffers.
+constexpr std::array<LineCut, 9> kLineCuts = {{
+    {Layout::kChain, 2, 32, true},
+    {Layout::kChain, 3, 32, true},
+    {Layout::kDoor32, 6, 32, false},
+    {Layout::kDoor32, 7, 32, false},
+    {Layout::kDoorSys, 10, 77, false},
+    {Layout::kDoorSys, 33, 77, false},
+    {Layout::kDoorSys, 34, 77, false},
+    {Layout::kDoorSys, 35, 77, false},
+    {Layout::kDoorSys, 36, 77, false},
+}};
 
 // ---------------------------------------------------------------------------------------------
 // The tables
@@ -98,10 +109,16 @@ const std::array<Line, kChainLines>& chain_table() {
     t[0] = make([](const V& v) { return num(v.record->usernumber); });
     t[1] = make([](const V& v) {
       if (!v.options.kit) return v.record->useralias;
-      return cut(v.options.alias ? v.real_name : v.alias_name, kKitName);
+      return v.options.alias ? v.real_name : v.alias_name;
     });
-    t[2] = make([](const V& v) {
-      return v.options.kit ? cut(v.chosen_name, kKitName) : v.record->userrealname;
+    t[2] =
+        make([](const V& v) { return v.options.kit ? v.chosen_as_read : v.record->userrealname; });
+    // Door kits take a session as local from line 20 alone: the door-kit form marks both.
+    t[19] = make([](const V& v) {
+      return v.options.kit && v.local ? std::string("KB") : v.record->sysbaud;
+    });
+    t[20] = make([](const V& v) {
+      return v.options.kit && v.local ? std::string("KB") : v.record->syscomport;
     });
     t[10] = make([](const V& v) { return num(v.record->usersl); });
     return t;
@@ -186,7 +203,7 @@ constexpr std::array<Line, 52> kDoorSys = {
     text("N"),                                                                     // 7
     text("N"),                                                                     // 8
     text("N"),                                                                     // 9
-    make([](const V& v) { return v.chosen_name; }),                                // 10
+    make([](const V& v) { return v.chosen_as_read; }),                             // 10
     field(&ChainRecord::citystate),                                                // 11
     make([](const V& v) { return v.options.placeholders.phone; }),                 // 12
     make([](const V& v) { return v.options.placeholders.phone; }),                 // 13
@@ -209,9 +226,9 @@ constexpr std::array<Line, 52> kDoorSys = {
     text("0"),                                                                     // 30
     text("999999"),                                                                // 31
     make(birth_date),                                                              // 32
-    make([](const V& v) { return cut(v.record->sysdatadir, kDoorSysText); }),      // 33
-    make([](const V& v) { return cut(v.record->sysgfilesdir, kDoorSysText); }),    // 34
-    make([](const V& v) { return cut(v.record->syssysop, kDoorSysText); }),        // 35
+    field(&ChainRecord::sysdatadir),                                               // 33
+    field(&ChainRecord::sysgfilesdir),                                             // 34
+    field(&ChainRecord::syssysop),                                                 // 35
     make([](const V& v) { return v.alias_name; }),                                 // 36
     text("00:00"),                                                                 // 37
     text("Y"),                                                                     // 38
@@ -239,8 +256,8 @@ constexpr std::array<Line, 11> kDoor32 = {
     make([](const V& v) { return num(v.local ? 0 : v.connect_speed); }),         // 3
     text("WWIV"),                                                                // 4
     make([](const V& v) { return num(v.record->usernumber); }),                  // 5
-    make([](const V& v) { return cut(v.real_name, kKitName); }),                 // 6
-    make([](const V& v) { return cut(v.chosen_name, kKitName); }),               // 7
+    make([](const V& v) { return v.real_name; }),                                // 6
+    make([](const V& v) { return v.chosen_as_read; }),                           // 7
     make([](const V& v) { return num(v.record->usersl); }),                      // 8
     make([](const V& v) { return num(v.minutes_left); }),                        // 9
     make([](const V& v) -> std::string { return v.options.ansi ? "1" : "0"; }),  // 10
@@ -263,9 +280,17 @@ std::span<const Line> table(Layout layout) {
   return {};
 }
 
-CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local) {
+// The port speed the seed layouts write: line 31 when it is above 0, else the connect speed, so
+// that a board that leaves line 31 out does not look like a local session.
+std::int64_t seed_speed(const ChainRecord& record, std::int64_t connect_speed) {
+  const std::int64_t com = integer_value(record.comspeed);
+  return com > 0 ? com : connect_speed;
+}
+
+CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local,
+                               std::int64_t connect_speed) {
   CallinfoValues v;
-  v.modem_speed = integer_value(record.comspeed);
+  v.modem_speed = seed_speed(record, connect_speed);
   if (v.modem_speed == 9600 || local) {
     v.baudcode = 3;
   } else if (v.modem_speed == 2400) {
@@ -284,14 +309,17 @@ CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local)
   return v;
 }
 
-DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local) {
+DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
+                             std::int64_t connect_speed) {
   DorinfoValues v;
   if (local) {
     v.port = "0";
     v.baud = "9600";
   } else {
     v.port = record.syscomport;
-    v.baud = record.comspeed;
+    // A line 31 above 0 is written as the board wrote it.
+    v.baud = integer_value(record.comspeed) > 0 ? record.comspeed
+                                                : num(seed_speed(record, connect_speed));
   }
   v.modetype = ansi ? 1 : 0;
   return v;
@@ -328,8 +356,9 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   // Without /X the name choice swapped the two lines.
   const std::string& line2 = options.alias ? record.useralias : record.userrealname;
   const std::string& line3 = options.alias ? record.userrealname : record.useralias;
-  v.alias_name = properize(without_trailing_spaces(line2));
-  v.real_name = properize(without_trailing_spaces(line3));
+  v.chosen_as_read = std::string(without_trailing_spaces(record.useralias));
+  v.alias_name = std::string(without_trailing_spaces(line2));
+  v.real_name = std::string(without_trailing_spaces(line3));
 
   constexpr std::int64_t kDefaultSpeed = 38400;
   if (v.local) {
@@ -347,21 +376,38 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
                                    std::numeric_limits<std::int64_t>::max());
   const std::int64_t width = integer_value(record.userwidth);
   v.screen_lines = width > 0 ? width : 25;
-  v.callinfo = derive_callinfo(record, options.ansi, v.local);
-  v.dorinfo = derive_dorinfo(record, options.ansi, v.local);
+  v.callinfo = derive_callinfo(record, options.ansi, v.local, v.connect_speed);
+  v.dorinfo = derive_dorinfo(record, options.ansi, v.local, v.connect_speed);
   return v;
+}
+
+std::optional<std::size_t> line_cut(Layout layout, int line, bool kit) {
+  for (const LineCut& c : kLineCuts) {
+    if (c.layout == layout && c.line == line && (kit || !c.kit_only)) return c.cut;
+  }
+  return std::nullopt;
 }
 
 std::string render(Layout layout, const DropValues& v) {
   std::string out;
+  int number = 0;
   for (const Line& line : table(layout)) {
+    ++number;
+    std::string text;
     if (line.make != nullptr) {
-      out += line.make(v);
+      text = line.make(v);
     } else if (line.field != nullptr) {
-      out += v.record->*line.field;
+      text = v.record->*line.field;
     } else {
-      out += line.fixed;
+      text = line.fixed;
     }
+    if (const auto n = line_cut(layout, number, v.options.kit); n && text.size() > *n) {
+      text.resize(*n);
+    }
+    for (char& c : text) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    out += text;
     out += "\r\n";
   }
   return out;

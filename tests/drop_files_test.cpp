@@ -101,8 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
                                      "38400", "COM1", "38400 BAUD,N,8,1"},
                       ConnectionCase{"s115200", "115200", "3", "115200", 0, "REMOTE", "COM3",
                                      "115200", "COM3", "115200 BAUD,N,8,1"},
-                      ConnectionCase{"noSpeed", "", "1", "", 0, "REMOTE", "COM1", "0", "COM1",
-                                     " BAUD,N,8,1"},
+                      // Without a speed on line 31 the connect speed of line 20 stands in,
+                      // else 38400: door kits take a speed of 0 for a local session.
+                      ConnectionCase{"noSpeed", "", "1", "", 0, "REMOTE", "COM1", "38400", "COM1",
+                                     "38400 BAUD,N,8,1"},
+                      ConnectionCase{"line31Zero", "9600", "1", "0", 3, "REMOTE", "COM1", "9600",
+                                     "COM1", "9600 BAUD,N,8,1"},
+                      ConnectionCase{"line31Negative", " 2400", "2", "-5", 0, "REMOTE", "COM2",
+                                     "2400", "COM2", "2400 BAUD,N,8,1"},
+                      ConnectionCase{"line31Junk", "19200", "1", "fast", 4, "REMOTE", "COM1",
+                                     "19200", "COM1", "19200 BAUD,N,8,1"},
                       // The local marker on the com port line, as DOS-era boards write it.
                       ConnectionCase{"kbOnLine21", "2400", "KB", "2400", 3, "LOCAL", "COM0", "9600",
                                      "COM0", "9600 BAUD,N,8,1"},

@@ -6,6 +6,8 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +15,16 @@
 #include "program.h"
 
 namespace {
+
+// The lines of a DOS text, without their CR LF.
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
 
 namespace fs = std::filesystem;
 using testing_support::cased;
@@ -315,7 +327,7 @@ TEST_F(Program, DoorSysUsesTheSettingsAndTheDateOfTheRun) {
                              "CHAINCONV_PASSWORD=SESAME", "SOURCE_DATE_EPOCH=0"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string door = read_file(path("door.sys"));
-  EXPECT_NE(door.find("\r\nJohn McDonald\r\nPortland, OR\r\n503-555-0100\r\n503-555-0100\r\n"
+  EXPECT_NE(door.find("\r\njohn mcdonald\r\nPortland, OR\r\n503-555-0100\r\n503-555-0100\r\n"
                       "SESAME\r\n"),
             std::string::npos);
   EXPECT_NE(door.find("\r\n999999\r\n01/01/37\r\n"), std::string::npos);  // 33 on 1970-01-01
@@ -326,10 +338,25 @@ TEST_F(Program, DoorSysUsesTheSettingsAndTheDateOfTheRun) {
     // DOOR32.SYS carries none of them.
     EXPECT_EQ(run({"/3"}, {std::string(setting) + "=a\x1A"}).status, 0);
   }
-  // A SOURCE_DATE_EPOCH that is not a number of seconds leaves the local date.
-  EXPECT_EQ(run({"/S"}, {"SOURCE_DATE_EPOCH=yesterday"}).status, 0);
-  const std::string local_date = read_file(path("door.sys"));
-  EXPECT_EQ(std::count(local_date.begin(), local_date.end(), '\n'), 52);
+  // A SOURCE_DATE_EPOCH that is not a number of seconds leaves the local date: the caller's
+  // birth date is today's month and day, 33 years ago (not 1970's, as a value read as 0 gives).
+  for (const char* epoch : {"yesterday", "12x", "-5", ""}) {
+    SCOPED_TRACE(epoch);
+    EXPECT_EQ(run({"/S"}, {std::string("SOURCE_DATE_EPOCH=") + epoch}).status, 0);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char birth[48];
+    const int year = local.tm_year + 1900 - 33;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int day = local.tm_mon == 1 && local.tm_mday == 29 && !leap ? 28 : local.tm_mday;
+    std::snprintf(birth, sizeof birth, "%02d/%02d/%02d", local.tm_mon + 1, day, year % 100);
+    EXPECT_EQ(split_lines(read_file(path("door.sys"))).at(31), birth);
+  }
 }
 
 #ifndef _WIN32

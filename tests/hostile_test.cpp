@@ -81,9 +81,8 @@ TEST_F(Program, ThirtyAndThirtyOneLinesAreRead) {
     EXPECT_EQ(r.status, 0) << n;
     const std::string dorinfo = read_file(path("dorinfo1.def"));
     EXPECT_EQ(std::count(dorinfo.begin(), dorinfo.end(), '\n'), 12);
-    // Line 31 is the speed: missing in a 30-line file.
-    EXPECT_NE(dorinfo.find(n == 31 ? "\r\n2400 BAUD,N,8,1\r\n" : "\r\n BAUD,N,8,1\r\n"),
-              std::string::npos);
+    // Line 31 is the speed; missing in a 30-line file, the connect speed of line 20 stands in.
+    EXPECT_NE(dorinfo.find("\r\n2400 BAUD,N,8,1\r\n"), std::string::npos);
   }
 }
 

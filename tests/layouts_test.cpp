@@ -131,24 +131,83 @@ TEST(SharedValues, TimeLeft) {
   EXPECT_EQ(line(Layout::kCallinfo, 5, {{16, "-90"}}, options_for(false)), "-1");
 }
 
-TEST(SharedValues, NamesAreUnpaddedAndProperCased) {
-  const std::map<int, std::string> names = {{2, "DARK KNIGHT  "}, {3, "john mcdonald"}};
+// The layouts door kits read carry the names as the board wrote them (doors keep their player
+// files by name); the seed layouts keep their proper case.
+TEST(SharedValues, NamesAsTheBoardWroteThem) {
+  const std::map<int, std::string> names = {{2, "DARK KNIGHT  "}, {3, "Jean-Luc O'Brien-McKay"}};
   for (bool alias : {false, true}) {
     SCOPED_TRACE(alias ? "/X" : "real name");
+    const std::string chosen = alias ? "DARK KNIGHT" : "Jean-Luc O'Brien-McKay";
     const auto door = lines_of(Layout::kDoorSys, names, options_for(alias));
-    EXPECT_EQ(door[9], alias ? "Dark Knight" : "John McDonald");  // the chosen name
-    EXPECT_EQ(door[35], "Dark Knight");                           // the alias
+    EXPECT_EQ(door[9], chosen);
+    EXPECT_EQ(door[35], "DARK KNIGHT");  // the alias, trailing spaces removed
     const auto door32 = lines_of(Layout::kDoor32, names, options_for(alias));
-    EXPECT_EQ(door32[5], "John McDonald");
-    EXPECT_EQ(door32[6], alias ? "Dark Knight" : "John McDonald");
+    EXPECT_EQ(door32[5], "Jean-Luc O'Brien-McKay");
+    EXPECT_EQ(door32[6], chosen);
+    for (bool kit : {false, true}) {
+      const auto callinfo = lines_of(Layout::kCallinfo, names, options_for(alias, false, kit));
+      const auto dorinfo = lines_of(Layout::kDorinfo, names, options_for(alias, false, kit));
+      const std::string proper = alias ? "Dark Knight" : "Jean-luc O'Brien-mckay";
+      EXPECT_EQ(callinfo[0].substr(0, proper.size()), proper);
+      EXPECT_EQ(dorinfo[6].substr(0, proper.size()), proper);
+    }
   }
-  // DOOR32.SYS holds at most 32 characters of a name.
-  const std::string long_name = "abcdefghij klmnopqrst uvwxyzabcd efghij";
-  const auto door32 = lines_of(Layout::kDoor32, {{3, long_name}}, options_for(false));
-  EXPECT_EQ(door32[5], "Abcdefghij Klmnopqrst Uvwxyzabcd");
-  EXPECT_EQ(door32[6], "Abcdefghij Klmnopqrst Uvwxyzabcd");
-  EXPECT_EQ(line(Layout::kDoorSys, 10, {{3, long_name}}, options_for(false)).size(),
-            long_name.size());  // DOOR.SYS keeps it whole
+  const auto nightowl = lines_of(Layout::kDoorSys, {{2, "NightOwl"}}, options_for(true));
+  EXPECT_EQ(nightowl[9], "NightOwl");
+  EXPECT_EQ(nightowl[35], "NightOwl");
+}
+
+// Where writing cuts a line: DOOR32.SYS names at 32, DOOR.SYS names, paths and the sysop at 77;
+// one character less is kept whole.
+TEST(SharedValues, LinesCutWhereDoorKitsNeedIt) {
+  struct Case {
+    Layout layout;
+    int line;        // of the output
+    int chain_line;  // that carries it
+    std::size_t cut;
+  };
+  const std::vector<Case> cases = {
+      {Layout::kDoor32, 6, 3, 32},    {Layout::kDoor32, 7, 3, 32},
+      {Layout::kDoorSys, 10, 3, 77},  {Layout::kDoorSys, 36, 2, 77},
+      {Layout::kDoorSys, 33, 18, 77}, {Layout::kDoorSys, 34, 17, 77},
+      {Layout::kDoorSys, 35, 23, 77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(line_cut(c.layout, c.line, false), c.cut);
+    for (std::size_t length : {c.cut, c.cut + 1, c.cut + 40}) {
+      std::string text(length, 'x');
+      text[0] = 'A';
+      const std::string written =
+          line(c.layout, c.line, {{c.chain_line, text}}, options_for(false));
+      EXPECT_EQ(written, text.substr(0, c.cut)) << length;
+    }
+  }
+  EXPECT_EQ(line_cut(Layout::kChain, 2, false), std::nullopt);  // only the door-kit form
+  EXPECT_EQ(line_cut(Layout::kChain, 2, true), 32u);
+  EXPECT_EQ(line_cut(Layout::kDoorSys, 11, false), std::nullopt);
+}
+
+// A control character read from the input reaches no output file: it is written as "?".
+TEST(SharedValues, ControlCharactersAreWrittenAsQuestionMarks) {
+  const std::map<int, std::string> lines = {
+      {2, "Dark\x1B[2JKnight"}, {3, "Bell\aTab\tDel\x7F"}, {22, "Tower\x01 BBS"}};
+  for (Layout layout :
+       {Layout::kChain, Layout::kCallinfo, Layout::kDorinfo, Layout::kDoorSys, Layout::kDoor32}) {
+    for (bool kit : {false, true}) {
+      for (const std::string& text : lines_of(layout, lines, options_for(true, false, kit))) {
+        for (char c : text) {
+          EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+              << static_cast<int>(layout) << ": " << text;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(line(Layout::kChain, 2, lines, options_for(true)), "Dark?[2JKnight");
+  EXPECT_EQ(line(Layout::kDoorSys, 10, lines, options_for(false)), "Bell?Tab?Del?");
+  EXPECT_EQ(line(Layout::kDorinfo, 1, lines, options_for(false)), "Tower? BBS");
+  // Numeric lines are written from their values: a tab before the digits is white space.
+  EXPECT_EQ(line(Layout::kDoorSys, 15, {{11, "\t42"}}, options_for(false)), "42");
 }
 
 TEST(DoorSys, BirthDateFromTheAge) {
@@ -224,9 +283,9 @@ TEST(DoorKit, ChainTxtNamesUnpaddedChosenOnLine3) {
   EXPECT_EQ(seed[2], "dark knight" + std::string(29, ' '));
   const auto real = lines_of(Layout::kChain, names, options_for(false, false, true));
   EXPECT_EQ(real[2], "Maximilian Alexander Konstantin ");  // the chosen one, 32 at most
-  EXPECT_EQ(real[1], "Dark Knight");
+  EXPECT_EQ(real[1], "dark knight");                       // as the board wrote it
   const auto alias = lines_of(Layout::kChain, names, options_for(true, false, true));
-  EXPECT_EQ(alias[2], "Dark Knight");
+  EXPECT_EQ(alias[2], "dark knight");
   EXPECT_EQ(alias[1], "Maximilian Alexander Konstantin ");
   EXPECT_EQ(alias.size(), 32u);
   // Nothing else moves.
