@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "chain_lines.h"
@@ -60,6 +61,33 @@ TEST(ChainReader, CtrlZEndsTheText) {
   const ChainRecord r = parse_ok(cut);
   EXPECT_EQ(r.comspeed, "24");
   EXPECT_EQ(r.netsysnum, "");
+}
+
+// A Ctrl-Z ends the text also where the rest of a line is being skipped: after a NUL, or past
+// the characters kept of a long line. Stale bytes after the end mark never become lines.
+TEST(ChainReader, CtrlZEndsTheTextWhileALineIsSkipped) {
+  const auto lines = chain_lines();
+  const std::string head = join_lines({lines.begin(), lines.begin() + 30}, "\r\n");
+  const std::string stale = "\r\n9600\r\n1\r\n";
+  for (const std::string& line31 : {std::string("24\0"
+                                                "00\x1A"
+                                                "99",
+                                                7),
+                                    std::string(kMaxLineLength + 10, '2') + "\x1A"
+                                                                            "9"}) {
+    const std::string bytes = head + line31 + stale;
+    // Whole, and one byte at a time.
+    for (std::size_t piece : {bytes.size(), std::size_t{1}}) {
+      ChainTextReader text;
+      for (std::size_t i = 0;
+           i < bytes.size() && text.feed(std::string_view(bytes).substr(i, piece)); i += piece) {
+      }
+      text.finish();
+      EXPECT_EQ(text.line_count(), 31);
+      EXPECT_EQ(text.line(30), line31.substr(0, std::min(line31.find('\0'), kMaxLineLength)));
+      EXPECT_EQ(text.line(31), "");
+    }
+  }
 }
 
 TEST(ChainReader, NulEndsTheFieldText) {
@@ -153,6 +181,38 @@ TEST(ChainReader, ByteOrderMarks) {
     EXPECT_EQ(parse.record.failure().subject, "in/CHAIN.TXT");
     EXPECT_TRUE(bytewise(mark + text).utf16());
     EXPECT_TRUE(bytewise(mark).utf16());
+  }
+  // UTF-16 without a mark: two ASCII characters (CR and LF included) in either byte order, also
+  // after a UTF-8 mark, so a file whose first line is one digit is caught too.
+  for (const std::string& start : {std::string("7\0\r\0", 4),
+                                   std::string("\0"
+                                               "7\0\r",
+                                               4),
+                                   std::string("1\0"
+                                               "2\0",
+                                               4),
+                                   std::string("\xEF\xBB\xBF"
+                                               "A\0B\0",
+                                               7),
+                                   std::string("\0\n\0"
+                                               "x",
+                                               4)}) {
+    EXPECT_TRUE(bytewise(start + "\n\0").utf16()) << testing::PrintToString(start);
+    const ChainParse parse = parse_chain(start + text, true, "CITY", "chain.txt");
+    ASSERT_FALSE(parse.record.ok());
+    EXPECT_EQ(parse.record.failure().kind, FailureKind::kUtf16);
+  }
+  // Any other NUL ends its line's text, as boards that write whole C buffers need.
+  for (const std::string& start : {std::string("7\0\r\n", 4), std::string("7\0\0\0", 4),
+                                   std::string("\0\0"
+                                               "7\0",
+                                               4),
+                                   std::string("\x01\0"
+                                               "7\0",
+                                               4),
+                                   std::string("7\0\x80\0", 4)}) {
+    const ChainTextReader r = bytewise(start + "\r\n" + text);
+    EXPECT_FALSE(r.utf16()) << testing::PrintToString(start);
   }
   // Files shorter than a mark are read as text.
   EXPECT_EQ(bytewise("7").line_count(), 1);

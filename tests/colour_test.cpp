@@ -92,6 +92,9 @@ TEST(ScreenSgr, RendersTheAttribute) {
   EXPECT_EQ(screen_sgr({15, 7, false}), "\x1B[0;97;47m");
   EXPECT_EQ(screen_sgr({9, 3, false}), "\x1B[0;94;46m");
   EXPECT_EQ(screen_sgr({7, 0, false}), "\x1B[0;37;40m");
+  // 8 to 15 are the bright forms, dark grey included.
+  EXPECT_EQ(screen_sgr({8, 0, false}), "\x1B[0;90;40m");
+  EXPECT_EQ(screen_sgr({12, 0, true}), "\x1B[0;5;91;40m");
 }
 
 TEST(DosText, EveryLineFeedGetsACarriageReturn) {
@@ -115,6 +118,7 @@ TEST(ConsoleAttribute, ForegroundOrBackgroundShiftedFourBlinkDropped) {
   for (const Case c : {Case{7, 0, 0, 0x07},
                        {4, 0, 1, 0x04},
                        {12, 0, 0, 0x0C},
+                       {8, 0, 0, 0x08},
                        {15, 7, 0, 0x7F},
                        {0, 1, 0, 0x10},
                        {9, 2, 1, 0x29},

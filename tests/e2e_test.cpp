@@ -200,17 +200,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Program, AnsiModeFromTheSwitchOrTheEnvironmentStatesColour) {
   copy_chain("wwiv5_local", ".", "CHAIN.TXT");  // its caller does not use ANSI
   RunResult r = run({"/D"});
-  EXPECT_EQ(read_file(path("dorinfo1.def")).substr(0, 60),
-            read_file(kFixtures / "wwiv5_local/expected/dorinfo1.def").substr(0, 60));
+  EXPECT_EQ(read_file(path("dorinfo1.def")),
+            read_file(kFixtures / "wwiv5_local/expected/dorinfo1.def"));
+  EXPECT_EQ(split_lines(read_file(path("dorinfo1.def"))).at(9), "0");  // monochrome
   for (auto [args, env] :
-       {std::pair<std::vector<std::string>, std::vector<std::string>>{{"/A", "/C"}, {}},
-        {{"/C"}, {"ANSI="}},
-        {{"/C"}, {"BBS=1"}}}) {
+       {std::pair<std::vector<std::string>, std::vector<std::string>>{{"/A"}, {}},
+        {{}, {"ANSI="}},
+        {{}, {"BBS=1"}}}) {
+    args.push_back("/C");
     r = run(args, env);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");  // nothing is printed on success, in either mode
     const std::string callinfo = read_file(path("callinfo.bbs"));
     EXPECT_NE(callinfo.find("\r\nCOLOR\r\n"), std::string::npos);
+    args.back() = "/D";
+    EXPECT_EQ(run(args, env).status, 0);
+    EXPECT_EQ(split_lines(read_file(path("dorinfo1.def"))).at(9), "1");  // colour
   }
   r = run({"/C"});
   EXPECT_NE(read_file(path("callinfo.bbs")).find("\r\nMONO\r\n"), std::string::npos);

@@ -190,6 +190,47 @@ TEST_F(Program, OnlyTheFirst32LinesOfAHugeSparseFileAreRead) {
   // Reading the whole file takes seconds; reading 32 lines takes what a small file takes.
   EXPECT_LT(sparse, small + 0.25) << "small " << small << " s, sparse " << sparse << " s";
   EXPECT_EQ(read_file(path("sparse/dorinfo1.def")), read_file(path("small/dorinfo1.def")));
+  // The time alone cannot tell a reader that stops after line 32 from one that reads on to the
+  // 1 MiB bound: count the reads of the file. Its 32 lines fit in the first one.
+  if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  RunOptions options;
+  options.args = {"/D", "/Isparse", "/Osparse"};
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  options.wrapper = {"strace", "-f", "-e", "trace=openat,read", "-o", path("trace").string()};
+  ASSERT_EQ(run_with(options).status, 0);
+  std::ifstream trace(path("trace"));
+  std::string fd;
+  int reads = 0;
+  for (std::string line; std::getline(trace, line);) {
+    if (line.find("openat(") != std::string::npos &&
+        line.find("chain.txt\"") != std::string::npos) {
+      fd = line.substr(line.rfind("= ") + 2);
+    } else if (!fd.empty() && line.find("read(" + fd + ",") != std::string::npos) {
+      ++reads;
+    }
+  }
+  EXPECT_FALSE(fd.empty());
+  EXPECT_EQ(reads, 1);
+}
+
+// A read that fails part-way is never taken for the end of the file: no drop file is written
+// from half of CHAIN.TXT.
+TEST_F(Program, AReadErrorIsNotTheEndOfTheFile) {
+  if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  // Line 5 is wider than the first read, so the file takes several.
+  write_file(path("chain.txt"), join_lines(chain_lines({{5, std::string(40000, '3')}}), "\r\n"));
+  RunOptions options;
+  options.args = {"/D"};
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", "inject=read:error=EIO:when=2+"};
+  const RunResult r = run_with(options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open 'chain.txt'!\n");
+  EXPECT_EQ(names_in(dir_.path()), Names{"chain.txt"});
 }
 
 TEST_F(Program, WhatIsNotARegularFileIsRefusedWithoutBlocking) {

@@ -210,6 +210,64 @@ TEST(SharedValues, ControlCharactersAreWrittenAsQuestionMarks) {
   EXPECT_EQ(line(Layout::kDoorSys, 15, {{11, "\t42"}}, options_for(false)), "42");
 }
 
+// The one local test: line 21 or line 20 exactly "KB", or line 15 exactly "0". Every layout
+// asks it, so each marks the session the same way.
+TEST(SharedValues, OneLocalTestForEveryLayout) {
+  struct Case {
+    const char* name;
+    std::map<int, std::string> lines;
+    bool local;
+  };
+  const std::vector<Case> cases = {
+      {"KB on line 21", {{21, "KB"}}, true},
+      {"KB on line 20", {{20, "KB"}, {21, "1"}}, true},
+      {"0 on line 15, port on line 21 (Synchronet)", {{15, "0"}, {21, "1"}}, true},
+      {"1 on line 15", {{15, "1"}}, false},
+      {"empty line 15", {{15, ""}}, false},
+      {"00 on line 15", {{15, "00"}}, false},
+      {"0 and a space on line 15", {{15, "0 "}}, false},
+      {"kb in lower case", {{21, "kb"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(line(Layout::kCallinfo, 28, c.lines, options_for(false)),
+              c.local ? "LOCAL" : "REMOTE");
+    EXPECT_EQ(line(Layout::kCallinfo, 31, c.lines, options_for(false, false, true)) == "0",
+              c.local);
+    EXPECT_EQ(line(Layout::kDorinfo, 4, c.lines, options_for(false)) == "COM0", c.local);
+    EXPECT_EQ(line(Layout::kDoorSys, 1, c.lines, options_for(false)) == "COM0:", c.local);
+    EXPECT_EQ(line(Layout::kDoor32, 3, c.lines, options_for(false)) == "0", c.local);
+    // The door-kit CHAIN.TXT marks a local session on both lines, as OpenDoors reads line 20.
+    const auto kit = lines_of(Layout::kChain, c.lines, options_for(false, false, true));
+    EXPECT_EQ(kit[19] == "KB" && kit[20] == "KB", c.local);
+    // The seed CHAIN.TXT writes the lines as read.
+    const auto seed = lines_of(Layout::kChain, c.lines, options_for(false));
+    const auto plain = chain_lines(c.lines);
+    EXPECT_EQ(seed[19], plain[19]);
+    EXPECT_EQ(seed[20], plain[20]);
+  }
+}
+
+// DOOR.SYS line 5 is line 31 when above 0, else the connect speed; line 2 is line 20, else
+// line 31, else 38400.
+TEST(DoorSys, PortSpeedFallsBackToTheConnectSpeed) {
+  struct Case {
+    const char* line20;
+    const char* line31;
+    const char* connect;
+    const char* port;
+  };
+  for (const Case& c : {Case{"2400", "9600", "2400", "9600"}, Case{"14400", "0", "14400", "14400"},
+                        Case{"14400", "", "14400", "14400"}, Case{"", "57600", "57600", "57600"},
+                        Case{"", "", "38400", "38400"}, Case{"0", "-1", "38400", "38400"}}) {
+    SCOPED_TRACE(std::string(c.line20) + "/" + c.line31);
+    const auto door =
+        lines_of(Layout::kDoorSys, {{20, c.line20}, {31, c.line31}}, options_for(false));
+    EXPECT_EQ(door[1], c.connect);
+    EXPECT_EQ(door[4], c.port);
+  }
+}
+
 TEST(DoorSys, BirthDateFromTheAge) {
   struct Case {
     const char* age;
