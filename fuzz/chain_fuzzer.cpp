@@ -23,14 +23,18 @@ void check(bool condition, const char* what) {
   }
 }
 
-// Exactly `lines` lines, each ending in CR LF, with no other CR, LF or NUL.
+bool control(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+// Exactly `lines` lines, each ending in CR LF, with no other control character (NUL, CR, LF,
+// ESC, Ctrl-Z and the rest included).
 void check_dos_lines(const std::string& text, int lines, const char* what) {
-  check(text.find('\0') == std::string::npos, what);
   int count = 0;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
     const std::string_view line(text.data() + start, end - start);
-    check(line.find_first_of("\r\n") == std::string_view::npos, what);
+    for (char c : line) check(!control(c), "no control character reaches a drop file");
     ++count;
   }
   check(start == text.size(), what);
@@ -89,14 +93,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parse.record.ok()) {
     const doorutil::ChainRecord& record = *parse.record;
     check_record(record, alias, flags);
-    // Written with the alias kept, CHAIN.TXT reads back as the very same record.
+    // Written with the alias kept, CHAIN.TXT reads back as the very same record, but for its
+    // control characters, which are written as "?".
     doorutil::ChainParse again =
         doorutil::parse_chain(doorutil::render_chain(record), true, record.citystate, "x");
     check(again.record.ok(), "a written CHAIN.TXT can be read");
-    check(*again.record == record, "a written CHAIN.TXT reads back as the same record");
+    doorutil::ChainRecord expected = record;
+    for (std::size_t i = 0; i < doorutil::kChainLines; ++i) {
+      if (std::string doorutil::ChainRecord::*field = doorutil::chain_field(i)) {
+        for (char& c : expected.*field) {
+          if (control(c)) c = '?';
+        }
+      }
+    }
+    check(*again.record == expected, "a written CHAIN.TXT reads back as the same record");
   } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     check(parse.record.failure().kind == doorutil::FailureKind::kUtf16,
           "a UTF-16 byte order mark is refused as UTF-16");
+  } else if (parse.record.failure().kind == doorutil::FailureKind::kUtf16) {
+    // Without a mark: two ASCII characters as UTF-16 at the start, after a UTF-8 mark if any.
+    std::string_view head = bytes;
+    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+    check(head.size() >= 4 && (head[1] == '\0' || head[0] == '\0'),
+          "only text that starts as UTF-16 is refused as UTF-16");
   } else {
     check(parse.record.failure().kind == doorutil::FailureKind::kNotAChain,
           "bytes without a UTF-16 mark fail only with too few lines");

@@ -195,7 +195,27 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"wwiv5_telnet", {"/K", "/D", "/X"}, "dorinfo1.def", "dorinfo1.def-kit-alias"},
         FixtureCase{"wwiv5_telnet", {"/K", "/C"}, "callinfo.bbs", "callinfo.bbs-kit"},
         FixtureCase{"wwiv5_telnet", {"/S", "/K", "/X"}, "door.sys", "door.sys-alias"},
-        FixtureCase{"wwiv5_telnet", {"/W"}, "chain.txt", "chain.txt"}));
+        FixtureCase{"wwiv5_telnet", {"/W"}, "chain.txt", "chain.txt"},
+        // A Synchronet-style board: 30 lines, upper-case names, local marked on line 15 only.
+        FixtureCase{"synchronet_local", {"/W"}, "chain.txt", "chain.txt"},
+        FixtureCase{"synchronet_local", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
+        FixtureCase{"synchronet_local", {"/D"}, "dorinfo1.def", "dorinfo1.def"},
+        FixtureCase{"synchronet_local", {"/S"}, "door.sys", "door.sys"},
+        FixtureCase{"synchronet_local", {"/3"}, "door32.sys", "door32.sys"},
+        FixtureCase{"synchronet_local", {"/K", "/W"}, "chain.txt", "chain.txt-kit"},
+        FixtureCase{"synchronet_remote", {"/W"}, "chain.txt", "chain.txt"},
+        FixtureCase{"synchronet_remote", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
+        FixtureCase{"synchronet_remote", {"/D"}, "dorinfo1.def", "dorinfo1.def"},
+        FixtureCase{"synchronet_remote", {"/S"}, "door.sys", "door.sys"},
+        FixtureCase{"synchronet_remote", {"/3"}, "door32.sys", "door32.sys"},
+        FixtureCase{"synchronet_remote", {"/K", "/W"}, "chain.txt", "chain.txt-kit"},
+        // WWIV 5 remote: 37 lines, LF only, names with inner capitals.
+        FixtureCase{"wwiv5_remote", {"/W"}, "chain.txt", "chain.txt"},
+        FixtureCase{"wwiv5_remote", {"/C"}, "callinfo.bbs", "callinfo.bbs"},
+        FixtureCase{"wwiv5_remote", {"/D"}, "dorinfo1.def", "dorinfo1.def"},
+        FixtureCase{"wwiv5_remote", {"/S"}, "door.sys", "door.sys"},
+        FixtureCase{"wwiv5_remote", {"/3"}, "door32.sys", "door32.sys"},
+        FixtureCase{"wwiv5_remote", {"/K", "/W"}, "chain.txt", "chain.txt-kit"}));
 
 TEST_F(Program, AnsiModeFromTheSwitchOrTheEnvironmentStatesColour) {
   copy_chain("wwiv5_local", ".", "CHAIN.TXT");  // its caller does not use ANSI
