@@ -257,6 +257,8 @@ TEST_F(AsRoot, TheDirectoryDecidesWhichNamesAreUsed) {
       {"another user's, root's link", 0755, kOther, true, 0, 0, false, false, false},
       {"another user's, its own link", 0755, kOther, true, kOther, kOtherGroup, false, false,
        false},
+      {"world-writable, another user's link of group 0", 0777, 0, true, kOther, 0, false, false,
+       false},
       {"world-writable, a second hard link", 0777, 0, false, 0, 0, true, false, true},
       {"world-writable, another user's file", 0777, 0, false, kOther, 0, false, true, true},
       {"sticky, another user's file", 01777, 0, false, kOther, 0, false, false, false},

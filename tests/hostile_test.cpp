@@ -221,6 +221,7 @@ TEST_F(Program, AReadErrorIsNotTheEndOfTheFile) {
   if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "strace cannot trace here";
   }
+  if (!CHAINCONV_STATIC_BINARY) GTEST_SKIP() << "the dynamic loader's own reads would fail first";
   // Line 5 is wider than the first read, so the file takes several.
   write_file(path("chain.txt"), join_lines(chain_lines({{5, std::string(40000, '3')}}), "\r\n"));
   RunOptions options;
