@@ -108,7 +108,7 @@ class ChainTextReader {
   bool take_head();
   bool feed_text(std::string_view bytes);
 
-  std::string head_;  // the first bytes, until they are known not to be a byte order mark
+  std::string head_;  // the first bytes, until they are known not to be a mark or UTF-16
   bool head_pending_ = true;
   bool utf16_ = false;
   std::string lines_[kChainLines];

@@ -280,17 +280,12 @@ std::span<const Line> table(Layout layout) {
   return {};
 }
 
-// The port speed the seed layouts write: line 31 when it is above 0, else the connect speed, so
-// that a board that leaves line 31 out does not look like a local session.
-std::int64_t seed_speed(const ChainRecord& record, std::int64_t connect_speed) {
-  const std::int64_t com = integer_value(record.comspeed);
-  return com > 0 ? com : connect_speed;
-}
-
+// `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a
+// board that leaves line 31 out does not look like a local session.
 CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local,
-                               std::int64_t connect_speed) {
+                               std::int64_t port_speed) {
   CallinfoValues v;
-  v.modem_speed = seed_speed(record, connect_speed);
+  v.modem_speed = port_speed;
   if (v.modem_speed == 9600 || local) {
     v.baudcode = 3;
   } else if (v.modem_speed == 2400) {
@@ -310,7 +305,7 @@ CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local,
 }
 
 DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
-                             std::int64_t connect_speed) {
+                             std::int64_t port_speed) {
   DorinfoValues v;
   if (local) {
     v.port = "0";
@@ -318,8 +313,7 @@ DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
   } else {
     v.port = record.syscomport;
     // A line 31 above 0 is written as the board wrote it.
-    v.baud = integer_value(record.comspeed) > 0 ? record.comspeed
-                                                : num(seed_speed(record, connect_speed));
+    v.baud = integer_value(record.comspeed) > 0 ? record.comspeed : num(port_speed);
   }
   v.modetype = ansi ? 1 : 0;
   return v;
@@ -376,8 +370,8 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
                                    std::numeric_limits<std::int64_t>::max());
   const std::int64_t width = integer_value(record.userwidth);
   v.screen_lines = width > 0 ? width : 25;
-  v.callinfo = derive_callinfo(record, options.ansi, v.local, v.connect_speed);
-  v.dorinfo = derive_dorinfo(record, options.ansi, v.local, v.connect_speed);
+  v.callinfo = derive_callinfo(record, options.ansi, v.local, v.port_speed);
+  v.dorinfo = derive_dorinfo(record, options.ansi, v.local, v.port_speed);
   return v;
 }
 

@@ -115,10 +115,10 @@ std::optional<Dir> duplicate(const Dir& d) {
   return copy;
 }
 
-// The target of the link `name` of `dir`, when that directory is private: nobody else can put
-// another link in its place between the look at it and the read. Counts one link of `links`.
-bool read_trusted_link(const Dir& dir, const std::string& name, int& links, std::string& target) {
-  if (!dir.is_private() || ++links > kMaxLinks) return false;
+// The target of the link `name` of `dir`, counted as one of `links`. Called only where `dir` is
+// private: nobody else can put another link in its place between the look at it and the read.
+bool read_link(const Dir& dir, const std::string& name, int& links, std::string& target) {
+  if (++links > kMaxLinks) return false;
   char buffer[4096];
   const ssize_t n = ::readlinkat(dir.fd.get(), name.c_str(), buffer, sizeof buffer);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return false;
@@ -138,11 +138,11 @@ void push_components(std::string_view path, std::vector<std::string>& todo) {
   }
 }
 
-// The directory `path` names, from `from` (or from the root for an absolute path), entered one
-// component at a time and never through a link, but for a link that sits in a private
-// directory, whose target is walked by the same rule.
-std::optional<Dir> walk(const Dir& from, std::string_view path, int& links) {
-  std::optional<Dir> here = path.starts_with('/') ? open_dir_at(AT_FDCWD, "/") : duplicate(from);
+// The directory `path` names, from `here` (from the root for an absolute path, for which `here`
+// may be empty), entered one component at a time and never through a link, but for a link that
+// sits in a private directory, whose target is walked by the same rule.
+std::optional<Dir> walk(std::optional<Dir> here, std::string_view path, int& links) {
+  if (path.starts_with('/')) here = open_dir_at(AT_FDCWD, "/");
   std::vector<std::string> todo;
   push_components(path, todo);
   while (here && !todo.empty()) {
@@ -156,7 +156,7 @@ std::optional<Dir> walk(const Dir& from, std::string_view path, int& links) {
     struct stat st {};
     std::string target;
     if (::fstatat(here->fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(st.st_mode) || !read_trusted_link(*here, name, links, target)) {
+        !S_ISLNK(st.st_mode) || !here->is_private() || !read_link(*here, name, links, target)) {
       return std::nullopt;
     }
     if (target.starts_with('/')) here = open_dir_at(AT_FDCWD, "/");
@@ -165,8 +165,9 @@ std::optional<Dir> walk(const Dir& from, std::string_view path, int& links) {
   return here;
 }
 
-std::optional<Dir> working_directory() {
-  return open_dir_at(AT_FDCWD, ".");
+// The directory of /I or /O: from the current directory, or from the root.
+std::optional<Dir> open_path(std::string_view path, int& links) {
+  return walk(path.starts_with('/') ? std::nullopt : open_dir_at(AT_FDCWD, "."), path, links);
 }
 
 // Where a name of a directory leads. Links are followed only where they sit in a private
@@ -179,9 +180,11 @@ struct Located {
   struct stat st {};  // of `base` itself, not followed
 };
 
-Located locate(Dir dir, std::string name, int links) {
+Located locate(const Dir& start, std::string name, int links) {
   Located r;
-  r.dir = std::move(dir);
+  std::optional<Dir> copy = duplicate(start);
+  if (!copy) return r;
+  r.dir = std::move(*copy);
   r.base = std::move(name);
   for (;;) {
     if (::fstatat(r.dir.fd.get(), r.base.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -202,14 +205,15 @@ Located locate(Dir dir, std::string name, int links) {
       r.state = Located::kUntrusted;
       return r;
     }
-    if (!read_trusted_link(r.dir, r.base, links, target)) return r;
+    if (!read_link(r.dir, r.base, links, target)) return r;
     const std::size_t slash = target.rfind('/');
     if (slash == std::string::npos) {
       r.base = std::move(target);
       continue;
     }
     if (slash + 1 == target.size()) return r;  // names a directory
-    std::optional<Dir> next = walk(r.dir, slash == 0 ? "/" : target.substr(0, slash), links);
+    std::optional<Dir> next = walk(target.starts_with('/') ? std::nullopt : duplicate(r.dir),
+                                   slash == 0 ? "/" : target.substr(0, slash), links);
     if (!next) {
       r.state = Located::kUntrusted;
       return r;
@@ -217,15 +221,6 @@ Located locate(Dir dir, std::string name, int links) {
     r.dir = std::move(*next);
     r.base = target.substr(slash + 1);
   }
-}
-
-bool same_spelling(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // Calls `f` with each name of an opened directory but "." and "..". False when the directory
@@ -257,12 +252,13 @@ bool for_each_name(int dir, F f) {
 
 // Every spelling of `name` in a directory, in this order: `name` itself, its upper-case form,
 // then any other spelling in byte order. Only those names are kept, so a huge directory costs
-// no memory. False when the directory cannot be listed to its end.
+// no memory (and only names of the right length are upper-cased). False when the directory
+// cannot be listed to its end.
 bool spellings(int dir, std::string_view name, std::vector<std::string>& found) {
-  const bool listed = for_each_name(dir, [&](std::string_view entry) {
-    if (same_spelling(entry, name)) found.emplace_back(entry);
-  });
   const std::string upper = allcaps(name);
+  const bool listed = for_each_name(dir, [&](std::string_view entry) {
+    if (entry.size() == name.size() && allcaps(entry) == upper) found.emplace_back(entry);
+  });
   const auto rank = [&](const std::string& s) { return s == name ? 0 : s == upper ? 1 : 2; };
   std::sort(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
     return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
@@ -290,9 +286,9 @@ struct Candidate {
   Fd fd;
 };
 
-Candidate candidate(Dir dir, const std::string& name, int links) {
+Candidate candidate(const Dir& dir, const std::string& name, int links) {
   Candidate c;
-  Located l = locate(std::move(dir), name, links);
+  const Located l = locate(dir, name, links);
   c.time = modified(l.st);
   if (l.state == Located::kUntrusted) c.left_out = true;
   if (l.state != Located::kFound || !S_ISREG(l.st.st_mode)) return c;
@@ -403,9 +399,7 @@ struct Replacement {
 
 // Checks where the spelling `name` of `dir` leads and whether it may be replaced there.
 bool plan_replacement(const Dir& dir, const std::string& name, int links, Located& target) {
-  std::optional<Dir> copy = duplicate(dir);
-  if (!copy) return false;
-  target = locate(std::move(*copy), name, links);
+  target = locate(dir, name, links);
   if (target.state == Located::kMissing) return true;
   // A file the user could not open for writing is not replaced behind its back.
   return target.state == Located::kFound && S_ISREG(target.st.st_mode) && may_write(target.st);
@@ -544,8 +538,7 @@ bool any_file_matches(std::string_view pattern) {
 InputOpen open_drop_file(std::string_view dir, std::string_view name) {
   InputOpen result{std::nullopt, join_path(dir, name)};
   int links = 0;
-  const std::optional<Dir> cwd = working_directory();
-  const std::optional<Dir> d = cwd ? walk(*cwd, dir, links) : std::nullopt;
+  const std::optional<Dir> d = open_path(dir, links);
   std::vector<std::string> names;
   // Nothing is read from a directory that could not be listed in full: a spelling may be missed.
   if (!d || !spellings(d->fd.get(), name, names)) return result;
@@ -555,9 +548,7 @@ InputOpen open_drop_file(std::string_view dir, std::string_view name) {
   std::optional<std::size_t> best;
   Candidate chosen;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    std::optional<Dir> copy = duplicate(*d);
-    if (!copy) return result;
-    Candidate c = candidate(std::move(*copy), names[i], links);
+    Candidate c = candidate(*d, names[i], links);
     if (c.left_out) continue;
     if (!best || newer(c.time, chosen.time)) {
       best = i;
@@ -590,8 +581,7 @@ ReplaceResult write_drop_file(std::string_view dir, std::string_view name,
                               std::string_view content) {
   ReplaceResult result{ReplaceStatus::kOpenFailed, join_path(dir, name)};
   int links = 0;
-  const std::optional<Dir> cwd = working_directory();
-  const std::optional<Dir> d = cwd ? walk(*cwd, dir, links) : std::nullopt;
+  const std::optional<Dir> d = open_path(dir, links);
   if (!d) return result;
   // The name itself first, then every other spelling, so that no door finds a stale copy. A
   // directory that cannot be listed in full may hide one: nothing is replaced then.

@@ -1,8 +1,11 @@
 // Builds CHAIN.TXT texts for tests: a complete, ordinary file with chosen lines replaced.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testing_support {
@@ -15,6 +18,18 @@ inline std::vector<std::string> chain_lines(const std::map<int, std::string>& ch
       "GF",  "DATA", "LOG.LOG",      "2400",   "1",  "Tower BBS", "Jane", "33152",
       "120", "1024", "12",           "4096",   "34", "N81",       "2400", "1"};
   for (const auto& [line, text] : changes) lines.at(static_cast<std::size_t>(line - 1)) = text;
+  return lines;
+}
+
+// The lines of a DOS text, without their CR LF; text after the last CR LF is a test failure.
+inline std::vector<std::string> split_dos(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string_view::npos;
+       start = end + 2) {
+    lines.emplace_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
   return lines;
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 using testing_support::chain_lines;
 using testing_support::join_lines;
+using testing_support::split_dos;
 
 ChainRecord record(const std::map<int, std::string>& changes, bool alias = true) {
   ChainParse parse =
@@ -32,16 +33,6 @@ std::string dorinfo_of(const ChainRecord& r, bool ansi) {
   DropOptions options;
   options.ansi = ansi;
   return render_as(Layout::kDorinfo, r, options);
-}
-
-std::vector<std::string> split_dos(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
-  return lines;
 }
 
 // The connection lines of CHAIN.TXT and what both writers make of them.

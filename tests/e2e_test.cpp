@@ -12,19 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "chain_lines.h"
 #include "program.h"
 
 namespace {
-
-// The lines of a DOS text, without their CR LF.
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
 
 namespace fs = std::filesystem;
 using testing_support::cased;
@@ -37,6 +28,7 @@ using testing_support::read_file;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::shown;
+using testing_support::split_dos;
 using testing_support::write_file;
 
 TEST_F(Program, HelpGoesToStandardOutputAsDosText) {
@@ -222,7 +214,7 @@ TEST_F(Program, AnsiModeFromTheSwitchOrTheEnvironmentStatesColour) {
   RunResult r = run({"/D"});
   EXPECT_EQ(read_file(path("dorinfo1.def")),
             read_file(kFixtures / "wwiv5_local/expected/dorinfo1.def"));
-  EXPECT_EQ(split_lines(read_file(path("dorinfo1.def"))).at(9), "0");  // monochrome
+  EXPECT_EQ(split_dos(read_file(path("dorinfo1.def"))).at(9), "0");  // monochrome
   for (auto [args, env] :
        {std::pair<std::vector<std::string>, std::vector<std::string>>{{"/A"}, {}},
         {{}, {"ANSI="}},
@@ -235,7 +227,7 @@ TEST_F(Program, AnsiModeFromTheSwitchOrTheEnvironmentStatesColour) {
     EXPECT_NE(callinfo.find("\r\nCOLOR\r\n"), std::string::npos);
     args.back() = "/D";
     EXPECT_EQ(run(args, env).status, 0);
-    EXPECT_EQ(split_lines(read_file(path("dorinfo1.def"))).at(9), "1");  // colour
+    EXPECT_EQ(split_dos(read_file(path("dorinfo1.def"))).at(9), "1");  // colour
   }
   r = run({"/C"});
   EXPECT_NE(read_file(path("callinfo.bbs")).find("\r\nMONO\r\n"), std::string::npos);
@@ -380,7 +372,7 @@ TEST_F(Program, DoorSysUsesTheSettingsAndTheDateOfTheRun) {
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     const int day = local.tm_mon == 1 && local.tm_mday == 29 && !leap ? 28 : local.tm_mday;
     std::snprintf(birth, sizeof birth, "%02d/%02d/%02d", local.tm_mon + 1, day, year % 100);
-    EXPECT_EQ(split_lines(read_file(path("door.sys"))).at(31), birth);
+    EXPECT_EQ(split_dos(read_file(path("door.sys"))).at(31), birth);
   }
 }
 

@@ -192,7 +192,7 @@ TEST_F(Program, OnlyTheFirst32LinesOfAHugeSparseFileAreRead) {
   EXPECT_EQ(read_file(path("sparse/dorinfo1.def")), read_file(path("small/dorinfo1.def")));
   // The time alone cannot tell a reader that stops after line 32 from one that reads on to the
   // 1 MiB bound: count the reads of the file. Its 32 lines fit in the first one.
-  if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+  if (!testing_support::strace_works()) {
     GTEST_SKIP() << "strace cannot trace here";
   }
   RunOptions options;
@@ -218,7 +218,7 @@ TEST_F(Program, OnlyTheFirst32LinesOfAHugeSparseFileAreRead) {
 // A read that fails part-way is never taken for the end of the file: no drop file is written
 // from half of CHAIN.TXT.
 TEST_F(Program, AReadErrorIsNotTheEndOfTheFile) {
-  if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+  if (!testing_support::strace_works()) {
     GTEST_SKIP() << "strace cannot trace here";
   }
   if (!CHAINCONV_STATIC_BINARY) GTEST_SKIP() << "the dynamic loader's own reads would fail first";
@@ -331,7 +331,7 @@ TEST_F(Program, AnOutputDirectoryTheUserCannotWriteIsRefused) {
 class Injected : public Program, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(Injected, AFailingSystemCallKeepsTheOldFile) {
-  if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+  if (!testing_support::strace_works()) {
     GTEST_SKIP() << "strace cannot trace here";
   }
   if (std::string_view(GetParam()).starts_with("close") && !CHAINCONV_STATIC_BINARY) {

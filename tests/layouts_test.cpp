@@ -15,6 +15,7 @@ namespace {
 
 using testing_support::chain_lines;
 using testing_support::join_lines;
+using testing_support::split_dos;
 
 ChainRecord record(const std::map<int, std::string>& changes, bool alias) {
   ChainParse parse =
@@ -36,14 +37,7 @@ DropOptions options_for(bool alias, bool ansi = false, bool kit = false, int nod
 std::vector<std::string> lines_of(Layout layout, const std::map<int, std::string>& changes,
                                   const DropOptions& options) {
   const ChainRecord r = record(changes, options.alias);
-  const std::string text = render(layout, derive_values(r, options));
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  EXPECT_EQ(start, text.size());
-  return lines;
+  return split_dos(render(layout, derive_values(r, options)));
 }
 
 // Line n, 1-based, of a layout.

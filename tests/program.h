@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ inline std::vector<std::string> listed(const fs::path& dir) {
   for (std::string& name : names_in(dir)) names.push_back(cased(std::move(name)));
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Whether strace can trace here, for the tests that inject faults and signals with it.
+inline bool strace_works() {
+  return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
 class Program : public ::testing::Test {

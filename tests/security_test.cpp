@@ -321,7 +321,7 @@ TEST_F(Attacker, APrivateDirectoryFollowsItsLinks) {
 // A listing of a directory that fails, at its first call or at the one that would end it, is
 // never taken for its end: a spelling may be missing from it.
 TEST_F(Program, AFailedDirectoryListingIsReported) {
-  if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+  if (!testing_support::strace_works()) {
     GTEST_SKIP() << "strace cannot trace here";
   }
   write_file(path("in/chain.txt"), join_lines(chain_lines(), "\r\n"));
@@ -483,7 +483,7 @@ TEST_F(Program, ADirectorySwappedDuringTheRunRedirectsNothing) {
 class Interrupted : public Program, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Interrupted, NoTemporaryFileIsLeftAndEveryFileIsWhole) {
-  if (::system("strace -o /dev/null true >/dev/null 2>&1") != 0) {
+  if (!testing_support::strace_works()) {
     GTEST_SKIP() << "strace cannot trace here";
   }
   const int sig = GetParam();
