@@ -1,4 +1,4 @@
-// The converter: the command line and one run of reading CHAIN.TXT and writing a drop file.
+// The converter: the command line and one run of reading a drop file and writing another.
 #pragma once
 
 #include <span>
@@ -7,6 +7,7 @@
 
 #include "doorutil/console.h"
 #include "doorutil/failure.h"
+#include "doorutil/layouts.h"
 
 namespace converter {
 
@@ -20,13 +21,15 @@ enum class OutputKind {
 };
 
 struct Options {
-  std::string input;   // directory holding CHAIN.TXT; empty is the current directory
+  std::string input;   // directory holding the input; empty is the current directory
   std::string output;  // directory receiving the drop file; empty is the current directory
   OutputKind out = OutputKind::kNone;
+  doorutil::Layout from = doorutil::Layout::kChain;  // /F: the kind read
   bool alias = false;  // /X: keep the WWIV alias as the name
   bool ansi = false;   // /A: ANSI mode on
   bool kit = false;    // /K: the door-kit layout
   int node = 1;        // /N
+  bool node_given = false;
 };
 
 enum class WalkEnd {
@@ -34,6 +37,7 @@ enum class WalkEnd {
   kHelp,            // /H was met
   kSwitchNotFound,  // a plain argument was met; it is in `argument`
   kBadNode,         // a /N without a node number from 1 to 999 was met
+  kBadInputKind,    // a /F without one of W, C, D, S, 3 was met
   kVersion,         // --version was met
 };
 

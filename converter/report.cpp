@@ -21,17 +21,21 @@ int report(const doorutil::Failure& failure, doorutil::Console& console) {
     case FailureKind::kBadNode:
       console.prt(kRed, kBlack, 0, "Node must be a number from 1 to 999!");
       return 1;
+    case FailureKind::kBadInputKind:
+      console.prt(kRed, kBlack, 0, "Input Door Type must be one of W, C, D, S, 3!");
+      return 1;
     case FailureKind::kCantOpen:
       console.prt(kRed, kBlack, 0, "Can't Open " + quoted + "!");
       return 1;
-    case FailureKind::kNotAChain: {
+    case FailureKind::kTooFewLines: {
       const std::string lines =
           std::to_string(failure.count) + (failure.count == 1 ? " line" : " lines");
-      console.prt(kRed, kBlack, 0, "Not a CHAIN.TXT: " + quoted + " has only " + lines + "!");
+      console.prt(kRed, kBlack, 0,
+                  "Not a " + failure.layout + ": " + quoted + " has only " + lines + "!");
       return 1;
     }
     case FailureKind::kUtf16:
-      console.prt(kRed, kBlack, 0, "Not a CHAIN.TXT: " + quoted + " is UTF-16 text!");
+      console.prt(kRed, kBlack, 0, "Not a " + failure.layout + ": " + quoted + " is UTF-16 text!");
       return 1;
     case FailureKind::kCouldNotOpen:
       console.prt(kRed, kBlack, 1, "Could not open " + quoted + "!");

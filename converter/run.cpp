@@ -1,9 +1,10 @@
-// One run: walk the switches, read CHAIN.TXT, write the chosen drop file.
+// One run: walk the switches, read the input drop file, write the chosen one.
+#include <array>
 #include <optional>
 #include <string>
 
 #include "converter/converter.h"
-#include "doorutil/chain.h"
+#include "doorutil/drop_file.h"
 #include "doorutil/environment.h"
 #include "doorutil/platform.h"
 
@@ -60,43 +61,97 @@ doorutil::Date drop_date() {
   return doorutil::platform::today();
 }
 
+// A setting that fills a value the input lacks, in the order they are checked.
+struct Setting {
+  doorutil::Value value;
+  const char* name;
+  std::string_view fallback;
+  std::string doorutil::ChainRecord::*field;
+};
+constexpr std::array<Setting, 5> kSettings = {{
+    {doorutil::Value::kCity, doorutil::env::kCity, doorutil::Placeholders::kDefaultCity,
+     &doorutil::ChainRecord::citystate},
+    {doorutil::Value::kPassword, doorutil::env::kPassword,
+     doorutil::Placeholders::kDefaultPassword, &doorutil::ChainRecord::password},
+    {doorutil::Value::kPhone, doorutil::env::kPhone, doorutil::Placeholders::kDefaultPhone,
+     &doorutil::ChainRecord::phone},
+    {doorutil::Value::kBoardName, doorutil::env::kBoard, "", &doorutil::ChainRecord::sysname},
+    {doorutil::Value::kSysopName, doorutil::env::kSysop, "", &doorutil::ChainRecord::syssysop},
+}};
+
+// The settings a run reads: those whose value the output has a line for and the input lacks,
+// having no line for it or ending before that line. Only they are looked at, so a bad setting
+// the run does not need never stops it.
+using SettingValues = std::array<std::optional<std::string>, kSettings.size()>;
+Expected<SettingValues> settings_needed(doorutil::Layout out, doorutil::Layout in,
+                                        std::size_t lines_read) {
+  SettingValues values;
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    const Setting& s = kSettings[i];
+    if (!doorutil::value_line(out, s.value)) continue;
+    const std::optional<int> carried = doorutil::value_line(in, s.value);
+    if (carried && static_cast<std::size_t>(*carried) <= lines_read) continue;
+    auto value = setting(s.name, s.fallback);
+    if (!value) return value.failure();
+    values[i] = std::move(*value);
+  }
+  return values;
+}
+
+void apply_settings(SettingValues& values, doorutil::ChainRecord& record) {
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    if (values[i]) record.*kSettings[i].field = std::move(*values[i]);
+  }
+}
+
 std::optional<Failure> convert(const Options& options, doorutil::Console& console) {
   using doorutil::Layout;
-  using doorutil::Placeholders;
   if (options.out == OutputKind::kNone) return Failure{FailureKind::kMissingKind, {}};
   const Layout layout = layout_of(options.out);
   const std::string input = doorutil::platform::prepare_directory(options.input);
   const std::string output = doorutil::platform::prepare_directory(options.output);
+  // /A, ANSI or BBS, as opposed to what the input asks for.
+  const bool ansi_forced = console.ansi_ok() != 0;
 
-  // Only the settings that the chosen file carries are looked at.
-  const bool uses_city =
-      layout == Layout::kCallinfo || layout == Layout::kDorinfo || layout == Layout::kDoorSys;
-  const bool uses_login = layout == Layout::kCallinfo || layout == Layout::kDoorSys;
-  std::string city(Placeholders::kDefaultCity);
+  doorutil::ReadSpec spec;
+  spec.layout = options.from;
+  spec.node = options.node;
+  spec.alias = options.alias;
+  // Only DOOR.SYS carries a date; the other layouts do not pay for the look-up.
+  const bool dated = layout == Layout::kDoorSys || options.from == Layout::kDoorSys;
+  if (dated) spec.today = drop_date();
+
+  // CHAIN.TXT's settings are checked before it is read, as they always were; another layout's
+  // once it is known what the file lacks.
+  const bool chain = options.from == Layout::kChain;
+  std::optional<SettingValues> settings;
+  if (chain) {
+    auto needed = settings_needed(layout, options.from,
+                                  static_cast<std::size_t>(doorutil::kChainLines));
+    if (!needed) return needed.failure();
+    settings = std::move(*needed);
+  }
+  auto read = doorutil::read_drop_file(input, spec, console);
+  if (!read) return read.failure();
+  if (!chain) {
+    auto needed = settings_needed(layout, options.from, read->lines.size());
+    if (!needed) return needed.failure();
+    settings = std::move(*needed);
+  }
+  apply_settings(*settings, read->record);
+
   doorutil::DropOptions drop;
-  if (uses_city) {
-    auto value = setting(doorutil::env::kCity, Placeholders::kDefaultCity);
-    if (!value) return value.failure();
-    city = std::move(*value);
-  }
-  if (uses_login) {
-    auto password = setting(doorutil::env::kPassword, Placeholders::kDefaultPassword);
-    if (!password) return password.failure();
-    auto phone = setting(doorutil::env::kPhone, Placeholders::kDefaultPhone);
-    if (!phone) return phone.failure();
-    drop.placeholders.password = std::move(*password);
-    drop.placeholders.phone = std::move(*phone);
-  }
-
-  const auto record = doorutil::readchain(input, options.alias, std::move(city), console);
-  if (!record) return record.failure();
   drop.ansi = console.ansi_ok() != 0;
   drop.alias = options.alias;
   drop.kit = options.kit;
-  drop.node = options.node;
-  // Only DOOR.SYS carries a date; the other layouts do not pay for the look-up.
-  if (layout == Layout::kDoorSys) drop.today = drop_date();
-  return doorutil::create_drop_file(output, layout, doorutil::derive_values(*record, drop));
+  // /N, else the node the input names, else 1; DORINFO names its node by the file read.
+  drop.node = options.node_given || read->node == 0 ? options.node : read->node;
+  drop.today = spec.today;
+  drop.input = options.from;
+  drop.input_lines = &read->lines;
+  drop.node_given = options.node_given;
+  drop.ansi_forced = ansi_forced;
+  return doorutil::create_drop_file(output, layout, doorutil::derive_values(read->record, drop));
 }
 
 }  // namespace
@@ -119,12 +174,16 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
     case WalkEnd::kSwitchNotFound:
       return report(Failure{FailureKind::kSwitchNotFound, walk.argument}, console);
     case WalkEnd::kBadNode:
+    case WalkEnd::kBadInputKind:
     case WalkEnd::kRun:
       break;
   }
-  // /A takes effect where the walk met it, so also for a bad /N after it.
+  // /A takes effect where the walk met it, so also for a bad /N or /F after it.
   if (walk.options.ansi) console.add_env();
   if (walk.end == WalkEnd::kBadNode) return report(Failure{FailureKind::kBadNode, {}}, console);
+  if (walk.end == WalkEnd::kBadInputKind) {
+    return report(Failure{FailureKind::kBadInputKind, {}}, console);
+  }
   const std::optional<Failure> failure = convert(walk.options, console);
   return failure ? report(*failure, console) : 0;
 }

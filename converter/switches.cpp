@@ -1,4 +1,6 @@
 // The command line: switches walked from left to right.
+#include <optional>
+
 #include "converter/converter.h"
 #include "converter/version.h"
 
@@ -35,6 +37,25 @@ int node_number(std::string_view arg) {
   return value;
 }
 
+// The kind of /Fk, by the letter of its output switch.
+std::optional<doorutil::Layout> input_kind(std::string_view arg) {
+  using doorutil::Layout;
+  switch (upper(arg.size() > 2 ? arg[2] : '\0')) {
+    case 'W':
+      return Layout::kChain;
+    case 'C':
+      return Layout::kCallinfo;
+    case 'D':
+      return Layout::kDorinfo;
+    case 'S':
+      return Layout::kDoorSys;
+    case '3':
+      return Layout::kDoor32;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 const std::string kVersionText = "chainconv " + std::string(kVersion) +
@@ -47,6 +68,7 @@ const std::string_view kHelpText =
     "/A or -A      : Ansi is enabled vice normal screen writes.\r\n"
     "/Isss or -Isss: Input file path. Default is current directory.\r\n"
     "/Osss or -Osss: Output file Path. Default is current directory.\r\n"
+    "/Fk or -Fk    : Read kind k (W C D S 3) instead of CHAIN.TXT.\r\n"
     "/W or -W      : Overwrite or copy CHAIN.TXT.\r\n"
     "/C or -C      : Make CALLINFO.BBS.\r\n"
     "/D or -D      : Make DORINFO.SYS.\r\n"
@@ -123,6 +145,15 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
         o.node = node_number(arg);
         if (o.node == 0) {
           walk.end = WalkEnd::kBadNode;
+          return walk;
+        }
+        o.node_given = true;
+        break;
+      case 'F':
+        if (const auto kind = input_kind(arg)) {
+          o.from = *kind;
+        } else {
+          walk.end = WalkEnd::kBadInputKind;
           return walk;
         }
         break;

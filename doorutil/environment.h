@@ -14,9 +14,11 @@ inline constexpr const char* kTerm = "TERM";
 inline constexpr const char* kPassword = "CHAINCONV_PASSWORD";
 inline constexpr const char* kPhone = "CHAINCONV_PHONE";
 inline constexpr const char* kCity = "CHAINCONV_CITY";
+inline constexpr const char* kBoard = "CHAINCONV_BOARD";
+inline constexpr const char* kSysop = "CHAINCONV_SYSOP";
 inline constexpr const char* kSourceDateEpoch = "SOURCE_DATE_EPOCH";
 
-inline constexpr std::array<std::string_view, 8> kAll = {
-    kAnsi, kBbs, kNoColor, kTerm, kPassword, kPhone, kCity, kSourceDateEpoch};
+inline constexpr std::array<std::string_view, 10> kAll = {
+    kAnsi, kBbs, kNoColor, kTerm, kPassword, kPhone, kCity, kBoard, kSysop, kSourceDateEpoch};
 
 }  // namespace doorutil::env

@@ -13,9 +13,10 @@ enum class FailureKind {
   kSwitchNotFound,  // a plain argument where a switch belongs; `subject` is the argument
   kMissingKind,     // no /W, /C, /D, /S or /3 on the command line
   kBadNode,         // a /N without a node number from 1 to 999
-  kCantOpen,        // CHAIN.TXT cannot be opened for reading; `subject` is the path
-  kNotAChain,       // CHAIN.TXT has too few lines; `subject` is the path, `count` the lines
-  kUtf16,           // CHAIN.TXT is UTF-16 text; `subject` is the path
+  kBadInputKind,    // a /F without one of the input kinds
+  kCantOpen,        // the input cannot be opened or read; `subject` is the path
+  kTooFewLines,     // the input has too few lines; `subject` is the path, `count` the lines
+  kUtf16,           // the input is UTF-16 text; `subject` is the path
   kCouldNotOpen,    // an output file cannot be created; `subject` is the path
   kWriteFailed,     // an output file could not be written, closed or put in place
   kBadSetting,      // a placeholder setting holds a control character; `subject` is its name
@@ -25,6 +26,7 @@ struct Failure {
   FailureKind kind;
   std::string subject;
   std::size_t count = 0;
+  std::string layout{};  // the input's kind for kTooFewLines and kUtf16, as "DOOR.SYS"
 };
 
 // A value or the failure that prevented it.

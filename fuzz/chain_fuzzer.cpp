@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "converter/converter.h"
-#include "doorutil/chain.h"
+#include "doorutil/drop_file.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(head.size() >= 4 && (head[1] == '\0' || head[0] == '\0'),
           "only text that starts as UTF-16 is refused as UTF-16");
   } else {
-    check(parse.record.failure().kind == doorutil::FailureKind::kNotAChain,
+    check(parse.record.failure().kind == doorutil::FailureKind::kTooFewLines,
           "bytes without a UTF-16 mark fail only with too few lines");
     check(parse.record.failure().count < doorutil::kChainMinLines, "refused with under 30 lines");
   }

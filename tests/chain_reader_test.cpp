@@ -4,7 +4,8 @@
 #include <string>
 
 #include "chain_lines.h"
-#include "doorutil/chain.h"
+#include "doorutil/dos_text.h"
+#include "doorutil/drop_file.h"
 
 namespace doorutil {
 namespace {
@@ -78,7 +79,7 @@ TEST(ChainReader, CtrlZEndsTheTextWhileALineIsSkipped) {
     const std::string bytes = head + line31 + stale;
     // Whole, and one byte at a time.
     for (std::size_t piece : {bytes.size(), std::size_t{1}}) {
-      ChainTextReader text;
+      DosTextReader text(kChainLines);
       for (std::size_t i = 0;
            i < bytes.size() && text.feed(std::string_view(bytes).substr(i, piece)); i += piece) {
       }
@@ -118,7 +119,7 @@ TEST(ChainReader, ShortFiles) {
     ChainParse parse = parse_chain(join_lines({lines.begin(), lines.begin() + count}, "\n"), false,
                                    "CITY", "in/chain.txt");
     ASSERT_FALSE(parse.record.ok());
-    EXPECT_EQ(parse.record.failure().kind, FailureKind::kNotAChain);
+    EXPECT_EQ(parse.record.failure().kind, FailureKind::kTooFewLines);
     EXPECT_EQ(parse.record.failure().subject, "in/chain.txt");
     EXPECT_EQ(parse.record.failure().count, count);
   }
@@ -129,7 +130,7 @@ TEST(ChainReader, ShortFiles) {
 }
 
 TEST(ChainReader, StopsAfterLine32) {
-  ChainTextReader text;
+  DosTextReader text(kChainLines);
   EXPECT_FALSE(text.feed(join_lines(chain_lines(), "\n") + "33rd\n"));
   EXPECT_FALSE(text.feed("more\n"));
   text.finish();
@@ -140,10 +141,10 @@ TEST(ChainReader, StopsAfterLine32) {
 TEST(ChainReader, FedInPiecesGivesTheSameLines) {
   const std::string bytes =
       join_lines(chain_lines({{22, std::string(kMaxLineLength + 10, 'y')}}), "\r\n");
-  ChainTextReader whole;
+  DosTextReader whole(kChainLines);
   whole.feed(bytes);
   whole.finish();
-  ChainTextReader pieces;
+  DosTextReader pieces(kChainLines);
   for (char c : bytes) pieces.feed(std::string_view(&c, 1));
   pieces.finish();
   ASSERT_EQ(pieces.line_count(), whole.line_count());
@@ -151,8 +152,8 @@ TEST(ChainReader, FedInPiecesGivesTheSameLines) {
 }
 
 // Feeds `bytes` one byte at a time, the hardest split for the byte order mark.
-ChainTextReader bytewise(std::string_view bytes) {
-  ChainTextReader text;
+DosTextReader bytewise(std::string_view bytes) {
+  DosTextReader text(kChainLines);
   for (char c : bytes) text.feed(std::string_view(&c, 1));
   text.finish();
   return text;
@@ -163,7 +164,7 @@ TEST(ChainReader, ByteOrderMarks) {
   const ChainRecord plain = parse_ok(text);
   EXPECT_EQ(parse_ok("\xEF\xBB\xBF" + text), plain);  // skipped, once
   EXPECT_EQ(parse_ok("\xEF\xBB\xBF\xEF\xBB\xBF" + text).usernumber, 0);
-  const ChainTextReader split = bytewise("\xEF\xBB\xBF" + text);
+  const DosTextReader split = bytewise("\xEF\xBB\xBF" + text);
   EXPECT_EQ(split.line_count(), 32);
   EXPECT_EQ(split.line(0), "7");
   EXPECT_FALSE(split.utf16());
@@ -211,7 +212,7 @@ TEST(ChainReader, ByteOrderMarks) {
                                                "7\0",
                                                4),
                                    std::string("7\0\x80\0", 4)}) {
-    const ChainTextReader r = bytewise(start + "\r\n" + text);
+    const DosTextReader r = bytewise(start + "\r\n" + text);
     EXPECT_FALSE(r.utf16()) << testing::PrintToString(start);
   }
   // Files shorter than a mark are read as text.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "chain_lines.h"
-#include "doorutil/chain.h"
+#include "doorutil/drop_file.h"
 
 namespace doorutil {
 namespace {
@@ -23,10 +23,9 @@ ChainRecord record(const std::map<int, std::string>& changes, bool alias = true)
 std::string render_as(Layout layout, const ChainRecord& r, DropOptions options = {}) {
   return render(layout, derive_values(r, options));
 }
-std::string callinfo_of(const ChainRecord& r, bool ansi, Placeholders placeholders = {}) {
+std::string callinfo_of(const ChainRecord& r, bool ansi) {
   DropOptions options;
   options.ansi = ansi;
-  options.placeholders = std::move(placeholders);
   return render_as(Layout::kCallinfo, r, options);
 }
 std::string dorinfo_of(const ChainRecord& r, bool ansi) {
@@ -136,7 +135,9 @@ TEST(Callinfo, NameIsProperCasedAndPaddedWithoutAlias) {
 
 TEST(Callinfo, WholeFile) {
   const ChainRecord r = record({{1, "042"}, {11, "255"}, {14, "1"}}, false);
-  Placeholders placeholders{"SECRET", "+1 555 0100"};
+  ChainRecord set = r;
+  set.password = "SECRET";
+  set.phone = "+1 555 0100";
   std::string expected =
       "Robert Smith                            \r\n"
       "0\r\nSMALLTOWN, USA\r\n255\r\n59\r\nCOLOR\r\nSECRET\r\n42\r\n"
@@ -144,7 +145,7 @@ TEST(Callinfo, WholeFile) {
       "+1 555 0100\r\n09/26/93 00:01\r\nNOVICE\r\nZ\r\n09/26/93\r\n1\r\n80\r\n"
       "1\r\n12\r\n34\r\nN81\r\nREMOTE\r\nCOM1\r\n33\r\n"
       "2400\r\n";
-  EXPECT_EQ(callinfo_of(r, true, placeholders), expected);
+  EXPECT_EQ(callinfo_of(set, true), expected);
   // Default placeholders.
   const auto lines = split_dos(callinfo_of(r, true));
   EXPECT_EQ(lines[6], "KTRVMQZBLHWN");

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "chain_lines.h"
-#include "doorutil/chain.h"
+#include "doorutil/drop_file.h"
 #include "doorutil/platform.h"
 #include "recording_terminal.h"
 #include "temp_dir.h"
@@ -131,9 +131,11 @@ TEST(ReadChain, FromDiskInAnyCase) {
   write_file(dir / "CHAIN.TXT", text);
   testing_support::RecordingTerminal t;
   Console console(t, false);
-  const auto record = readchain(dir.path().string(), true, "CITY", console);
-  ASSERT_TRUE(record.ok());
-  EXPECT_EQ(*record, *parse_chain(text, true, "CITY", "").record);
+  ReadSpec spec;
+  spec.alias = true;
+  const auto read = read_drop_file(dir.path().string(), spec, console);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->record, *parse_chain(text, true, std::string(Placeholders::kDefaultCity), "").record);
   EXPECT_EQ(console.ansi_ok(), 1);  // line 14 asked for ANSI
 }
 
@@ -143,7 +145,7 @@ TEST(ReadChain, OnlyRegularFilesAreRead) {
   testing_support::RecordingTerminal t;
   Console console(t, false);
   auto refused = [&](const std::string& sub) {
-    const auto record = readchain(d + "/" + sub, false, "", console);
+    const auto record = read_drop_file(d + "/" + sub, ReadSpec{}, console);
     if (record.ok()) return std::string("read");
     EXPECT_EQ(record.failure().kind, FailureKind::kCantOpen);
     return record.failure().subject;

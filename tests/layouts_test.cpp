@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chain_lines.h"
-#include "doorutil/chain.h"
+#include "doorutil/drop_file.h"
 
 namespace doorutil {
 namespace {
@@ -317,9 +317,11 @@ TEST(DoorSys, NumbersAndLimits) {
                             options_for(false));
   for (int i : {32, 33, 34}) EXPECT_EQ(cut[static_cast<std::size_t>(i)], long_text.substr(0, 77));
   EXPECT_EQ(cut.size(), 52u);
-  DropOptions ansi = options_for(false, true, false, 999);
-  ansi.placeholders = {"PW", "PHONE"};
-  const auto set = lines_of(Layout::kDoorSys, {}, ansi);
+  ChainRecord with_settings = record({}, false);
+  with_settings.password = "PW";
+  with_settings.phone = "PHONE";
+  const auto set = split_dos(render(Layout::kDoorSys,
+                                    derive_values(with_settings, options_for(false, true, false, 999))));
   EXPECT_EQ(set[3], "999");
   EXPECT_EQ(set[11], "PHONE");
   EXPECT_EQ(set[12], "PHONE");

@@ -1,5 +1,5 @@
-// The chain record: its line table, the integer rule, the name choice and the CHAIN.TXT layout.
-#include "doorutil/chain.h"
+// The record: CHAIN.TXT's line fields, the integer rule, the local test and the name choice.
+#include "doorutil/record.h"
 
 #include <array>
 #include <cstdint>
@@ -110,18 +110,6 @@ std::string ChainRecord::*chain_field(std::size_t line) {
 
 bool is_local(const ChainRecord& record) {
   return record.syscomport == "KB" || record.sysbaud == "KB" || record.userremote == "0";
-}
-
-ChainRecord record_from_lines(const ChainTextReader& text, std::string city) {
-  ChainRecord record;
-  for (int i = 0; i < text.line_count(); ++i) {
-    const Field field = kFields[static_cast<std::size_t>(i)];
-    if (field != nullptr) record.*field = text.line(i);
-  }
-  record.usernumber = integer_value16(text.line(kUsernumberLine));
-  record.usersl = integer_value16(text.line(kUserslLine));
-  record.citystate = std::move(city);
-  return record;
 }
 
 void swap_names(ChainRecord& record) {

@@ -1,16 +1,14 @@
-// Reading CHAIN.TXT: DOS text split into lines, and the record made from them.
+// DOS text split into lines.
+#include "doorutil/dos_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
-
-#include "doorutil/chain.h"
-#include "doorutil/platform.h"
 
 namespace doorutil {
 namespace {
 
 constexpr char kCtrlZ = '\x1A';
-constexpr int kAnsiLine = 13;  // 0-based: line 14
 
 // The first line feed or Ctrl-Z in `bytes`, or its size.
 std::size_t next_break(std::string_view bytes) {
@@ -23,7 +21,7 @@ std::size_t next_break(std::string_view bytes) {
 
 }  // namespace
 
-bool ChainTextReader::feed(std::string_view bytes) {
+bool DosTextReader::feed(std::string_view bytes) {
   if (head_pending_) {
     // The first bytes are held until it is clear whether they are a byte order mark, or UTF-16
     // text without one: a UTF-8 mark and the four bytes after it.
@@ -54,7 +52,7 @@ bool looks_utf16(std::string_view b) {
 
 }  // namespace
 
-bool ChainTextReader::take_head() {
+bool DosTextReader::take_head() {
   head_pending_ = false;
   std::string_view head = head_;
   // A UTF-8 byte order mark is skipped; anything else is text.
@@ -69,7 +67,7 @@ bool ChainTextReader::take_head() {
   return feed_text(text);
 }
 
-bool ChainTextReader::feed_text(std::string_view bytes) {
+bool DosTextReader::feed_text(std::string_view bytes) {
   std::size_t i = 0;
   while (!ended_ && i < bytes.size()) {
     if (cut_) {
@@ -86,10 +84,11 @@ bool ChainTextReader::feed_text(std::string_view bytes) {
     } else if (c == '\n') {
       in_line_ = false;
       cut_ = false;
-      if (++count_ == kChainLines) ended_ = true;
+      current_line();
+      if (++count_ == max_lines_) ended_ = true;
     } else {
       in_line_ = true;
-      std::string& line = lines_[count_];
+      std::string& line = current_line();
       if (c == '\0' || line.size() >= kMaxLineLength) {
         cut_ = true;
       } else {
@@ -100,64 +99,27 @@ bool ChainTextReader::feed_text(std::string_view bytes) {
   return !ended_;
 }
 
-void ChainTextReader::finish() {
+const std::string& DosTextReader::line(int i) const {
+  static const std::string kNone;
+  return i >= 0 && static_cast<std::size_t>(i) < lines_.size() ? lines_[static_cast<std::size_t>(i)]
+                                                                : kNone;
+}
+
+std::string& DosTextReader::current_line() {
+  const auto i = static_cast<std::size_t>(count_);
+  if (lines_.size() <= i) lines_.resize(i + 1);
+  return lines_[static_cast<std::size_t>(count_)];
+}
+
+void DosTextReader::finish() {
   if (head_pending_) take_head();
-  if (in_line_ && count_ < kChainLines) ++count_;
+  if (in_line_ && count_ < max_lines_) {
+    current_line();
+    ++count_;
+  }
+  lines_.resize(static_cast<std::size_t>(count_));
   in_line_ = false;
   ended_ = true;
-}
-
-namespace {
-
-ChainParse interpret(const ChainTextReader& text, bool alias, std::string city,
-                     const std::string& path) {
-  if (text.utf16()) return {Failure{FailureKind::kUtf16, path}, false};
-  const bool caller_ansi = text.line_count() > kAnsiLine && !text.line(kAnsiLine).empty() &&
-                           text.line(kAnsiLine)[0] == '1';
-  if (text.line_count() < kChainMinLines) {
-    return {Failure{FailureKind::kNotAChain, path, static_cast<std::size_t>(text.line_count())},
-            caller_ansi};
-  }
-  ChainRecord record = record_from_lines(text, std::move(city));
-  if (!alias) swap_names(record);
-  return {std::move(record), caller_ansi};
-}
-
-}  // namespace
-
-ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
-                       const std::string& path) {
-  ChainTextReader text;
-  text.feed(bytes);
-  text.finish();
-  return interpret(text, alias, std::move(city), path);
-}
-
-Expected<ChainRecord> readchain(std::string_view path, bool alias, std::string city,
-                                Console& console) {
-  platform::InputOpen input = platform::open_drop_file(path, "chain.txt");
-  const std::string& name = input.path;
-  if (!input.file) return Failure{FailureKind::kCantOpen, name};
-
-  // Only the first 32 lines, and never more than kMaxChainBytes, are read, however large the
-  // file is. A 16 KiB buffer keeps a run through one long line at the peak memory of a small
-  // file; larger ones only add pages.
-  ChainTextReader text;
-  char buffer[1 << 14];
-  std::size_t left = kMaxChainBytes;
-  while (left > 0) {
-    const long n = input.file->read(buffer, std::min(sizeof buffer, left));
-    if (n < 0) return Failure{FailureKind::kCantOpen, name};
-    const auto got = static_cast<std::size_t>(n);
-    left -= got;
-    if (n == 0 || !text.feed(std::string_view(buffer, got))) break;
-  }
-  text.finish();
-
-  ChainParse parse = interpret(text, alias, std::move(city), name);
-  // A refused file changes nothing, so its line 14 does not reach the console either.
-  if (parse.caller_ansi && parse.record.ok()) console.add_env();
-  return std::move(parse.record);
 }
 
 }  // namespace doorutil

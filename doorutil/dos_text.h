@@ -1,0 +1,58 @@
+// Reading a drop file's text: DOS text split into lines, bounded in lines, line length and bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace doorutil {
+
+// At most this many characters of a line are kept; the rest of that line is skipped.
+inline constexpr std::size_t kMaxLineLength = 4096;
+// At most this many bytes of a drop file are read; what lies beyond counts as the end of the file.
+inline constexpr std::size_t kMaxDropBytes = std::size_t{1} << 20;
+
+// The text of a drop file split into lines, as a DOS text file is read: a UTF-8 byte order mark
+// skipped, carriage returns dropped, a Ctrl-Z ends the text, a NUL ends its line's text, and a
+// last line without a line end counts. UTF-16 text ends the reading at once: a UTF-16 byte
+// order mark, or two ASCII characters as UTF-16 at the start (after a UTF-8 mark, if any). Feed
+// it the file in pieces; it stops wanting more after `max_lines` lines.
+class DosTextReader {
+ public:
+  explicit DosTextReader(int max_lines) : max_lines_(max_lines) {}
+
+  // Takes the next bytes; false once all lines wanted are complete and nothing more is wanted.
+  bool feed(std::string_view bytes);
+  // Ends the input: a line begun without a line end counts as a line.
+  void finish();
+
+  int line_count() const { return count_; }
+  // Line `i`, 0-based; a line the file lacks is empty.
+  const std::string& line(int i) const;
+  const std::vector<std::string>& lines() const { return lines_; }
+  // The file began as UTF-16 text.
+  bool utf16() const { return utf16_; }
+
+ private:
+  static constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  static constexpr std::string_view kUtf16Le = "\xFF\xFE";
+  static constexpr std::string_view kUtf16Be = "\xFE\xFF";
+  static constexpr std::size_t kHeadSize = 7;  // a UTF-8 mark and four bytes
+
+  bool take_head();
+  bool feed_text(std::string_view bytes);
+  std::string& current_line();
+
+  int max_lines_;
+  std::string head_;  // the first bytes, until they are known not to be a mark or UTF-16
+  bool head_pending_ = true;
+  bool utf16_ = false;
+  std::vector<std::string> lines_;  // complete lines, and the one being read
+  int count_ = 0;                   // complete lines
+  bool in_line_ = false;            // bytes of line `count_` have been seen
+  bool cut_ = false;                // the rest of the current line is being skipped
+  bool ended_ = false;              // Ctrl-Z or all lines wanted: nothing more is read
+};
+
+}  // namespace doorutil

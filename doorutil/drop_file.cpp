@@ -1,0 +1,88 @@
+// Drop files on disk: the input read through the bounded DOS-text reader into the record, and
+// the output put in place.
+#include "doorutil/drop_file.h"
+
+#include <algorithm>
+#include <string>
+
+#include "doorutil/dos_text.h"
+#include "doorutil/platform.h"
+
+namespace doorutil {
+namespace {
+
+DropParse interpret(const DosTextReader& text, const ReadSpec& spec, const std::string& path) {
+  const std::string kind = layout_name(spec.layout, spec.node);
+  if (text.utf16()) return {Failure{FailureKind::kUtf16, path, 0, kind}, false};
+  LayoutRead read = read_layout(spec.layout, text.lines(), spec.today);
+  if (text.line_count() < fewest_lines(spec.layout)) {
+    return {Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()),
+                    kind},
+            read.caller_ansi};
+  }
+  if (!spec.alias) swap_names(read.record);
+  return {DropRead{std::move(read.record), read.node, text.lines()}, read.caller_ansi};
+}
+
+}  // namespace
+
+DropParse parse_drop(std::string_view bytes, const ReadSpec& spec, const std::string& path) {
+  DosTextReader text(layout_lines(spec.layout));
+  text.feed(bytes);
+  text.finish();
+  return interpret(text, spec, path);
+}
+
+Expected<DropRead> read_drop_file(std::string_view dir, const ReadSpec& spec, Console& console) {
+  platform::InputOpen input =
+      platform::open_drop_file(dir, drop_file_name(spec.layout, spec.node));
+  const std::string& name = input.path;
+  if (!input.file) return Failure{FailureKind::kCantOpen, name};
+
+  // Only the layout's lines, and never more than kMaxDropBytes, are read, however large the
+  // file is. A 16 KiB buffer keeps a run through one long line at the peak memory of a small
+  // file; larger ones only add pages.
+  DosTextReader text(layout_lines(spec.layout));
+  char buffer[1 << 14];
+  std::size_t left = kMaxDropBytes;
+  while (left > 0) {
+    const long n = input.file->read(buffer, std::min(sizeof buffer, left));
+    if (n < 0) return Failure{FailureKind::kCantOpen, name};
+    const auto got = static_cast<std::size_t>(n);
+    left -= got;
+    if (n == 0 || !text.feed(std::string_view(buffer, got))) break;
+  }
+  text.finish();
+
+  DropParse parse = interpret(text, spec, name);
+  // A refused file changes nothing, so its ANSI line does not reach the console either.
+  if (parse.caller_ansi && parse.read.ok()) console.add_env();
+  return std::move(parse.read);
+}
+
+ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
+                       const std::string& path) {
+  ReadSpec spec;
+  spec.alias = alias;
+  DropParse parse = parse_drop(bytes, spec, path);
+  if (!parse.read) return {parse.read.failure(), parse.caller_ansi};
+  parse.read->record.citystate = std::move(city);
+  return {std::move(parse.read->record), parse.caller_ansi};
+}
+
+std::optional<Failure> create_drop_file(std::string_view path, Layout layout,
+                                        const DropValues& values) {
+  platform::ReplaceResult result = platform::write_drop_file(
+      path, drop_file_name(layout, values.options.node), render(layout, values));
+  switch (result.status) {
+    case platform::ReplaceStatus::kOk:
+      return std::nullopt;
+    case platform::ReplaceStatus::kOpenFailed:
+      return Failure{FailureKind::kCouldNotOpen, std::move(result.path)};
+    case platform::ReplaceStatus::kWriteFailed:
+      break;
+  }
+  return Failure{FailureKind::kWriteFailed, std::move(result.path)};
+}
+
+}  // namespace doorutil

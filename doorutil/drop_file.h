@@ -1,0 +1,61 @@
+// Drop files on disk: the input read into the record under the name choice, and the output put
+// in place.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doorutil/console.h"
+#include "doorutil/failure.h"
+#include "doorutil/layouts.h"
+#include "doorutil/record.h"
+
+namespace doorutil {
+
+// Which drop file a run reads, and how.
+struct ReadSpec {
+  Layout layout = Layout::kChain;
+  int node = 1;        // names the DORINFO file read
+  bool alias = false;  // /X: the names are kept as read, else the name choice swaps them
+  Date today{1970, 1, 1};
+};
+
+// A drop file read: the record after the name choice, the node the file names (0 for none) and
+// its lines as read.
+struct DropRead {
+  ChainRecord record;
+  int node = 0;
+  std::vector<std::string> lines;
+};
+
+// The result of reading a drop file from its bytes: what was read, or kTooFewLines or kUtf16
+// naming `path`. `caller_ansi` tells whether the file asked for ANSI (known for CHAIN.TXT even
+// when the file is refused).
+struct DropParse {
+  Expected<DropRead> read;
+  bool caller_ansi = false;
+};
+DropParse parse_drop(std::string_view bytes, const ReadSpec& spec, const std::string& path);
+
+// Reads the drop file of `spec` from directory `dir`, found as open_drop_file finds it and read
+// up to kMaxDropBytes. An accepted file that asks for ANSI switches the console to ANSI mode.
+// Fails with kCantOpen (a read error too), kTooFewLines or kUtf16, and then changes nothing.
+Expected<DropRead> read_drop_file(std::string_view dir, const ReadSpec& spec, Console& console);
+
+// CHAIN.TXT from its bytes, as parse_drop reads it, with `city` for the board's city.
+struct ChainParse {
+  Expected<ChainRecord> record;
+  bool caller_ansi;
+};
+ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
+                       const std::string& path);
+
+// Writes the layout into directory `path` under its file name. Fails with kCouldNotOpen when
+// the file cannot be created and with kWriteFailed when it cannot be written in full; the old
+// file then stays.
+std::optional<Failure> create_drop_file(std::string_view path, Layout layout,
+                                        const DropValues& values);
+
+}  // namespace doorutil

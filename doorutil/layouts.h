@@ -1,0 +1,147 @@
+// The drop-file layouts: each one table of lines that writes the layout, reads it, and names
+// what every line carries; and the values the layouts share, derived once from the record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doorutil/console.h"
+#include "doorutil/record.h"
+
+namespace doorutil {
+
+// The drop-file layouts.
+enum class Layout { kChain, kCallinfo, kDorinfo, kDoorSys, kDoor32 };
+
+// What a layout line carries, where it is a value other layouts carry too (or a setting fills).
+enum class Value {
+  kNone,  // a fixed text, or a line only its own layout has
+  kUserNumber,
+  kAlias,
+  kRealName,
+  kName,  // the one name a layout carries for both
+  kAge,
+  kLastLogon,
+  kColumns,
+  kScreenLines,
+  kSecurity,
+  kAnsi,
+  kTimeLeft,
+  kDataDir,
+  kGfilesDir,
+  kComPort,  // the com port, and whether the session is local
+  kConnectSpeed,
+  kPortSpeed,
+  kBoardName,
+  kSysopName,
+  kLogonTime,
+  kUploads,
+  kDownloads,
+  kUploadK,
+  kDownloadK,
+  kParity,
+  kCity,
+  kPhone,
+  kPassword,
+  kNode,
+  kCommType,
+  kCommHandle,
+  kBbsSoftware,
+};
+
+// The file name of a layout where file names are case-sensitive: lower case, except the node
+// letter of DORINFOn.DEF (node 1 and above 35 "dorinfo1.def", 2-9 the digit, 10-35 "A"-"Z").
+std::string drop_file_name(Layout layout, int node);
+// The layout's name in messages: its file name in upper case ("DORINFO1.DEF" for node 1).
+std::string layout_name(Layout layout, int node);
+// The number of lines a layout has, and the fewest a file of it may have to be read.
+int layout_lines(Layout layout);
+int fewest_lines(Layout layout);
+// The first line (1-based) of a layout that carries `value`, or nothing.
+std::optional<int> value_line(Layout layout, Value value);
+// The name of a layout's line (1-based), as the layout's own documents call it.
+std::string_view line_name(Layout layout, int line);
+
+// A layout read from its lines: the record before the name choice, whether the caller asked for
+// ANSI, and the node the file names (0 when it names none from 1 to 999).
+struct LayoutRead {
+  ChainRecord record;
+  bool caller_ansi = false;
+  int node = 0;
+};
+// Reads the lines of a file of `layout` (at least `fewest_lines`). CHAIN.TXT's lines are taken
+// exactly; the other layouts' by their own rules, with what they lack as described for each.
+// `today` is the date a birth date is read against.
+LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today);
+
+// What a run adds to the record for the writers.
+struct DropOptions {
+  bool ansi = false;   // ANSI mode: the caller sees colour
+  bool alias = false;  // /X: the names were kept as read
+  bool kit = false;    // /K: the door-kit form of CHAIN.TXT, CALLINFO.BBS and DORINFO
+  int node = 1;
+  Date today{1970, 1, 1};  // read by DOOR.SYS only
+  // A layout written from a file of the same layout (not CHAIN.TXT) keeps every line as read
+  // but those the run changes: the names under /X or /K, the node under /N, the ANSI line when
+  // /A or the environment turned ANSI mode on, and what /K changes.
+  Layout input = Layout::kChain;
+  const std::vector<std::string>* input_lines = nullptr;
+  bool node_given = false;
+  bool ansi_forced = false;
+};
+
+// What CALLINFO.BBS derives from the record, as part of DropValues.
+struct CallinfoValues {
+  std::int64_t modem_speed = 0;
+  int baudcode = 0;
+  std::string mode;   // "COLOR" or "MONO"
+  std::string level;  // "NOVICE"
+  std::string port;   // written after "COM"
+  std::string where;  // "LOCAL" or "REMOTE"
+};
+
+// What DORINFO1.DEF derives from the record, as part of DropValues.
+struct DorinfoValues {
+  std::string port;
+  std::string baud;
+  int modetype = 0;
+};
+
+// The values the layouts share, derived once from the record.
+struct DropValues {
+  const ChainRecord* record = nullptr;
+  DropOptions options;
+  bool local = false;       // the one local-session test
+  std::string padded_name;  // `useralias` in proper case, padded as the name choice left it
+  std::string chosen_name;  // `useralias` without its padding, in proper case
+  // The names as the board wrote them, trailing spaces removed and never re-cased: doors keep
+  // their player files by these.
+  std::string chosen_as_read;  // `useralias`
+  std::string real_name;       // line 3 as read
+  std::string alias_name;      // line 2 as read
+  std::int64_t connect_speed = 0;
+  std::int64_t port_speed = 0;
+  std::string minutes;            // `ctimremain` of the seconds left, as the seed layouts write it
+  std::int64_t minutes_left = 0;  // the same, at least 0
+  std::int64_t seconds_left = 0;  // whole seconds, at least 0
+  std::int64_t screen_lines = 25;
+  CallinfoValues callinfo;
+  DorinfoValues dorinfo;
+};
+DropValues derive_values(const ChainRecord& record, const DropOptions& options);
+
+// Where writing cuts a line of a layout, so that door kits reading it into fixed buffers find
+// every later field in its place; nothing when the line is not cut.
+std::optional<std::size_t> line_cut(Layout layout, int line, bool kit);
+
+// A layout as bytes, every line ending in CR LF. A control character read from the input is
+// written as "?": ESC or BEL in a name would reach every door and every caller's terminal.
+std::string render(Layout layout, const DropValues& values);
+// CHAIN.TXT as read back: the seed layout of the record alone.
+std::string render_chain(const ChainRecord& record);
+
+}  // namespace doorutil

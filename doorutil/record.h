@@ -1,0 +1,92 @@
+// The record: the one set of values that every reader fills and every writer reads. Its fields
+// are CHAIN.TXT's lines, as the first layout read; the readers of the other layouts fill them in
+// the same form, and a few values that CHAIN.TXT does not carry sit beside them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace doorutil {
+
+// CHAIN.TXT has 32 lines; boards that write only 30 or 31 are read with the rest empty.
+inline constexpr int kChainLines = 32;
+inline constexpr int kChainMinLines = 30;
+// The width the two name fields are padded to by the name choice.
+inline constexpr std::size_t kNameWidth = 40;
+
+// The texts a run uses where neither the input nor the sysop's settings supply one.
+struct Placeholders {
+  static constexpr std::string_view kDefaultPassword = "KTRVMQZBLHWN";
+  static constexpr std::string_view kDefaultPhone = "555-555-0142";
+  static constexpr std::string_view kDefaultCity = "SMALLTOWN, USA";
+};
+
+struct ChainRecord {
+  std::int16_t usernumber = 0;  // line 1
+  std::string useralias;        // line 2; after the name choice, the name the drop files use
+  std::string userrealname;     // line 3; after the name choice, the other name
+  std::string usercallsign;     // line 4
+  std::string userage;          // line 5
+  std::string usersex;          // line 6
+  std::string usergold;         // line 7
+  std::string userlaston;       // line 8
+  std::string usercolums;       // line 9
+  std::string userwidth;        // line 10
+  std::int16_t usersl = 0;      // line 11
+  std::string usercosys;        // line 12
+  std::string usersysop;        // line 13
+  std::string useransi;         // line 14: "1..." means the caller uses ANSI
+  std::string userremote;       // line 15
+  std::string userseconds;      // line 16: seconds left, may have a fraction
+  std::string sysgfilesdir;     // line 17
+  std::string sysdatadir;       // line 18
+  std::string syslog;           // line 19
+  std::string sysbaud;          // line 20
+  std::string syscomport;       // line 21: com port, or the local marker "KB"
+  std::string sysname;          // line 22
+  std::string syssysop;         // line 23
+  std::string timefrommid;      // line 24
+  std::string timeon;           // line 25
+  std::string useruploadk;      // line 26
+  std::string usernumupload;    // line 27
+  std::string userdownloadk;    // line 28
+  std::string usernumdownload;  // line 29
+  std::string userparity;       // line 30
+  std::string comspeed;         // line 31
+  std::string netsysnum;        // line 32
+
+  // Not in CHAIN.TXT: from another layout read, else from the sysop's settings.
+  std::string citystate{Placeholders::kDefaultCity};
+  std::string phone{Placeholders::kDefaultPhone};
+  std::string password{Placeholders::kDefaultPassword};
+  // DOOR32.SYS's own lines, written back only to DOOR32.SYS.
+  std::string commtype = "0";
+  std::string commhandle = "0";
+  std::string bbssoftware = "WWIV";
+
+  bool operator==(const ChainRecord&) const = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Values read from texts
+
+// The integer value of a text: leading white space skipped, an optional sign, then decimal
+// digits up to the first other character; no digits gives 0. This keeps the low 16 bits.
+std::int16_t integer_value16(std::string_view text);
+// The same value whole, saturated to the 64-bit range.
+std::int64_t integer_value(std::string_view text);
+
+// The text field that CHAIN.TXT line `line` (0-based) is read into; null for the two integer
+// lines 1 and 11.
+std::string ChainRecord::*chain_field(std::size_t line);
+
+// A session is local when the board marks it "KB" on the com port line or on the baud line, or
+// "0" on the remote line (boards that mark a local session only there, as WWIV documents it).
+bool is_local(const ChainRecord& record);
+
+// Pads both names to kNameWidth and swaps them, so `useralias` carries the real name.
+void swap_names(ChainRecord& record);
+
+}  // namespace doorutil
