@@ -209,6 +209,111 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"wwiv5_remote", {"/3"}, "door32.sys", "door32.sys"},
         FixtureCase{"wwiv5_remote", {"/K", "/W"}, "chain.txt", "chain.txt-kit"}));
 
+// A whole run from another layout: the fixture's input file read with /F, compared with the
+// file expected under the fixture's expected/from-<input>/ (expected/ for CHAIN.TXT).
+struct ReadCase {
+  const char* fixture;
+  const char* input;  // the fixture's file, copied to in/ under its upper-case name
+  std::vector<std::string> args;
+  const char* written;
+  const char* expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.fixture << "/" << c.input << " -> " << c.expected;
+}
+
+class ReadRun : public Program, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadRun, WritesTheExpectedFileByteForByte) {
+  const ReadCase& c = GetParam();
+  copy_input(c.fixture, c.input, "in", testing_support::upper(c.input));
+  fs::create_directory(path("out"));
+  std::vector<std::string> args = {"/Iin/", "/Oout"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const RunResult r = run(args, {"SOURCE_DATE_EPOCH=1797897600"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(listed(path("out")), std::vector<std::string>{cased(c.written)});
+  const fs::path from =
+      std::string_view(c.input) == "chain.txt" ? fs::path() : fs::path(std::string("from-") + c.input);
+  EXPECT_EQ(read_file(path("out") / c.written),
+            read_file(kFixtures / c.fixture / "expected" / from / c.expected));
+  // The input is never touched.
+  EXPECT_EQ(read_file(path("in") / testing_support::upper(c.input)),
+            read_file(kFixtures / c.fixture / c.input));
+}
+
+// Every input kind to every output kind.
+std::vector<ReadCase> every_kind_to_every_kind() {
+  struct Input {
+    const char* fixture;
+    const char* file;
+    const char* from;
+    const char* dorinfo = "dorinfo1.def";  // the node the input names picks the DORINFO file
+  };
+  const Input inputs[] = {
+      {"synchronet_remote", "door.sys", "/FS"},
+      {"synchronet_local", "door.sys", "/fs"},
+      {"synchronet_remote", "door32.sys", "/F3"},
+      {"synchronet_local", "door32.sys", "-F3"},
+      {"synchronet_remote", "callinfo.bbs", "/FC"},
+      {"synchronet_local", "callinfo.bbs", "/Fc"},
+      {"mystic_remote", "door32.sys", "/F3", "dorinfo3.def"},
+      {"mystic_local", "door32.sys", "/F3"},
+      {"mystic_remote", "dorinfo1.def", "/FD"},
+      {"mystic_local", "dorinfo1.def", "/FD"},
+      // /FW is CHAIN.TXT, read as without it.
+      {"wwiv5_remote", "chain.txt", "/FW"},
+  };
+  const std::pair<const char*, const char*> outputs[] = {{"/W", "chain.txt"},
+                                                         {"/C", "callinfo.bbs"},
+                                                         {"/D", "dorinfo1.def"},
+                                                         {"/S", "door.sys"},
+                                                         {"/3", "door32.sys"}};
+  std::vector<ReadCase> cases;
+  for (const Input& in : inputs) {
+    for (const auto& [sw, name] : outputs) {
+      const char* written = std::string_view(sw) == "/D" ? in.dorinfo : name;
+      cases.push_back({in.fixture, in.file, {in.from, sw}, written, written});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ReadRun, ::testing::ValuesIn(every_kind_to_every_kind()));
+
+// The same kind in and out keeps what the run does not change; the switches that change a line.
+INSTANTIATE_TEST_SUITE_P(
+    SameKind, ReadRun,
+    ::testing::Values(
+        ReadCase{"synchronet_remote", "door.sys", {"/FS", "/S", "/N2"}, "door.sys", "door.sys-node2"},
+        ReadCase{"synchronet_remote", "door.sys", {"/FS", "/S", "/X", "/A"}, "door.sys",
+                 "door.sys-alias-ansi"},
+        ReadCase{"synchronet_remote", "door32.sys", {"/F3", "/3", "/N2"}, "door32.sys",
+                 "door32.sys-node2"},
+        ReadCase{"synchronet_remote", "callinfo.bbs", {"/FC", "/C", "/K"}, "callinfo.bbs",
+                 "callinfo.bbs-kit"},
+        ReadCase{"synchronet_local", "callinfo.bbs", {"/FC", "/C", "/K"}, "callinfo.bbs",
+                 "callinfo.bbs-kit"},
+        ReadCase{"mystic_remote", "dorinfo1.def", {"/FD", "/D", "/K"}, "dorinfo1.def",
+                 "dorinfo1.def-kit"},
+        ReadCase{"mystic_local", "dorinfo1.def", {"/FD", "/D", "/X"}, "dorinfo1.def",
+                 "dorinfo1.def-alias"},
+        // The node of the input names the node of the output; /N overrides it.
+        ReadCase{"mystic_remote", "door32.sys", {"/F3", "/D", "/N12"}, "dorinfoC.def",
+                 "dorinfoC.def"},
+        ReadCase{"mystic_remote", "door32.sys", {"/F3", "/S", "/N7", "/K"}, "door.sys",
+                 "door.sys-node7-kit"},
+        // The names: the alias where the input labels one, the door-kit CHAIN.TXT.
+        ReadCase{"synchronet_remote", "door.sys", {"/FS", "/W", "/X"}, "chain.txt",
+                 "chain.txt-alias"},
+        ReadCase{"synchronet_remote", "door.sys", {"/FS", "/W", "/K"}, "chain.txt",
+                 "chain.txt-kit"},
+        ReadCase{"synchronet_local", "door32.sys", {"/F3", "/W", "/K", "/X"}, "chain.txt",
+                 "chain.txt-kit-alias"}));
+
 TEST_F(Program, AnsiModeFromTheSwitchOrTheEnvironmentStatesColour) {
   copy_chain("wwiv5_local", ".", "CHAIN.TXT");  // its caller does not use ANSI
   RunResult r = run({"/D"});

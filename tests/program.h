@@ -77,10 +77,14 @@ class Program : public ::testing::Test {
   // Copies a fixture's CHAIN.TXT into `sub` of the run's directory, under `name`.
   void copy_chain(const std::string& fixture, const std::string& sub,
                   const std::string& name = "CHAIN.TXT") {
+    copy_input(fixture, "chain.txt", sub, name);
+  }
+  // Copies the drop file `file` of a fixture into `sub` of the run's directory, under `name`.
+  void copy_input(const std::string& fixture, const std::string& file, const std::string& sub,
+                  const std::string& name) {
     fs::create_directories(dir_ / sub);
-    for (const auto& e : fs::directory_iterator(kFixtures / fixture)) {
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir_ / sub / name);
-    }
+    fs::copy_file(kFixtures / fixture / file, dir_ / sub / name,
+                  fs::copy_options::overwrite_existing);
   }
   fs::path path(const std::string& sub) const { return dir_ / sub; }
 
