@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -125,6 +126,33 @@ TEST_F(Attacker, AnotherUsersLinkIsNotFollowedByRoot) {
               (Names{"callinfo.bbs", "chain.txt", "door.sys", "dorinfo1.def"}));
   }
   EXPECT_EQ(read_file(path("victim.conf")), "precious\n");
+}
+
+// The input of every kind: another user's link to a root secret is not read.
+TEST_F(Attacker, AnotherUsersLinkIsNotReadAsAnyKind) {
+  fs::create_directory(path("sticky"));
+  fs::permissions(path("sticky"), fs::perms(01777));
+  fs::create_directory(path("evil"));
+  attacker_owns(path("evil"));
+  fs::create_directory(path("out"));
+  for (auto [kind, name, fixture] :
+       {std::tuple{"/FS", "door.sys", "synchronet_remote"},
+        {"/F3", "door32.sys", "synchronet_remote"},
+        {"/FC", "callinfo.bbs", "synchronet_remote"},
+        {"/FD", "dorinfo1.def", "mystic_remote"}}) {
+    const fs::path secret = path("secret") / name;
+    fs::create_directories(secret.parent_path());
+    fs::copy_file(kFixtures / fixture / name, secret, fs::copy_options::overwrite_existing);
+    ::chmod(secret.c_str(), 0600);
+    for (const char* node : {"sticky", "evil"}) {
+      SCOPED_TRACE(std::string(node) + "/" + name);
+      attacker_runs("/bin/ln", {"-sf", secret.string(), std::string(node) + "/" + name});
+      const RunResult r = convert({kind, "/W", "/X", std::string("/I") + node, "/Oout"});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "Can't Open '" + std::string(node) + "/" + name + "'!\n");
+      EXPECT_TRUE(fs::is_empty(path("out")));
+    }
+  }
 }
 
 TEST_F(Attacker, TheLinksOwnerRunningTheProgramFollowsIt) {
@@ -397,6 +425,22 @@ TEST_F(HardLinksUnprotected, ASecondLinkIsNeitherReadNorFollowed) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Could not open 'node/dorinfo1.def'!\n");
   EXPECT_EQ(read_file(path("victim.conf")), "precious\n");
+  // Every other input kind likewise.
+  for (auto [kind, name, fixture] :
+       {std::tuple{"/FS", "door.sys", "synchronet_remote"},
+        {"/F3", "door32.sys", "synchronet_remote"},
+        {"/FC", "callinfo.bbs", "synchronet_remote"},
+        {"/FD", "dorinfo1.def", "mystic_remote"}}) {
+    const std::string secret = std::string("secret.") + name;
+    fs::copy_file(kFixtures / fixture / name, path(secret));
+    ::chmod(path(secret).c_str(), 0600);
+    fs::remove(path("node") / name);
+    attacker_runs("/bin/ln", {"-P", secret, std::string("node/") + name});
+    r = convert({kind, "/W", "/X", "/Inode", "/Oout"});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err, "Can't Open 'node/" + std::string(name) + "'!\n");
+    EXPECT_TRUE(fs::is_empty(path("out")));
+  }
 }
 
 TEST_F(Attacker, AReadOnlyFileIsNotReplacedByItsOwnerButByRoot) {

@@ -1,0 +1,209 @@
+// End-to-end: every input kind under the bad input the CHAIN.TXT reader is tested with. Each is
+// found, bounded and refused the same way, and a message names the kind and the file tried.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "chain_lines.h"
+#include "program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::chain_lines;
+using testing_support::join_lines;
+using testing_support::kFixtures;
+using testing_support::names_in;
+using testing_support::Program;
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::write_file;
+using Names = std::vector<std::string>;
+
+struct Kind {
+  const char* name;
+  std::vector<std::string> args;  // the switches that read it
+  const char* file;               // the name the program looks for
+  const char* title;              // the kind in messages
+  int fewest;                     // the fewest lines accepted
+  std::string text;               // a whole file of the kind, CR LF line ends
+};
+
+void PrintTo(const Kind& k, std::ostream* os) {
+  *os << k.name;
+}
+
+std::vector<Kind> kinds() {
+  return {
+      {"chain", {"/FW"}, "chain.txt", "CHAIN.TXT", 30, join_lines(chain_lines(), "\r\n")},
+      {"doorsys", {"/FS"}, "door.sys", "DOOR.SYS", 20,
+       read_file(kFixtures / "synchronet_remote/door.sys")},
+      {"door32", {"/F3"}, "door32.sys", "DOOR32.SYS", 10,
+       read_file(kFixtures / "synchronet_remote/door32.sys")},
+      {"callinfo", {"/FC"}, "callinfo.bbs", "CALLINFO.BBS", 31,
+       read_file(kFixtures / "synchronet_remote/callinfo.bbs")},
+      {"dorinfo", {"/FD"}, "dorinfo1.def", "DORINFO1.DEF", 12,
+       read_file(kFixtures / "mystic_remote/dorinfo1.def")},
+      // The node names the DORINFO file read, and the kind in messages.
+      {"dorinfoNode10", {"/FD", "/N10"}, "dorinfoA.def", "DORINFOA.DEF", 12,
+       read_file(kFixtures / "mystic_remote/dorinfo1.def")},
+  };
+}
+
+// The first `count` lines of a text with CR LF line ends.
+std::string first_lines(const std::string& text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < count; ++i) end = text.find("\r\n", end) + 2;
+  return text.substr(0, end);
+}
+
+std::string lines_message(const Kind& k, std::size_t n) {
+  return "Not a " + std::string(k.title) + ": '" + k.file + "' has only " + std::to_string(n) +
+         (n == 1 ? " line!\n" : " lines!\n");
+}
+
+class EveryKind : public Program, public ::testing::WithParamInterface<Kind> {
+ protected:
+  RunResult convert(std::vector<std::string> extra = {}, int timeout = 10) {
+    RunOptions options;
+    options.args = GetParam().args;
+    options.args.push_back("/W");
+    options.args.insert(options.args.end(), extra.begin(), extra.end());
+    options.timeout_seconds = timeout;
+    return run_with(options);
+  }
+};
+
+TEST_P(EveryKind, AWholeFileIsRead) {
+  const Kind& k = GetParam();
+  write_file(path(k.file), k.text);
+  fs::create_directory(path("out"));
+  const RunResult r = convert({"/Oout/"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(names_in(path("out")), Names{"chain.txt"});
+  // More lines than the layout has are fine.
+  write_file(path(k.file), k.text + "extra\r\nlines\r\n");
+  EXPECT_EQ(convert({"/Oout/"}).status, 0);
+}
+
+TEST_P(EveryKind, TooFewLinesAreRefused) {
+  const Kind& k = GetParam();
+  const auto fewer = static_cast<std::size_t>(k.fewest - 1);
+  struct Case {
+    std::string bytes;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"\n", 1},
+      {"\r\n", 1},
+      {"\x1A" + k.text, 0},
+      {first_lines(k.text, fewer), fewer},
+      {first_lines(k.text, fewer) + "\x1A" + k.text, fewer},
+      {std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       1},
+  };
+  for (const Case& c : cases) {
+    write_file(path(k.file), c.bytes);
+    const RunResult r = convert();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");  // a refused file does not switch ANSI mode on
+    EXPECT_EQ(r.err, lines_message(k, c.lines));
+    EXPECT_EQ(names_in(dir_.path()), Names{k.file});
+  }
+  // The text's own line ends: bare carriage returns make one line.
+  std::string cr = k.text;
+  for (std::size_t i; (i = cr.find("\r\n")) != std::string::npos;) cr.erase(i + 1, 1);
+  write_file(path(k.file), cr);
+  EXPECT_EQ(convert().err, lines_message(k, 1));
+}
+
+TEST_P(EveryKind, Utf16IsRefused) {
+  const Kind& k = GetParam();
+  std::string wide;
+  for (char c : k.text) wide += std::string{c, '\0'};
+  for (const std::string& bytes : {"\xFF\xFE" + wide, wide}) {
+    write_file(path(k.file), bytes);
+    const RunResult r = convert();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Not a " + std::string(k.title) + ": '" + k.file + "' is UTF-16 text!\n");
+    EXPECT_EQ(names_in(dir_.path()), Names{k.file});
+  }
+}
+
+TEST_P(EveryKind, AHugeLineOrAHoleEndsTheReadingAtTheBound) {
+  const Kind& k = GetParam();
+  const auto head_lines = static_cast<std::size_t>(k.fewest - 2);
+  {
+    std::ofstream out(path(k.file), std::ios::binary);
+    out << first_lines(k.text, head_lines);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) out << block;
+    out << "\r\n" << k.text;
+  }
+  RunResult r = convert({}, 5);
+  EXPECT_EQ(r.status, 1);
+  // The line cut at the bound counts; nothing after it is read.
+  EXPECT_EQ(r.err, lines_message(k, head_lines + 1));
+
+  {
+    std::ofstream out(path(k.file), std::ios::binary | std::ios::trunc);
+    out.seekp(20'000'000'000LL);
+    out << k.text;  // the lines lie after 20 GB of hole
+  }
+  if (fs::file_size(path(k.file)) < 20'000'000'000ULL) GTEST_SKIP() << "no sparse files";
+  const auto start = std::chrono::steady_clock::now();
+  r = convert({}, 5);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  EXPECT_EQ(r.err, lines_message(k, 1));
+  EXPECT_EQ(names_in(dir_.path()), Names{k.file});
+}
+
+TEST_P(EveryKind, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
+  const Kind& k = GetParam();
+  fs::create_directory(path("fifo"));
+  ASSERT_EQ(::mkfifo((path("fifo") / k.file).c_str(), 0600), 0);
+  fs::create_directory(path("zero"));
+  fs::create_symlink("/dev/zero", path("zero") / testing_support::upper(k.file));
+  fs::create_directories(path("dir") / k.file);
+  for (const std::string& file : {std::string("fifo/") + k.file,
+                                  "zero/" + testing_support::upper(k.file),
+                                  std::string("dir/") + k.file}) {
+    const RunResult r = convert({"/I" + fs::path(file).parent_path().string()});
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.err, "Can't Open '" + file + "'!\n");
+  }
+  const RunResult r = convert({"/Inowhere"});
+  EXPECT_EQ(r.err, "Can't Open 'nowhere/" + std::string(k.file) + "'!\n");
+  EXPECT_EQ(names_in(dir_.path()), (Names{"dir", "fifo", "zero"}));
+}
+
+// A read that fails part-way is never taken for the end of the file.
+TEST_P(EveryKind, AReadErrorIsNotTheEndOfTheFile) {
+  if (!testing_support::strace_works()) GTEST_SKIP() << "strace cannot trace here";
+  if (!CHAINCONV_STATIC_BINARY) GTEST_SKIP() << "the dynamic loader's own reads would fail first";
+  const Kind& k = GetParam();
+  // A first line wider than the first read, so the file takes several.
+  write_file(path(k.file), std::string(40000, '1') + k.text);
+  RunOptions options;
+  options.args = GetParam().args;
+  options.args.push_back("/W");
+  options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", "inject=read:error=EIO:when=2+"};
+  const RunResult r = run_with(options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open '" + std::string(k.file) + "'!\n");
+  EXPECT_EQ(names_in(dir_.path()), Names{k.file});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kinds()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
