@@ -1,0 +1,303 @@
+// Reading the other layouts: each line's rule through read_layout, from the lines alone.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chain_lines.h"
+#include "doorutil/drop_file.h"
+
+namespace doorutil {
+namespace {
+
+// A plain remote session in each layout, 1-based line numbers as keys for replacements.
+std::vector<std::string> base(Layout layout) {
+  switch (layout) {
+    case Layout::kChain:
+      return testing_support::chain_lines();
+    case Layout::kDoorSys:
+      return {"COM2:",    "19200",    "8",        "4",     "38400",    "Y",        "N",
+              "N",        "N",        "Ann Lee",  "Here",  "555-0100", "555-0101", "PW",
+              "40",       "3",        "12/01/26", "1800",  "30",       "GR",       "24",
+              "N",        "1",        "1",        "12/31/99", "9",     "Z",        "5",
+              "6",        "0",        "999",      "03/14/85", "D:\\DATA", "D:\\GF", "Sy Sop",
+              "Annie",    "00:00",    "Y",        "N",     "N",        "7",        "0",
+              "12/01/26", "09:30",    "00:00",    "99",    "0",        "100",      "200",
+              "",         "0",        "0"};
+    case Layout::kDoor32:
+      return {"2", "1234", "19200", "Board 1.0", "9", "Ann Lee", "Annie", "40", "30", "1", "4"};
+    case Layout::kDorinfo:
+      return {"The Board", "Sy",   "Sop",  "COM2", "38400 BAUD,N,8,1", "0",
+              "ANN",       "LEE",  "Here", "1",    "40",               "30"};
+    case Layout::kCallinfo:
+      return {"ANN LEE", "0",     "Here", "40",       "30",     "COLOR",    "PW",  "9",
+              "0",       "0",     "0",    "ABCDE",    "0",      "0",        "0",   "0",
+              "555-0100", "12/01/26 00:01", "NOVICE", "Z", "12/01/26", "1", "132", "1",
+              "5",       "6",     "E71",  "REMOTE",   "COM2",   "41",       "38400"};
+  }
+  return {};
+}
+
+LayoutRead read(Layout layout, const std::map<int, std::string>& changes = {},
+                std::size_t lines = 0) {
+  std::vector<std::string> text = base(layout);
+  for (const auto& [line, value] : changes) text.at(static_cast<std::size_t>(line - 1)) = value;
+  if (lines > 0) text.resize(lines);
+  return read_layout(layout, text, Date{2026, 12, 22});
+}
+
+struct Case {
+  const char* what;
+  Layout layout;
+  std::map<int, std::string> lines;
+  std::string (*get)(const LayoutRead&);
+  std::string expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+std::string local(const LayoutRead& r) {
+  return r.record.sysbaud == "KB" && r.record.syscomport == "KB" && r.record.userremote == "0"
+             ? "local"
+             : "remote COM" + r.record.syscomport + " remote line " + r.record.userremote;
+}
+std::string speeds(const LayoutRead& r) {
+  return r.record.sysbaud + "/" + r.record.comspeed;
+}
+std::string names(const LayoutRead& r) {
+  return r.record.useralias + "|" + r.record.userrealname;
+}
+std::string sysop(const LayoutRead& r) {
+  return r.record.syssysop;
+}
+std::string ansi(const LayoutRead& r) {
+  return std::string(r.caller_ansi ? "ansi" : "plain") + " line 14 " + r.record.useransi;
+}
+std::string seconds(const LayoutRead& r) {
+  return r.record.userseconds;
+}
+std::string age(const LayoutRead& r) {
+  return r.record.userage;
+}
+std::string logon(const LayoutRead& r) {
+  return r.record.timefrommid;
+}
+std::string parity(const LayoutRead& r) {
+  return r.record.userparity;
+}
+std::string node(const LayoutRead& r) {
+  return std::to_string(r.node);
+}
+std::string uploads(const LayoutRead& r) {
+  return r.record.usernumupload;
+}
+
+class Reads : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Reads, TheLineByItsRule) {
+  const Case& c = GetParam();
+  EXPECT_EQ(c.get(read(c.layout, c.lines)), c.expected);
+}
+
+using L = Layout;
+INSTANTIATE_TEST_SUITE_P(
+    Local, Reads,
+    ::testing::Values(
+        Case{"doorsys COM0:", L::kDoorSys, {{1, "COM0:"}}, local, "local"},
+        Case{"doorsys com0", L::kDoorSys, {{1, "com0"}}, local, "local"},
+        Case{"doorsys 0", L::kDoorSys, {{1, "0"}}, local, "local"},
+        Case{"doorsys trailing space", L::kDoorSys, {{1, "COM0: "}}, local, "local"},
+        Case{"doorsys COM2:", L::kDoorSys, {}, local, "remote COM2 remote line 1"},
+        Case{"doorsys COM10:", L::kDoorSys, {{1, "COM10:"}}, local, "remote COM10 remote line 1"},
+        Case{"doorsys bare 3", L::kDoorSys, {{1, "3"}}, local, "remote COM3 remote line 1"},
+        Case{"door32 type 0 speed 0", L::kDoor32, {{1, "0"}, {3, "0"}}, local, "local"},
+        Case{"door32 type 0 with a speed", L::kDoor32, {{1, "0"}}, local,
+             "remote COM1 remote line 1"},
+        Case{"door32 telnet speed 0", L::kDoor32, {{3, "0"}}, local, "remote COM1 remote line 1"},
+        Case{"dorinfo COM0", L::kDorinfo, {{4, "COM0"}}, local, "local"},
+        Case{"dorinfo com0", L::kDorinfo, {{4, "com0"}}, local, "local"},
+        Case{"dorinfo COM2", L::kDorinfo, {}, local, "remote COM2 remote line 1"},
+        Case{"callinfo LOCAL", L::kCallinfo, {{28, "LOCAL"}}, local, "local"},
+        Case{"callinfo local", L::kCallinfo, {{28, "local"}}, local, "local"},
+        Case{"callinfo REMOTE COM3", L::kCallinfo, {{29, "COM3"}}, local,
+             "remote COM3 remote line 1"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, Reads,
+    ::testing::Values(
+        Case{"doorsys both", L::kDoorSys, {}, speeds, "19200/38400"},
+        Case{"doorsys connect 0", L::kDoorSys, {{2, "0"}}, speeds, "38400/38400"},
+        Case{"doorsys port 0", L::kDoorSys, {{5, "0"}}, speeds, "19200/19200"},
+        Case{"doorsys negative port", L::kDoorSys, {{5, "-1"}}, speeds, "19200/19200"},
+        Case{"doorsys none", L::kDoorSys, {{2, "0"}, {5, ""}}, speeds, "38400/38400"},
+        Case{"door32 connect only", L::kDoor32, {{3, "57600"}}, speeds, "57600/57600"},
+        Case{"dorinfo port only", L::kDorinfo, {{5, "2400 BAUD,N,8,1"}}, speeds, "2400/2400"},
+        Case{"callinfo port only", L::kCallinfo, {{31, "0"}}, speeds, "38400/38400"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Reads,
+    ::testing::Values(
+        Case{"doorsys labels", L::kDoorSys, {{10, "Ann Lee  "}, {36, "Annie "}}, names,
+             "Annie|Ann Lee"},
+        Case{"door32 labels", L::kDoor32, {{6, "Ann Lee "}}, names, "Annie|Ann Lee"},
+        Case{"callinfo one name", L::kCallinfo, {{1, "ANN LEE   "}}, names, "ANN LEE|ANN LEE"},
+        Case{"dorinfo joined", L::kDorinfo, {}, names, "ANN LEE|ANN LEE"},
+        Case{"dorinfo single space", L::kDorinfo, {{7, "ANN LEE  "}, {8, " "}}, names,
+             "ANN LEE|ANN LEE"},
+        Case{"dorinfo empty", L::kDorinfo, {{8, ""}}, names, "ANN|ANN"},
+        Case{"dorinfo padded halves", L::kDorinfo, {{7, "ANN  "}, {8, "LEE  "}}, names,
+             "ANN LEE|ANN LEE"},
+        Case{"dorinfo sysop", L::kDorinfo, {}, sysop, "Sy Sop"},
+        Case{"dorinfo sysop single space", L::kDorinfo, {{3, " "}}, sysop, "Sy"},
+        Case{"chain exact", L::kChain, {{2, " Bob  "}}, names, " Bob  |Robert Smith"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Ansi, Reads,
+    ::testing::Values(Case{"doorsys GR", L::kDoorSys, {}, ansi, "ansi line 14 1"},
+                      Case{"doorsys rip", L::kDoorSys, {{20, "rip"}}, ansi, "ansi line 14 1"},
+                      Case{"doorsys NG", L::kDoorSys, {{20, "NG"}}, ansi, "plain line 14 0"},
+                      Case{"doorsys GRX", L::kDoorSys, {{20, "GRX"}}, ansi, "plain line 14 0"},
+                      Case{"door32 0", L::kDoor32, {{10, "0"}}, ansi, "plain line 14 0"},
+                      Case{"door32 2", L::kDoor32, {{10, "2"}}, ansi, "ansi line 14 1"},
+                      Case{"dorinfo 0", L::kDorinfo, {{10, "0"}}, ansi, "plain line 14 0"},
+                      Case{"dorinfo 1", L::kDorinfo, {}, ansi, "ansi line 14 1"},
+                      Case{"callinfo color", L::kCallinfo, {{6, "color"}}, ansi, "ansi line 14 1"},
+                      Case{"callinfo MONO", L::kCallinfo, {{6, "MONO"}}, ansi, "plain line 14 0"},
+                      Case{"chain 1", L::kChain, {{14, "1"}}, ansi, "ansi line 14 1"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeLeft, Reads,
+    ::testing::Values(
+        Case{"doorsys seconds", L::kDoorSys, {}, seconds, "1800"},
+        Case{"doorsys minutes when seconds 0", L::kDoorSys, {{18, "0"}}, seconds, "1800"},
+        Case{"doorsys minutes when seconds empty", L::kDoorSys, {{18, ""}, {19, "10"}}, seconds,
+             "600"},
+        Case{"doorsys junk seconds", L::kDoorSys, {{18, "x"}, {19, "5"}}, seconds, "300"},
+        Case{"doorsys seconds win", L::kDoorSys, {{18, "61"}, {19, "5"}}, seconds, "61"},
+        Case{"door32 minutes", L::kDoor32, {{9, "45"}}, seconds, "2700"},
+        Case{"door32 negative", L::kDoor32, {{9, "-5"}}, seconds, "-300"},
+        Case{"door32 huge", L::kDoor32, {{9, "999999999999999999999"}}, seconds,
+             "9223372036854775800"},
+        Case{"dorinfo minutes", L::kDorinfo, {}, seconds, "1800"},
+        Case{"callinfo minutes", L::kCallinfo, {{5, " 7 min"}}, seconds, "420"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+// On 2026-12-22.
+INSTANTIATE_TEST_SUITE_P(
+    BirthDate, Reads,
+    ::testing::Values(Case{"two digits", L::kDoorSys, {}, age, "41"},
+                      Case{"birthday today", L::kDoorSys, {{32, "12/22/00"}}, age, "26"},
+                      Case{"birthday tomorrow", L::kDoorSys, {{32, "12/23/00"}}, age, "25"},
+                      Case{"no date", L::kDoorSys, {{32, "01/01/00"}}, age, ""},
+                      Case{"no such day", L::kDoorSys, {{32, "02/30/90"}}, age, ""},
+                      Case{"no such month", L::kDoorSys, {{32, "13/01/90"}}, age, ""},
+                      Case{"day 0", L::kDoorSys, {{32, "05/00/90"}}, age, ""},
+                      Case{"born today", L::kDoorSys, {{32, "12/22/26"}}, age, "0"},
+                      Case{"this year, later", L::kDoorSys, {{32, "12/23/26"}}, age, ""},
+                      Case{"later two digits are 1900s", L::kDoorSys, {{32, "12/23/27"}}, age,
+                           "98"},
+                      Case{"three digits", L::kDoorSys, {{32, "03/14/085"}}, age, "41"},
+                      Case{"three digits 2000s", L::kDoorSys, {{32, "03/14/105"}}, age, "21"},
+                      Case{"four digits", L::kDoorSys, {{32, "03/14/1985"}}, age, "41"},
+                      Case{"one-digit month", L::kDoorSys, {{32, "3/14/85"}}, age, ""},
+                      Case{"leap day", L::kDoorSys, {{32, "02/29/24"}}, age, "2"},
+                      Case{"not a leap year", L::kDoorSys, {{32, "02/29/23"}}, age, ""},
+                      Case{"junk", L::kDoorSys, {{32, "yesterday"}}, age, ""},
+                      Case{"callinfo age", L::kCallinfo, {{30, " 41 "}}, age, "41"},
+                      Case{"callinfo empty age", L::kCallinfo, {{30, ""}}, age, ""}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Others, Reads,
+    ::testing::Values(Case{"logon", L::kDoorSys, {}, logon, "34200"},
+                      Case{"midnight", L::kDoorSys, {{44, "00:00"}}, logon, "0"},
+                      Case{"last minute", L::kDoorSys, {{44, "23:59"}}, logon, "86340"},
+                      Case{"hour 24", L::kDoorSys, {{44, "24:00"}}, logon, ""},
+                      Case{"minute 60", L::kDoorSys, {{44, "12:60"}}, logon, ""},
+                      Case{"one-digit hour", L::kDoorSys, {{44, "9:30"}}, logon, ""},
+                      Case{"dorinfo parity", L::kDorinfo, {}, parity, "N81"},
+                      Case{"dorinfo parity case-blind", L::kDorinfo,
+                           {{5, "9600 baud,E,7,1"}}, parity, "E71"},
+                      Case{"dorinfo no parity", L::kDorinfo, {{5, "9600"}}, parity, "8N1"},
+                      Case{"callinfo parity", L::kCallinfo, {}, parity, "E71"},
+                      Case{"doorsys no parity", L::kDoorSys, {}, parity, "8N1"},
+                      Case{"doorsys node", L::kDoorSys, {}, node, "4"},
+                      Case{"doorsys node 999", L::kDoorSys, {{4, "999"}}, node, "999"},
+                      Case{"doorsys node 1000", L::kDoorSys, {{4, "1000"}}, node, "0"},
+                      Case{"doorsys node 0", L::kDoorSys, {{4, "0"}}, node, "0"},
+                      Case{"door32 node", L::kDoor32, {}, node, "4"},
+                      Case{"chain has no node", L::kChain, {}, node, "0"},
+                      Case{"number", L::kDoorSys, {{28, " 12 files "}}, uploads, "12"},
+                      Case{"empty number", L::kDoorSys, {{28, ""}}, uploads, ""},
+                      Case{"junk number", L::kDoorSys, {{28, "many"}}, uploads, "0"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+// What a file lacks, by its layout or by ending early, is written as from an empty CHAIN.TXT
+// line, with the few defaults a board that does not know it would write.
+TEST(Lacking, ShortFilesAndLinesNoLayoutCarries) {
+  const LayoutRead door = read(Layout::kDoorSys, {}, 20);
+  EXPECT_EQ(door.record.useralias, "");
+  EXPECT_EQ(door.record.userrealname, "Ann Lee");
+  EXPECT_EQ(door.record.syssysop, "");
+  EXPECT_EQ(door.record.userage, "");
+  EXPECT_EQ(door.record.userparity, "8N1");
+  EXPECT_EQ(door.record.usercolums, "80");
+  EXPECT_EQ(door.record.userwidth, "");
+  EXPECT_EQ(door.record.sysname, "");
+  const LayoutRead d32 = read(Layout::kDoor32, {}, 10);
+  EXPECT_EQ(d32.node, 0);
+  for (const LayoutRead& r : {door, d32, read(Layout::kCallinfo), read(Layout::kDorinfo)}) {
+    EXPECT_EQ(r.record.usercosys, "0");
+    EXPECT_EQ(r.record.usersysop, "0");
+    EXPECT_EQ(r.record.timeon, "0");
+    EXPECT_EQ(r.record.userremote, "1");
+    for (auto field : {&ChainRecord::usercallsign, &ChainRecord::usersex, &ChainRecord::usergold,
+                       &ChainRecord::syslog, &ChainRecord::netsysnum}) {
+      EXPECT_EQ(r.record.*field, "");
+    }
+  }
+  // Columns come from CALLINFO line 23 only; a present but empty line is carried as empty.
+  EXPECT_EQ(read(Layout::kCallinfo).record.usercolums, "132");
+  EXPECT_EQ(read(Layout::kCallinfo, {{27, ""}}).record.userparity, "");
+  // DOOR32.SYS's own lines, as read.
+  const LayoutRead own = read(Layout::kDoor32, {{4, "Board 1.0  "}});
+  EXPECT_EQ(own.record.commtype, "2");
+  EXPECT_EQ(own.record.commhandle, "1234");
+  EXPECT_EQ(own.record.bbssoftware, "Board 1.0");
+  // CHAIN.TXT's own defaults stay as the lines say.
+  EXPECT_EQ(read(Layout::kChain).record.userparity, "N81");
+  EXPECT_EQ(read(Layout::kChain, {{9, ""}}).record.usercolums, "");
+}
+
+TEST(LayoutTable, NamesAndValueLines) {
+  EXPECT_EQ(layout_name(Layout::kDorinfo, 10), "DORINFOA.DEF");
+  EXPECT_EQ(layout_name(Layout::kDoor32, 5), "DOOR32.SYS");
+  EXPECT_EQ(line_name(Layout::kDoorSys, 25), "subscription expires");
+  EXPECT_EQ(line_name(Layout::kDoorSys, 41), "default colour");
+  EXPECT_EQ(line_name(Layout::kChain, 24), "logon time");
+  EXPECT_EQ(line_name(Layout::kChain, 33), "");
+  for (auto [layout, lines, fewest] : {std::tuple{Layout::kChain, 32, 30},
+                                       {Layout::kCallinfo, 31, 31},
+                                       {Layout::kDorinfo, 12, 12},
+                                       {Layout::kDoorSys, 52, 20},
+                                       {Layout::kDoor32, 11, 10}}) {
+    EXPECT_EQ(layout_lines(layout), lines);
+    EXPECT_EQ(fewest_lines(layout), fewest);
+    for (int n = 1; n <= lines; ++n) EXPECT_FALSE(line_name(layout, n).empty()) << n;
+  }
+  EXPECT_EQ(value_line(Layout::kDoorSys, Value::kCity), 11);
+  EXPECT_EQ(value_line(Layout::kCallinfo, Value::kPassword), 7);
+  EXPECT_EQ(value_line(Layout::kDorinfo, Value::kSysopName), 2);
+  EXPECT_EQ(value_line(Layout::kChain, Value::kCity), std::nullopt);
+  EXPECT_EQ(value_line(Layout::kDoor32, Value::kBoardName), std::nullopt);
+}
+
+}  // namespace
+}  // namespace doorutil
