@@ -381,6 +381,96 @@ TEST_F(Program, SettingsReplaceThePlaceholders) {
   EXPECT_NE(read_file(path("dorinfo1.def")).find("\r\n \r\n\r\n1\r\n"), std::string::npos);
 }
 
+// A setting fills only a value the output has a line for and the input lacks, and only such a
+// setting is read: one the run does not need cannot stop it.
+TEST_F(Program, SettingsFillOnlyWhatTheInputLacks) {
+  const std::vector<std::string> env = {
+      "CHAINCONV_PASSWORD=OPEN", "CHAINCONV_PHONE=+1-503", "CHAINCONV_CITY=Portland",
+      "CHAINCONV_BOARD=Rose BBS", "CHAINCONV_SYSOP=Rosa"};
+  const std::vector<std::string> bad = {
+      "CHAINCONV_PASSWORD=a\rb", "CHAINCONV_PHONE=a\rb", "CHAINCONV_CITY=a\rb",
+      "CHAINCONV_BOARD=a\rb", "CHAINCONV_SYSOP=a\rb"};
+  // DOOR.SYS carries city, phone and password, and no board name.
+  copy_input("synchronet_remote", "door.sys", ".", "DOOR.SYS");
+  ASSERT_EQ(run({"/FS", "/C"}, bad).status, 0);
+  EXPECT_EQ(read_file(path("callinfo.bbs")),
+            read_file(kFixtures / "synchronet_remote/expected/from-door.sys/callinfo.bbs"));
+  ASSERT_EQ(run({"/FS", "/D"}, env).status, 0);
+  auto dorinfo = split_dos(read_file(path("dorinfo1.def")));
+  EXPECT_EQ(dorinfo.at(0), "Rose BBS");
+  EXPECT_EQ(dorinfo.at(1), "Sysop McKay");
+  EXPECT_EQ(dorinfo.at(8), "Anytown, QC");
+  // DOOR32.SYS carries none of them.
+  copy_input("synchronet_remote", "door32.sys", ".", "DOOR32.SYS");
+  ASSERT_EQ(run({"/F3", "/S"}, env).status, 0);
+  const auto door = split_dos(read_file(path("door.sys")));
+  EXPECT_EQ(door.at(10), "Portland");
+  EXPECT_EQ(door.at(11), "+1-503");
+  EXPECT_EQ(door.at(12), "+1-503");
+  EXPECT_EQ(door.at(13), "OPEN");
+  EXPECT_EQ(door.at(34), "Rosa");
+  ASSERT_EQ(run({"/F3", "/W"}, env).status, 0);
+  const auto chain = split_dos(read_file(path("chain.txt")));
+  EXPECT_EQ(chain.at(21), "Rose BBS");
+  EXPECT_EQ(chain.at(22), "Rosa");
+  // DOOR32.SYS's own layout has no line for any of them.
+  EXPECT_EQ(run({"/F3", "/3"}, bad).status, 0);
+  // The first one needed that is bad ends the run, after the input is read: its caller asked
+  // for ANSI, so the message comes in ANSI form.
+  for (auto [kind, setting] : {std::pair{"/W", "CHAINCONV_BOARD"},
+                               {"/S", "CHAINCONV_CITY"},
+                               {"/C", "CHAINCONV_CITY"},
+                               {"/D", "CHAINCONV_CITY"}}) {
+    fs::remove(path("dorinfo1.def"));
+    const RunResult r = run({"/F3", kind}, bad);
+    EXPECT_EQ(r.status, 1) << kind;
+    EXPECT_EQ(r.out, "\x1B[0;31m" + std::string(setting) +
+                         " must not contain control characters!\x1B[0m")
+        << kind;
+  }
+  EXPECT_FALSE(fs::exists(path("dorinfo1.def")));
+  EXPECT_EQ(run({"/FS", "/S", "/Inowhere"}, bad).err, "Can't Open 'nowhere/door.sys'!\n");
+  // A DOOR.SYS that ends before its sysop line lacks the sysop.
+  const auto lines = split_dos(read_file(kFixtures / "synchronet_remote/door.sys"));
+  write_file(path("short/door.sys"),
+             testing_support::join_lines({lines.begin(), lines.begin() + 34}, "\r\n"));
+  ASSERT_EQ(run({"/FS", "/W", "/Ishort", "/Oshort"}, env).status, 0);
+  EXPECT_EQ(split_dos(read_file(path("short/chain.txt"))).at(22), "Rosa");
+  // CHAIN.TXT input: the board and sysop settings are never read, the others before the file.
+  copy_chain("dos_board", ".");
+  EXPECT_EQ(run({"/W"}, bad).status, 0);
+  EXPECT_EQ(run({"/C", "/Inowhere"}, {"CHAINCONV_CITY=a\rb"}).err,
+            "CHAINCONV_CITY must not contain control characters!\n");
+}
+
+TEST_F(Program, ABadInputKindEndsTheRunAtOnce) {
+  copy_chain("dos_board", ".");
+  for (const char* bad : {"/F", "/FX", "-f1"}) {
+    RunResult r = run({"/C", bad, "/H"});
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Input Door Type must be one of W, C, D, S, 3!\n");
+    r = run({"/A", bad, "/C"});
+    EXPECT_EQ(r.out, "\x1B[0;31mInput Door Type must be one of W, C, D, S, 3!\x1B[0m");
+  }
+  EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("CHAIN.TXT")});
+}
+
+// With /FD the node names both the DORINFO file read and the one written.
+TEST_F(Program, TheNodeNamesTheDorinfoFileReadAndWritten) {
+  copy_input("mystic_remote", "dorinfo1.def", ".", "DORINFOA.DEF");
+  RunResult r = run({"/FD", "/D"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open '" + cased("dorinfo1.def") + "'!\n");
+  r = run({"/FD", "/D", "/N10", "/Oout/"});
+  fs::create_directory(path("out"));
+  r = run({"/FD", "/D", "/N10", "/Oout/"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(listed(path("out")), std::vector<std::string>{cased("dorinfoA.def")});
+  EXPECT_EQ(read_file(path("out") / "dorinfoA.def"),
+            read_file(kFixtures / "mystic_remote/dorinfo1.def"));
+}
+
 TEST_F(Program, ASettingWithAControlCharacterIsRefused) {
   copy_chain("wwiv5_local", ".");
   for (auto [kind, setting] : {std::pair{"/C", "CHAINCONV_PASSWORD"},

@@ -77,7 +77,8 @@ class Program : public ::testing::Test {
   // Copies a fixture's CHAIN.TXT into `sub` of the run's directory, under `name`.
   void copy_chain(const std::string& fixture, const std::string& sub,
                   const std::string& name = "CHAIN.TXT") {
-    copy_input(fixture, "chain.txt", sub, name);
+    const bool upper_case = fs::exists(kFixtures / fixture / "CHAIN.TXT");
+    copy_input(fixture, upper_case ? "CHAIN.TXT" : "chain.txt", sub, name);
   }
   // Copies the drop file `file` of a fixture into `sub` of the run's directory, under `name`.
   void copy_input(const std::string& fixture, const std::string& file, const std::string& sub,

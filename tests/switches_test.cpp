@@ -183,6 +183,33 @@ TEST(Switches, NewKindsNodeAndKit) {
   EXPECT_EQ(walk({"/N12", "/3", "/K"}, posix).options.out, K::kDoor32);
 }
 
+TEST(Switches, InputKind) {
+  using doorutil::Layout;
+  EXPECT_EQ(walk({}).options.from, Layout::kChain);
+  for (auto [arg, kind] : {std::pair{"/FW", Layout::kChain},
+                           {"/Fc", Layout::kCallinfo},
+                           {"-FD", Layout::kDorinfo},
+                           {"-fs", Layout::kDoorSys},
+                           {"/F3", Layout::kDoor32},
+                           {"/F32", Layout::kDoor32},  // only the character after F counts
+                           {"/FSX", Layout::kDoorSys}}) {
+    const Walk w = walk({arg, "/W"});
+    EXPECT_EQ(w.end, WalkEnd::kRun) << arg;
+    EXPECT_EQ(w.options.from, kind) << arg;
+    EXPECT_EQ(w.options.out, OutputKind::kChain) << arg;  // /F chooses no output kind
+  }
+  EXPECT_EQ(walk({"/FS", "/F3"}).options.from, Layout::kDoor32);  // the last one counts
+  for (const char* bad : {"/F", "-F", "/FX", "/F1", "/F ", "/FK", "/FH"}) {
+    const Walk w = walk({"/C", bad, "/H", "Q"});
+    EXPECT_EQ(w.end, WalkEnd::kBadInputKind) << bad;  // at once: neither /H nor Q is looked at
+  }
+  EXPECT_EQ(walk({"/FX", "/FS"}).end, WalkEnd::kBadInputKind);  // a later good one does not mend it
+  EXPECT_EQ(walk({"Q", "/FX"}).end, WalkEnd::kSwitchNotFound);
+  EXPECT_EQ(walk({"/H", "/FX"}).end, WalkEnd::kHelp);
+  EXPECT_TRUE(walk({"/N1"}).options.node_given);
+  EXPECT_FALSE(walk({"/C"}).options.node_given);
+}
+
 TEST(Switches, LongArgumentsAreKeptWhole) {
   const std::string dir(300, 'd');
   const std::string arg = "/I" + dir + "/";
@@ -234,6 +261,21 @@ TEST(Report, MessageColourAndStatus) {
        "Not a CHAIN.TXT: 'chain.txt' has only 1 line!",
        false,
        "\x1B[0;31mNot a CHAIN.TXT: 'chain.txt' has only 1 line!\x1B[0m"},
+      {{FailureKind::kTooFewLines, "node1/DORINFOA.DEF", 11, "DORINFOA.DEF"},
+       1,
+       "Not a DORINFOA.DEF: 'node1/DORINFOA.DEF' has only 11 lines!",
+       false,
+       "\x1B[0;31mNot a DORINFOA.DEF: 'node1/DORINFOA.DEF' has only 11 lines!\x1B[0m"},
+      {{FailureKind::kUtf16, "door32.sys", 0, "DOOR32.SYS"},
+       1,
+       "Not a DOOR32.SYS: 'door32.sys' is UTF-16 text!",
+       false,
+       "\x1B[0;31mNot a DOOR32.SYS: 'door32.sys' is UTF-16 text!\x1B[0m"},
+      {{FailureKind::kBadInputKind, ""},
+       1,
+       "Input Door Type must be one of W, C, D, S, 3!",
+       false,
+       "\x1B[0;31mInput Door Type must be one of W, C, D, S, 3!\x1B[0m"},
       {{FailureKind::kUtf16, "in/CHAIN.TXT", 0, "CHAIN.TXT"},
        1,
        "Not a CHAIN.TXT: 'in/CHAIN.TXT' is UTF-16 text!",
