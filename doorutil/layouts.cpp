@@ -342,7 +342,8 @@ const std::array<Line, kChainLines> kChain = {
 };
 
 const std::array<Line, 31> kCallinfo = {
-    made("user name", Value::kName, write_seed_name, read_name, kOnName),                // 1
+    // One name, so /X changes nothing here; /K writes it unpadded.
+    made("user name", Value::kName, write_seed_name, read_name, kOnKit),                 // 1
     made("baud code", Value::kNone, [](const V& v) { return num(v.callinfo.baudcode); }),  // 2
     field("city", Value::kCity, &ChainRecord::citystate),                                 // 3
     made("security level", Value::kSecurity, write_security, read_security),              // 4
@@ -444,14 +445,14 @@ const std::array<Line, 12> kDorinfo = {
           r.record().userparity = trimmed(parity);
         }),
     fixed("network", "0"),                                                         // 6
-    made("user first name", Value::kName, write_seed_name, read_name, kOnName),  // 7
+    made("user first name", Value::kName, write_seed_name, read_name, kOnKit),  // 7
     made(
         "user last name", Value::kName, write_second_half,  // 8
         [](std::string_view t, Reading& r) {
           join_name(r.record().useralias, t);
           join_name(r.record().userrealname, t);
         },
-        kOnName | kOnKit),
+        kOnKit),
     field("city", Value::kCity, &ChainRecord::citystate),  // 9
     made(
         "graphics mode", Value::kAnsi, [](const V& v) { return num(v.dorinfo.modetype); },  // 10
@@ -691,6 +692,10 @@ DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
 }
 
 
+bool is_name(Value value) {
+  return value == Value::kAlias || value == Value::kRealName || value == Value::kName;
+}
+
 // Whether a layout written from a file of its own kind writes line `line` from the values.
 bool rewritten(const Line& line, const DropOptions& o) {
   return ((line.rewrite & kOnName) != 0 && (o.alias || o.kit)) ||
@@ -847,6 +852,8 @@ std::string render(Layout layout, const DropValues& v) {
       }
       if (const auto n = line_cut(layout, number, v.options.kit); n && text.size() > *n) {
         text.resize(*n);
+        // A name cut after a space would not match the name a door compares it with.
+        if (is_name(line.value)) text.resize(without_trailing_spaces(text).size());
       }
     }
     for (char& c : text) {

@@ -336,11 +336,12 @@ TEST(DoorKit, ChainTxtNamesUnpaddedChosenOnLine3) {
   EXPECT_EQ(seed[1], "Maximilian Alexander Konstantin von Habsburg");  // padded names as read
   EXPECT_EQ(seed[2], "dark knight" + std::string(29, ' '));
   const auto real = lines_of(Layout::kChain, names, options_for(false, false, true));
-  EXPECT_EQ(real[2], "Maximilian Alexander Konstantin ");  // the chosen one, 32 at most
+  // The chosen one, 32 at most, without the space the cut left: door kits compare names.
+  EXPECT_EQ(real[2], "Maximilian Alexander Konstantin");
   EXPECT_EQ(real[1], "dark knight");                       // as the board wrote it
   const auto alias = lines_of(Layout::kChain, names, options_for(true, false, true));
   EXPECT_EQ(alias[2], "dark knight");
-  EXPECT_EQ(alias[1], "Maximilian Alexander Konstantin ");
+  EXPECT_EQ(alias[1], "Maximilian Alexander Konstantin");
   EXPECT_EQ(alias.size(), 32u);
   // Nothing else moves.
   for (std::size_t i = 3; i < 32; ++i) EXPECT_EQ(real[i], seed[i]) << i + 1;

@@ -1,0 +1,248 @@
+// The properties of converting between layouts, for the unit tests and the fuzzer: a file the
+// program wrote reads back as the same file, and a value goes through any layout that carries
+// it unchanged. Each check gives what went wrong, or nothing.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doorutil/drop_file.h"
+
+namespace testing_support {
+
+// The switches of a run that change what is written; node 0 is no /N.
+struct Switches {
+  bool alias = false;
+  bool ansi = false;
+  bool kit = false;
+  int node = 0;
+};
+
+// What the program writes as `out` from what it read as `from`.
+inline std::string write_as(doorutil::Layout out, const doorutil::DropRead& read,
+                            doorutil::Layout from, bool caller_ansi, const Switches& s,
+                            doorutil::Date today) {
+  doorutil::DropOptions o;
+  o.ansi = s.ansi || caller_ansi;
+  o.alias = s.alias;
+  o.kit = s.kit;
+  o.node = s.node != 0 ? s.node : read.node != 0 ? read.node : 1;
+  o.today = today;
+  o.input = from;
+  o.input_lines = &read.lines;
+  o.node_given = s.node != 0;
+  o.ansi_forced = s.ansi;
+  return render(out, derive_values(read.record, o));
+}
+
+inline bool asks_for_ansi(const doorutil::ChainRecord& r) {
+  return !r.useransi.empty() && r.useransi[0] == '1';
+}
+
+// `text` read as `layout` with the switches' name choice and node.
+inline doorutil::DropParse read_as(doorutil::Layout layout, std::string_view text,
+                                   const Switches& s, doorutil::Date today) {
+  doorutil::ReadSpec spec;
+  spec.layout = layout;
+  spec.node = s.node != 0 ? s.node : 1;
+  spec.alias = s.alias;
+  spec.today = today;
+  return doorutil::parse_drop(text, spec, "x");
+}
+
+inline std::string layout_text(doorutil::Layout layout) {
+  return doorutil::layout_name(layout, 1);
+}
+
+// A file written as `kind` from a CHAIN.TXT record (read with the switches' name choice), read
+// back as `kind` and written again with the same switches, is the same file.
+inline std::optional<std::string> rewrite_differs(const doorutil::ChainRecord& record,
+                                                  doorutil::Layout kind, const Switches& s,
+                                                  doorutil::Date today) {
+  using doorutil::Layout;
+  const doorutil::DropRead original{record, 0, {}};
+  const std::string written =
+      write_as(kind, original, Layout::kChain, asks_for_ansi(record), s, today);
+  doorutil::DropParse parse = read_as(kind, written, s, today);
+  if (!parse.read) return layout_text(kind) + " written is not read back";
+  const std::string again = write_as(kind, *parse.read, kind, parse.caller_ansi, s, today);
+  if (again != written) return layout_text(kind) + " written again differs:\n" + written + "\n" + again;
+  return std::nullopt;
+}
+
+// The values of a file of `layout` as read, before the name choice.
+inline doorutil::LayoutRead values_of(doorutil::Layout layout, std::string_view text,
+                                      doorutil::Date today) {
+  Switches kept;
+  kept.alias = true;
+  doorutil::DropParse parse = read_as(layout, text, kept, today);
+  return doorutil::read_layout(layout, parse.read ? parse.read->lines : std::vector<std::string>(),
+                               today);
+}
+
+inline std::string trimmed(std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+// The line that carries the name a layout is written with (the chosen name), as read.
+inline std::string chosen_name(doorutil::Layout layout, const doorutil::ChainRecord& r) {
+  return trimmed(layout == doorutil::Layout::kDoorSys ? r.userrealname : r.useralias);
+}
+
+// Whether a layout written with the name choice `alias` keeps both names: DOOR.SYS writes the
+// chosen name and the alias, DOOR32.SYS the real name and the chosen name.
+inline bool keeps_both_names(doorutil::Layout layout, bool alias) {
+  switch (layout) {
+    case doorutil::Layout::kChain:
+      return true;
+    case doorutil::Layout::kDoorSys:
+      return !alias;
+    case doorutil::Layout::kDoor32:
+      return alias;
+    default:
+      return false;
+  }
+}
+
+// The values of two files of `out` that both `via` and `out` carry, compared: what differs, or
+// nothing.
+inline std::optional<std::string> values_differ(doorutil::Layout out, std::string_view direct,
+                                                std::string_view indirect, doorutil::Layout via,
+                                                const Switches& s, doorutil::Date today) {
+  using doorutil::Value;
+  const doorutil::LayoutRead a = values_of(out, direct, today);
+  const doorutil::LayoutRead b = values_of(out, indirect, today);
+  const std::string route = layout_text(via) + " to " + layout_text(out) + ": ";
+  auto both = [&](Value v) {
+    return doorutil::value_line(via, v).has_value() && doorutil::value_line(out, v).has_value();
+  };
+  const doorutil::ChainRecord& x = a.record;
+  const doorutil::ChainRecord& y = b.record;
+  if (chosen_name(out, x) != chosen_name(out, y)) {
+    return route + "the chosen name '" + chosen_name(out, x) + "' against '" + chosen_name(out, y) +
+           "'";
+  }
+  const bool labels =
+      keeps_both_names(via, s.alias) && doorutil::value_line(out, Value::kAlias).has_value();
+  if (labels && (trimmed(x.useralias) != trimmed(y.useralias) ||
+                 trimmed(x.userrealname) != trimmed(y.userrealname))) {
+    return route + "alias and real name '" + x.useralias + "|" + x.userrealname + "' against '" +
+           y.useralias + "|" + y.userrealname + "'";
+  }
+  // /A states colour in every layout but CHAIN.TXT, whose line 14 is the caller's own.
+  if (!s.ansi && a.caller_ansi != b.caller_ansi) return route + "ANSI";
+  if (a.node != b.node) return route + "node";
+  const bool local_a = x.syscomport == "KB";
+  if (local_a != (y.syscomport == "KB")) return route + "local or remote";
+  struct Field {
+    Value value;
+    std::string doorutil::ChainRecord::*field;
+    bool remote_only;
+  };
+  using R = doorutil::ChainRecord;
+  const Field fields[] = {
+      {Value::kAge, &R::userage, false},          {Value::kLastLogon, &R::userlaston, false},
+      {Value::kColumns, &R::usercolums, false},   {Value::kScreenLines, &R::userwidth, false},
+      {Value::kTimeLeft, &R::userseconds, false}, {Value::kDataDir, &R::sysdatadir, false},
+      {Value::kGfilesDir, &R::sysgfilesdir, false}, {Value::kComPort, &R::syscomport, true},
+      {Value::kConnectSpeed, &R::sysbaud, true},  {Value::kPortSpeed, &R::comspeed, true},
+      {Value::kBoardName, &R::sysname, false},    {Value::kSysopName, &R::syssysop, false},
+      {Value::kLogonTime, &R::timefrommid, false}, {Value::kUploads, &R::usernumupload, false},
+      {Value::kDownloads, &R::usernumdownload, false}, {Value::kUploadK, &R::useruploadk, false},
+      {Value::kDownloadK, &R::userdownloadk, false}, {Value::kParity, &R::userparity, false},
+      {Value::kCity, &R::citystate, false},       {Value::kPhone, &R::phone, false},
+      {Value::kPassword, &R::password, false},
+  };
+  for (const Field& f : fields) {
+    if (!both(f.value) || (f.remote_only && local_a)) continue;
+    // Numbers at the precision of their coarser layout: whole values.
+    std::string p = x.*f.field;
+    std::string q = y.*f.field;
+    if (p != q) {
+      return route + "line " + std::to_string(*doorutil::value_line(out, f.value)) + " '" + p +
+             "' against '" + q + "'";
+    }
+  }
+  if (both(Value::kUserNumber) && x.usernumber != y.usernumber) return route + "user number";
+  if (both(Value::kSecurity) && x.usersl != y.usersl) return route + "security level";
+  return std::nullopt;
+}
+
+
+// Converting a CHAIN.TXT record to `out` through `via` gives every value that both `via` and
+// `out` carry as converting it to `out` directly does. Through CHAIN.TXT only with /X: the name
+// choice swaps the names on every pass.
+inline std::optional<std::string> route_differs(const doorutil::ChainRecord& record,
+                                                doorutil::Layout via, doorutil::Layout out,
+                                                const Switches& s, doorutil::Date today) {
+  using doorutil::Layout;
+  const doorutil::DropRead original{record, 0, {}};
+  const bool ansi = asks_for_ansi(record);
+  const std::string direct = write_as(out, original, Layout::kChain, ansi, s, today);
+  const std::string file = write_as(via, original, Layout::kChain, ansi, s, today);
+  doorutil::DropParse parse = read_as(via, file, s, today);
+  if (!parse.read) return layout_text(via) + " written is not read back";
+  const std::string indirect = write_as(out, *parse.read, via, parse.caller_ansi, s, today);
+  return values_differ(out, direct, indirect, via, s, today);
+}
+// A record that every layout can hold, made from any record: plain decimal numbers, whole
+// minutes left and at least 0, an age from 1 to 99, a local session marked on lines 20 and 21,
+// names of at most 32 characters without trailing spaces and in proper case, texts without
+// control characters or trailing spaces.
+inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
+  using doorutil::integer_value;
+  doorutil::ChainRecord r = raw;
+  auto text = [](std::string s, std::size_t most) {
+    for (char& c : s) {
+      const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                         (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '/' || c == '-';
+      if (!plain) c = 'x';
+    }
+    if (s.size() > most) s.resize(most);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  auto number = [](std::string_view s, std::int64_t range) {
+    const std::int64_t n = integer_value(s) % range;
+    return std::to_string(n < 0 ? -n : n);
+  };
+  r.useralias = doorutil::properize(text(r.useralias, 32));
+  r.userrealname = doorutil::properize(text(r.userrealname, 32));
+  r.useralias = text(r.useralias, 32);
+  r.userrealname = text(r.userrealname, 32);
+  r.userage = std::to_string(integer_value(number(r.userage, 99)) + 1);
+  r.userlaston = text(r.userlaston, 10);
+  r.usercolums = std::to_string(integer_value(number(r.usercolums, 200)) + 1);
+  r.userwidth = std::to_string(integer_value(number(r.userwidth, 200)) + 1);
+  r.usernumber = static_cast<std::int16_t>(integer_value(number(std::to_string(r.usernumber), 30000)));
+  r.usersl = static_cast<std::int16_t>(integer_value(number(std::to_string(r.usersl), 30000)));
+  r.useransi = integer_value(r.useransi) % 2 != 0 ? "1" : "0";
+  r.userseconds = std::to_string(60 * integer_value(number(r.userseconds, 100000)));
+  r.sysgfilesdir = text(r.sysgfilesdir, 77);
+  r.sysdatadir = text(r.sysdatadir, 77);
+  const bool local = integer_value(r.userremote) % 2 == 0;
+  r.sysbaud = local ? "KB" : std::to_string(integer_value(number(r.sysbaud, 1000000)) + 300);
+  r.syscomport = local ? "KB" : std::to_string(integer_value(number(r.syscomport, 9)) + 1);
+  r.userremote = local ? "0" : "1";
+  r.comspeed = std::to_string(integer_value(number(r.comspeed, 1000000)) + 300);
+  r.sysname = text(r.sysname, 77);
+  r.syssysop = text(r.syssysop, 77);
+  r.timefrommid = std::to_string(60 * integer_value(number(r.timefrommid, 1440)));
+  for (auto f : {&doorutil::ChainRecord::useruploadk, &doorutil::ChainRecord::usernumupload,
+                 &doorutil::ChainRecord::userdownloadk, &doorutil::ChainRecord::usernumdownload}) {
+    r.*f = number(r.*f, 1000000);
+  }
+  std::string parity = text(r.userparity, 3);
+  for (char& c : parity) {
+    if (c == ' ' || c == '.' || c == '/' || c == '-') c = 'N';
+  }
+  r.userparity = parity.size() == 3 ? parity : "N81";
+  r.citystate = text(r.citystate, 77);
+  return r;
+}
+
+}  // namespace testing_support
