@@ -190,6 +190,7 @@ constexpr Line field(std::string_view name, Value value, std::string ChainRecord
                      unsigned rewrite = kAsRead) {
   return Line{.name = name, .value = value, .field = f, .rewrite = rewrite};
 }
+// A field written as it is and read as a number.
 constexpr Line number(std::string_view name, Value value, std::string ChainRecord::*f) {
   return Line{.name = name, .value = value, .field = f, .number = true};
 }
@@ -380,10 +381,8 @@ const std::array<Line, 31> kCallinfo = {
          },
          .number = true},
     fixed("last message read", "1"),                                              // 24
-    Line{.name = "uploads", .value = Value::kUploads, .field = &ChainRecord::usernumupload,
-         .number = true},  // 25
-    Line{.name = "downloads", .value = Value::kDownloads,
-         .field = &ChainRecord::usernumdownload, .number = true},  // 26
+    number("uploads", Value::kUploads, &ChainRecord::usernumupload),        // 25
+    number("downloads", Value::kDownloads, &ChainRecord::usernumdownload),  // 26
     field("parity", Value::kParity, &ChainRecord::userparity),     // 27
     made(
         "local or remote", Value::kComPort, [](const V& v) { return v.callinfo.where; },  // 28
@@ -393,8 +392,7 @@ const std::array<Line, 31> kCallinfo = {
     made(
         "COM port", Value::kComPort, [](const V& v) { return "COM" + v.callinfo.port; },  // 29
         [](std::string_view t, Reading& r) { r.com_port = com_port_of(t); }),
-    Line{.name = "age", .value = Value::kAge, .field = &ChainRecord::userage,
-         .number = true},  // 30
+    number("age", Value::kAge, &ChainRecord::userage),  // 30
     made(
         "port speed", Value::kPortSpeed,  // 31
         [](const V& v) -> std::string {

@@ -46,8 +46,6 @@ constexpr std::array<Field, kChainLines> kFields = {
     &ChainRecord::comspeed,         // 31
     &ChainRecord::netsysnum,        // 32
 };
-constexpr std::size_t kUsernumberLine = 0;
-constexpr std::size_t kUserslLine = 10;
 
 // The digits of a text's integer value, after white space and an optional sign.
 struct IntegerText {

@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the CHAIN.TXT reader, every drop-file renderer and the switch walk,
-// and checks what must hold for any input: exact line counts, CR LF line ends, no NUL byte, and
-// that a CHAIN.TXT written with the alias kept reads back as the same record.
+// Feeds arbitrary bytes to the reader of every layout, every drop-file renderer and the switch
+// walk, and checks what must hold for any input: exact line counts, CR LF line ends, no NUL
+// byte, that a CHAIN.TXT written with the alias kept reads back as the same record, that every
+// layout written reads back as itself, and that a value goes through every layout that carries
+// it unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "converter/converter.h"
+#include "doorutil/dos_text.h"
 #include "doorutil/drop_file.h"
+#include "round_trip.h"
 
 namespace {
 
@@ -57,6 +61,88 @@ void check_record(const doorutil::ChainRecord& r, bool alias, unsigned flags) {
         {Layout::kDoorSys, 52, "DOOR.SYS has 52 DOS lines"},
         {Layout::kDoor32, 11, "DOOR32.SYS has 11 DOS lines"}}) {
     check_dos_lines(render(layout, values), lines, what);
+  }
+}
+
+constexpr doorutil::Layout kLayouts[] = {doorutil::Layout::kChain, doorutil::Layout::kCallinfo,
+                                          doorutil::Layout::kDorinfo, doorutil::Layout::kDoorSys,
+                                          doorutil::Layout::kDoor32};
+
+// A file the reader takes back as written: no line longer than it keeps, and no byte order mark
+// at the start (a first line that begins with one: the reader skips a UTF-8 mark and refuses
+// UTF-16).
+bool reads_back_whole(const std::string& text) {
+  for (std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+    if (text.starts_with(mark)) return false;
+  }
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    if (end - start > doorutil::kMaxLineLength) return false;
+  }
+  return true;
+}
+
+// Every layout written from the record, read back with /F of that layout and written again with
+// the same switches, is the same file; on a record every layout can hold, a value goes through
+// every layout that carries it unchanged.
+void check_conversions(const doorutil::ChainRecord& r, unsigned flags) {
+  using doorutil::Layout;
+  testing_support::Switches s;
+  s.alias = flags & 1;
+  s.ansi = flags & 2;
+  s.kit = flags & 4;
+  s.node = (flags & 8) != 0 ? static_cast<int>(flags >> 4) * 61 % 999 + 1 : 0;
+  const doorutil::Date today{2000 + static_cast<int>(flags % 30), 2, 29};
+  for (Layout kind : kLayouts) {
+    if (kind == Layout::kChain && s.alias == s.kit) continue;
+    const doorutil::DropRead original{r, 0, {}};
+    const std::string written = testing_support::write_as(
+        kind, original, Layout::kChain, testing_support::asks_for_ansi(r), s, today);
+    if (!reads_back_whole(written)) continue;
+    const auto differs = testing_support::rewrite_differs(r, kind, s, today);
+    if (differs) std::fprintf(stderr, "%s\n", differs->c_str());
+    check(!differs, "a layout written reads back as itself");
+  }
+  if (s.kit) return;  // CALLINFO.BBS line 23 holds the screen lines under /K
+  const doorutil::ChainRecord holdable = testing_support::holdable(r);
+  for (Layout via : kLayouts) {
+    if (via == Layout::kChain && !s.alias) continue;
+    for (Layout out : kLayouts) {
+      const auto differs = testing_support::route_differs(holdable, via, out, s, today);
+      if (differs) std::fprintf(stderr, "%s\n", differs->c_str());
+      check(!differs, "a value goes through every layout that carries it");
+    }
+  }
+}
+
+// The same bytes read as every other layout: read or refused, never more than the layout's
+// lines, and what was read writes every layout in DOS lines.
+void check_readers(std::string_view bytes, unsigned flags) {
+  using doorutil::Layout;
+  for (Layout kind : kLayouts) {
+    doorutil::ReadSpec spec;
+    spec.layout = kind;
+    spec.alias = flags & 1;
+    doorutil::DropParse parse = doorutil::parse_drop(bytes, spec, "x");
+    if (!parse.read) {
+      const doorutil::Failure& f = parse.read.failure();
+      check(f.kind == doorutil::FailureKind::kUtf16 ||
+                (f.kind == doorutil::FailureKind::kTooFewLines &&
+                 f.count < static_cast<std::size_t>(doorutil::fewest_lines(kind))),
+            "a file is refused only as UTF-16 or with too few lines");
+      continue;
+    }
+    check(parse.read->lines.size() <= static_cast<std::size_t>(doorutil::layout_lines(kind)),
+          "no more lines are kept than the layout has");
+    check(parse.read->node >= 0 && parse.read->node <= 999, "a node read is 0 or 1 to 999");
+    testing_support::Switches s;
+    s.ansi = flags & 2;
+    s.kit = flags & 4;
+    for (Layout out : kLayouts) {
+      const std::string text = testing_support::write_as(out, *parse.read, kind, parse.caller_ansi,
+                                                         s, doorutil::Date{2026, 12, 22});
+      check_dos_lines(text, doorutil::layout_lines(out), "every layout from every layout");
+    }
   }
 }
 
@@ -107,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     check(*again.record == expected, "a written CHAIN.TXT reads back as the same record");
+    check_conversions(record, flags);
   } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     check(parse.record.failure().kind == doorutil::FailureKind::kUtf16,
           "a UTF-16 byte order mark is refused as UTF-16");
@@ -127,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)doorutil::integer_value(bytes);
   (void)doorutil::integer_value16(bytes);
   check(doorutil::properize(bytes).size() == size, "proper case keeps the length");
+  check_readers(bytes, flags);
   check_switches(bytes);
   return 0;
 }
