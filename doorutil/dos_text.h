@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace doorutil {
@@ -31,6 +32,8 @@ class DosTextReader {
   // Line `i`, 0-based; a line the file lacks is empty.
   const std::string& line(int i) const;
   const std::vector<std::string>& lines() const { return lines_; }
+  // The lines, taken out of the reader.
+  std::vector<std::string> take_lines() { return std::move(lines_); }
   // The file began as UTF-16 text.
   bool utf16() const { return utf16_; }
 

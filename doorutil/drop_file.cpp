@@ -11,7 +11,7 @@
 namespace doorutil {
 namespace {
 
-DropParse interpret(const DosTextReader& text, const ReadSpec& spec, const std::string& path) {
+DropParse interpret(DosTextReader& text, const ReadSpec& spec, const std::string& path) {
   const std::string kind = layout_name(spec.layout, spec.node);
   if (text.utf16()) return {Failure{FailureKind::kUtf16, path, 0, kind}, false};
   LayoutRead read = read_layout(spec.layout, text.lines(), spec.today);
@@ -21,7 +21,7 @@ DropParse interpret(const DosTextReader& text, const ReadSpec& spec, const std::
             read.caller_ansi};
   }
   if (!spec.alias) swap_names(read.record);
-  return {DropRead{std::move(read.record), read.node, text.lines()}, read.caller_ansi};
+  return {DropRead{std::move(read.record), read.node, text.take_lines()}, read.caller_ansi};
 }
 
 }  // namespace

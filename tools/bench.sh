@@ -54,6 +54,17 @@ r=$(ratio "$ins_sys" "$ins_conv")
 echo "DOOR.SYS / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
 r=$(ratio "$ins_32" "$ins_conv")
 echo "DOOR32.SYS / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
+# Other layouts read: the DOOR.SYS and DOOR32.SYS the program writes from the sample.
+mkdir -p "$work/layouts"
+(cd "$work/layouts" && cp ../small/CHAIN.TXT . && "$bin" /S && "$bin" /3 && rm CHAIN.TXT)
+ins_fs=$(instructions "$work/layouts" "$bin" /FS /D)
+ins_f3=$(instructions "$work/layouts" "$bin" /F3 /W)
+printf '%-34s %12s\n' "chainconv /FS /D (from DOOR.SYS)" "$ins_fs" \
+  "chainconv /F3 /W (from DOOR32.SYS)" "$ins_f3"
+r=$(ratio "$ins_fs" "$ins_conv")
+echo "/FS /D / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
+r=$(ratio "$ins_f3" "$ins_conv")
+echo "/F3 /W / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
 ins_tail=$(instructions "$work/tail" "$bin" /D)
 r=$(ratio "$ins_tail" "$ins_conv")
 printf '%-34s %12s\n' "chainconv /D, 200 MB after line 32" "$ins_tail"
