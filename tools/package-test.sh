@@ -25,6 +25,8 @@ usr/share/doc/chainconv/CHANGELOG.md
 usr/share/doc/chainconv/LICENSE
 usr/share/doc/chainconv/README.md
 usr/share/doc/chainconv/examples/door.cmd
+usr/share/doc/chainconv/examples/door32-to-dorinfo.sh
+usr/share/doc/chainconv/examples/dosemu-door.sh
 usr/share/doc/chainconv/examples/wwiv5-door.sh
 usr/share/man/man1/chainconv.1.gz"
 check "install: the file list" same "$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)" \
@@ -54,6 +56,26 @@ check "examples: the door is not started when chainconv fails" bash -c \
   "out=\$($(declare -f example); example 3 '$work/no such dir' 2>&1); [ \$? -ne 0 ] &&
    [[ \"\$out\" != *'door started'* ]] && [[ \"\$out\" == *'door not started'* ]]"
 
+# The DOOR32.SYS example: the node comes from DOOR32.SYS line 11.
+mkdir -p "$work/node 4"
+(cd "$work/node 4" && cp "$OLDPWD/sample/CHAIN.TXT" . && "$stage/usr/bin/chainconv" /3 /N4 && rm CHAIN.TXT)
+printf '#!/bin/sh\necho "door started"\n' >"$door/start.sh"
+check "examples: DOOR32.SYS to DORINFO4.DEF, then the door" bash -c \
+  "[ \"\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/door32-to-dorinfo.sh' '$work/node 4')\" = 'door started' ] &&
+   [ \$(wc -l <'$door/dorinfo4.def') -eq 12 ]"
+check "examples: no DOOR32.SYS, no door" bash -c \
+  "out=\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/door32-to-dorinfo.sh' '$work/none' 2>&1);
+   [ \$? -eq 1 ] && [ \"\$out\" = \"Can't Open '$work/none/door32.sys'!
+chainconv failed (exit 1): door not started\" ]"
+# The DOSEMU example, with a stand-in for dosemu that shows what it was asked to run.
+mkdir -p "$work/fake" "$work/node 5"
+printf '#!/bin/sh\necho "dosemu $*"\n' >"$work/fake/dosemu"
+chmod +x "$work/fake/dosemu"
+(cd "$work/node 5" && cp "$OLDPWD/sample/CHAIN.TXT" . && "$stage/usr/bin/chainconv" /S && rm CHAIN.TXT)
+check "examples: DOOR.SYS to DORINFO5.DEF under DOSEMU" bash -c \
+  "[ \"\$(PATH='$stage/usr/bin:$work/fake':\$PATH DOOR_DIR='$door' sh '$examples/dosemu-door.sh' 5 '$work/node 5')\" = 'dosemu -dumb -E D:\\START.BAT 5' ] &&
+   [ \$(wc -l <'$door/dorinfo5.def') -eq 12 ]"
+
 # The Debian package.
 rm -f "$build"/chainconv_*.deb
 (cd "$build" && cpack -G DEB >/dev/null) || abort_suite package
@@ -72,6 +94,8 @@ expected_deb="./usr/bin/chainconv
 ./usr/share/doc/chainconv/changelog.gz
 ./usr/share/doc/chainconv/copyright
 ./usr/share/doc/chainconv/examples/door.cmd
+./usr/share/doc/chainconv/examples/door32-to-dorinfo.sh
+./usr/share/doc/chainconv/examples/dosemu-door.sh
 ./usr/share/doc/chainconv/examples/wwiv5-door.sh
 ./usr/share/lintian/overrides/chainconv
 ./usr/share/man/man1/chainconv.1.gz"

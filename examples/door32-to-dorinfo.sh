@@ -1,0 +1,24 @@
+#!/bin/sh
+# Start a door that wants DORINFO1.DEF from a board that writes DOOR32.SYS (Mystic, Synchronet,
+# ENiGMA and others), on Linux or macOS.
+#
+# Set it up as the door's command with one argument: the node's directory, where the board
+# writes DOOR32.SYS. Use the parameter code your board lists for it, for example
+#     /home/bbs/doors/lord-dorinfo.sh "/home/bbs/temp/NODE"
+# The node comes from DOOR32.SYS line 11, so node 3 writes DORINFO3.DEF.
+set -u
+
+node_dir=${1:?usage: $0 NODEDIR}
+door_dir=${DOOR_DIR:-"/home/bbs/doors/lord"}  # the door and its drop file; spaces are fine
+
+# One drop file per run; stop when chainconv could not write it, so the door never starts with
+# the previous caller's data.
+chainconv /F3 "-I$node_dir" "-O$door_dir" /D
+rc=$?
+if [ "$rc" -ne 0 ]; then
+  echo "chainconv failed (exit $rc): door not started" >&2
+  exit 1
+fi
+
+cd "$door_dir" || exit 1
+exec ./start.sh

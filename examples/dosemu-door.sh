@@ -1,0 +1,26 @@
+#!/bin/sh
+# Start a DOS door under DOSEMU from a board that writes DOOR.SYS, on Linux.
+#
+# Set it up as the door's command with two arguments: the node number and the directory where
+# the board writes DOOR.SYS, for example
+#     /home/bbs/doors/tw2002.sh NODE "/home/bbs/temp/NODE"
+# DOSEMU shows DOOR_DIR to the door as drive D: (lredir, or $_lredir_paths in dosemu.conf), and
+# the door's batch file reads the drop file from there. DOS doors want CR LF line ends, which
+# chainconv always writes.
+set -u
+
+node=${1:?usage: $0 NODE DROPDIR}
+drop_dir=${2:?usage: $0 NODE DROPDIR}
+door_dir=${DOOR_DIR:-"/home/bbs/dos/tw2002"}  # the door's directory, drive D: under DOSEMU
+kind=${DOOR_KIND:-/D}                          # the layout the door wants: /D, /C, /S or /W
+
+# The board's DOOR.SYS carries the caller's name as typed; write the layout the door reads.
+chainconv /FS "-I$drop_dir" "-O$door_dir" "$kind" "/N$node"
+rc=$?
+if [ "$rc" -ne 0 ]; then
+  echo "chainconv failed (exit $rc): door not started" >&2
+  exit 1
+fi
+
+cd "$door_dir" || exit 1
+exec dosemu -dumb -E "D:\\START.BAT $node"
