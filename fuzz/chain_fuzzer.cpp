@@ -2,7 +2,7 @@
 // walk, and checks what must hold for any input: exact line counts, CR LF line ends, no NUL
 // byte, that a CHAIN.TXT written with the alias kept reads back as the same record, that every
 // layout written reads back as itself, and that a value goes through every layout that carries
-// it unchanged.
+// it unchanged (the properties of tests/round_trip.h, which the unit tests check too).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +16,7 @@
 #include "converter/converter.h"
 #include "doorutil/dos_text.h"
 #include "doorutil/drop_file.h"
-#include "round_trip.h"
+#include "../tests/round_trip.h"
 
 namespace {
 

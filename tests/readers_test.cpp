@@ -301,3 +301,83 @@ TEST(LayoutTable, NamesAndValueLines) {
 
 }  // namespace
 }  // namespace doorutil
+
+namespace doorutil {
+namespace {
+
+// A layout written from a file of its own kind: each line as read but those the run changes.
+std::vector<std::string> same_kind(Layout layout, std::vector<std::string> lines,
+                                   DropOptions o) {
+  LayoutRead read = read_layout(layout, lines, Date{2026, 12, 22});
+  if (!o.alias) swap_names(read.record);  // the name choice, as the program makes it
+  o.input = layout;
+  o.input_lines = &lines;
+  return testing_support::split_dos(render(layout, derive_values(read.record, o)));
+}
+
+TEST(SameKind, OnlyTheLinesTheRunChanges) {
+  std::vector<std::string> door = base(Layout::kDoorSys);
+  door[19] = "NG";
+  door[9] = std::string(90, 'n');  // longer than the cut: written as read, whole
+  door[49] = "a\x1B[31m comment";
+  door.push_back("extra");
+  auto out = same_kind(Layout::kDoorSys, door, {});
+  ASSERT_EQ(out.size(), 52u);  // the extra line dropped
+  std::vector<std::string> expected(door.begin(), door.begin() + 52);
+  expected[49] = "a?[31m comment";
+  EXPECT_EQ(out, expected);
+  // The caller's own ANSI line is not rewritten; /A, ANSI or BBS rewrite it.
+  DropOptions forced;
+  forced.ansi = forced.ansi_forced = true;
+  out = same_kind(Layout::kDoorSys, door, forced);
+  EXPECT_EQ(out[19], "GR");
+  std::vector<std::string> d32 = base(Layout::kDoor32);
+  d32[9] = "2";
+  DropOptions caller;
+  caller.ansi = true;  // the file asked for ANSI
+  EXPECT_EQ(same_kind(Layout::kDoor32, d32, caller)[9], "2");
+  EXPECT_EQ(same_kind(Layout::kDoor32, d32, forced)[9], "1");
+  // /N rewrites the node line; a node read stays as read.
+  DropOptions node;
+  node.node = 9;
+  EXPECT_EQ(same_kind(Layout::kDoor32, d32, node)[10], "4");
+  node.node_given = true;
+  EXPECT_EQ(same_kind(Layout::kDoor32, d32, node)[10], "9");
+  // /X puts the alias on DOOR.SYS line 10 and cuts it there.
+  DropOptions alias;
+  alias.alias = true;
+  door[35] = std::string(90, 'a');
+  out = same_kind(Layout::kDoorSys, door, alias);
+  EXPECT_EQ(out[9], std::string(77, 'a'));
+  EXPECT_EQ(out[35], std::string(77, 'a'));
+  // A short file gets its lacking lines as from an empty CHAIN.TXT line.
+  out = same_kind(Layout::kDoorSys, {door.begin(), door.begin() + 20}, {});
+  ASSERT_EQ(out.size(), 52u);
+  EXPECT_EQ(out[20], "25");
+  EXPECT_EQ(out[35], "");
+}
+
+TEST(SameKind, KitLinesOfCallinfoAndDorinfo) {
+  DropOptions kit;
+  kit.kit = true;
+  std::vector<std::string> callinfo = base(Layout::kCallinfo);
+  callinfo[0] = "ann lee   ";
+  callinfo[27] = "LOCAL";
+  auto out = same_kind(Layout::kCallinfo, callinfo, kit);
+  EXPECT_EQ(out[0], "Ann Lee");
+  EXPECT_EQ(out[22], "132");  // no screen lines in CALLINFO.BBS: as read
+  EXPECT_EQ(out[30], "0");    // local under /K
+  DropOptions alias;
+  alias.alias = true;
+  EXPECT_EQ(same_kind(Layout::kCallinfo, callinfo, alias)[0], "ann lee   ");  // one name: as read
+  std::vector<std::string> dorinfo = base(Layout::kDorinfo);
+  out = same_kind(Layout::kDorinfo, dorinfo, kit);
+  EXPECT_EQ(out[1], "Sy");
+  EXPECT_EQ(out[2], "");
+  EXPECT_EQ(out[6], "Ann Lee");
+  EXPECT_EQ(out[7], "");
+  EXPECT_EQ(same_kind(Layout::kDorinfo, dorinfo, alias), dorinfo);
+}
+
+}  // namespace
+}  // namespace doorutil
