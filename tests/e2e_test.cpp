@@ -429,7 +429,8 @@ TEST_F(Program, SettingsFillOnlyWhatTheInputLacks) {
         << kind;
   }
   EXPECT_FALSE(fs::exists(path("dorinfo1.def")));
-  EXPECT_EQ(run({"/FS", "/S", "/Inowhere"}, bad).err, "Can't Open 'nowhere/door.sys'!\n");
+  EXPECT_EQ(run({"/FS", "/S", "/Inowhere"}, bad).err,
+            "Can't Open '" + shown("nowhere", "door.sys") + "'!\n");
   // A DOOR.SYS that ends before its sysop line lacks the sysop.
   const auto lines = split_dos(read_file(kFixtures / "synchronet_remote/door.sys"));
   write_file(path("short/door.sys"),
