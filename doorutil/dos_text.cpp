@@ -73,18 +73,27 @@ bool DosTextReader::feed_text(std::string_view bytes) {
     if (cut_) {
       // Skipping the rest of an overlong line or the text after a NUL: jump to what ends it.
       in_line_ = true;
-      i += next_break(bytes.substr(i));
+      const std::size_t skipped = next_break(bytes.substr(i));
+      if (skipped > 0) after_cr_ = bytes[i + skipped - 1] == '\r';
+      i += skipped;
       if (i == bytes.size()) break;
     }
     const char c = bytes[i++];
     if (c == kCtrlZ) {
       ended_ = true;
     } else if (c == '\r') {
-      // Dropped wherever it stands.
+      // Dropped wherever it stands; noted for the line end it may begin.
+      after_cr_ = true;
+      continue;
     } else if (c == '\n') {
       in_line_ = false;
       cut_ = false;
       current_line();
+      if (after_cr_) {
+        ++crlf_lines_;
+      } else if (lf_lines_++ == 0) {
+        first_lf_only_ = count_;
+      }
       if (++count_ == max_lines_) ended_ = true;
     } else {
       in_line_ = true;
@@ -95,6 +104,7 @@ bool DosTextReader::feed_text(std::string_view bytes) {
         line += c;
       }
     }
+    after_cr_ = false;
   }
   return !ended_;
 }

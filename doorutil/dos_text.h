@@ -36,6 +36,11 @@ class DosTextReader {
   std::vector<std::string> take_lines() { return std::move(lines_); }
   // The file began as UTF-16 text.
   bool utf16() const { return utf16_; }
+  // The line ends seen: lines ended by CR LF, by LF alone, and the first of those (0-based; -1
+  // for none).
+  int crlf_lines() const { return crlf_lines_; }
+  int lf_only_lines() const { return lf_lines_; }
+  int first_lf_only_line() const { return first_lf_only_; }
 
  private:
   static constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -56,6 +61,10 @@ class DosTextReader {
   bool in_line_ = false;            // bytes of line `count_` have been seen
   bool cut_ = false;                // the rest of the current line is being skipped
   bool ended_ = false;              // Ctrl-Z or all lines wanted: nothing more is read
+  bool after_cr_ = false;           // the byte before this one was a carriage return
+  int crlf_lines_ = 0;
+  int lf_lines_ = 0;
+  int first_lf_only_ = -1;
 };
 
 }  // namespace doorutil

@@ -181,7 +181,10 @@ struct Line {
   void (*read)(std::string_view, Reading&) = nullptr;
   bool number = false;
   unsigned rewrite = kAsRead;
+  bool numeric = false;  // holds a number: a sign and digits
 };
+
+
 
 constexpr Line fixed(std::string_view name, std::string_view text) {
   return Line{.name = name, .fixed = text};
@@ -192,36 +195,45 @@ constexpr Line field(std::string_view name, Value value, std::string ChainRecord
 }
 // A field written as it is and read as a number.
 constexpr Line number(std::string_view name, Value value, std::string ChainRecord::*f) {
-  return Line{.name = name, .value = value, .field = f, .number = true};
+  return Line{.name = name, .value = value, .field = f, .number = true, .numeric = true};
 }
 constexpr Line made(std::string_view name, Value value, std::string (*make)(const V&),
                     void (*read)(std::string_view, Reading&) = nullptr,
                     unsigned rewrite = kAsRead) {
   return Line{.name = name, .value = value, .make = make, .read = read, .rewrite = rewrite};
 }
+// The same, for a line that holds a number (a sign and digits).
+constexpr Line made_number(std::string_view name, Value value, std::string (*make)(const V&),
+                           void (*read)(std::string_view, Reading&) = nullptr,
+                           unsigned rewrite = kAsRead) {
+  Line line = made(name, value, make, read, rewrite);
+  line.numeric = true;
+  return line;
+}
+// A CHAIN.TXT field that holds a number.
+constexpr Line counted(std::string_view name, Value value, std::string ChainRecord::*f) {
+  return Line{.name = name, .value = value, .field = f, .numeric = true};
+}
 
-// Where writing cuts a line, per layout line: door kits read these lines into fixed buffers,
-// and a longer line would shift every later field.
-struct LineCut {
-  Layout layout;
-  int line;  // 1-based
-  std::size_t cut;
-  bool kit_only;  // only in the door-kit form (/K)
-};
-// The names door kits read whole only up to 32 characters; DOOR.SYS names, paths and the
-// sysop's name go into 80-byte buffers.
-constexpr std::array<LineCut, 9> kLineCuts = {{
-    {Layout::kChain, 2, 32, true},
-    {Layout::kChain, 3, 32, true},
-    {Layout::kDoor32, 6, 32, false},
-    {Layout::kDoor32, 7, 32, false},
-    {Layout::kDoorSys, 10, 77, false},
-    {Layout::kDoorSys, 33, 77, false},
-    {Layout::kDoorSys, 34, 77, false},
-    {Layout::kDoorSys, 35, 77, false},
-    {Layout::kDoorSys, 36, 77, false},
+// What door kits keep of a line, per layout line, and where writing cuts it: they read these
+// lines into fixed buffers, and a longer line would shift every later field. DORINFO's name is
+// lines 7 and 8 together.
+constexpr std::string_view kShifts = "OpenDoors reads 32, and a 33rd shifts every later field";
+constexpr std::string_view kKeepsName35 = "OpenDoors keeps 35 of the user's name";
+constexpr std::string_view kBuffer80 = "door kits read 77 of it into an 80-byte buffer";
+constexpr std::array<LineLimit, 11> kLineLimits = {{
+    {Layout::kChain, 2, 32, true, 32, kShifts},
+    {Layout::kChain, 3, 32, true, 32, kShifts},
+    {Layout::kDoor32, 6, 32, false, 32, kShifts},
+    {Layout::kDoor32, 7, 32, false, 32, kShifts},
+    {Layout::kDoorSys, 10, 77, false, 35, kKeepsName35},
+    {Layout::kDoorSys, 33, 77, false, 77, kBuffer80},
+    {Layout::kDoorSys, 34, 77, false, 77, kBuffer80},
+    {Layout::kDoorSys, 35, 77, false, 77, kBuffer80},
+    {Layout::kDoorSys, 36, 77, false, 35, kKeepsName35},
+    {Layout::kCallinfo, 1, 0, false, 35, kKeepsName35},
+    {Layout::kDorinfo, 7, 0, false, 16, "OpenDoors keeps 16 of the user's name"},
 }};
-
 
 // ---------------------------------------------------------------------------------------------
 // The readers that several layouts share
@@ -280,7 +292,7 @@ std::string write_seed_name(const V& v) {
 // CHAIN.TXT, read exactly as the board wrote it. The door-kit form puts the chosen name on
 // line 3 and the other one on line 2, both unpadded.
 const std::array<Line, kChainLines> kChain = {
-    made("user number", Value::kUserNumber, write_user_number, read_user_number),  // 1
+    made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 1
     Line{.name = "alias",  // 2
          .value = Value::kAlias,
          .field = &ChainRecord::useralias,
@@ -295,13 +307,13 @@ const std::array<Line, kChainLines> kChain = {
            return v.options.kit ? v.chosen_as_read : v.record->userrealname;
          }},
     field("call sign", Value::kNone, &ChainRecord::usercallsign),                 // 4
-    field("age", Value::kAge, &ChainRecord::userage),                             // 5
+    counted("age", Value::kAge, &ChainRecord::userage),                             // 5
     field("sex", Value::kNone, &ChainRecord::usersex),                            // 6
     field("gold", Value::kNone, &ChainRecord::usergold),                          // 7
     field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),        // 8
-    field("screen columns", Value::kColumns, &ChainRecord::usercolums),           // 9
-    field("screen lines", Value::kScreenLines, &ChainRecord::userwidth),          // 10
-    made("security level", Value::kSecurity, write_security, read_security),      // 11
+    counted("screen columns", Value::kColumns, &ChainRecord::usercolums),           // 9
+    counted("screen lines", Value::kScreenLines, &ChainRecord::userwidth),          // 10
+    made_number("security level", Value::kSecurity, write_security, read_security),      // 11
     field("co-sysop", Value::kNone, &ChainRecord::usercosys),                     // 12
     field("sysop", Value::kNone, &ChainRecord::usersysop),                        // 13
     Line{.name = "ANSI",                                                          // 14
@@ -312,7 +324,7 @@ const std::array<Line, kChainLines> kChain = {
            r.out.caller_ansi = !t.empty() && t[0] == '1';
          }},
     field("remote", Value::kNone, &ChainRecord::userremote),                      // 15
-    field("seconds left", Value::kTimeLeft, &ChainRecord::userseconds),           // 16
+    counted("seconds left", Value::kTimeLeft, &ChainRecord::userseconds),           // 16
     field("gfiles directory", Value::kGfilesDir, &ChainRecord::sysgfilesdir),     // 17
     field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),           // 18
     field("log file", Value::kNone, &ChainRecord::syslog),                        // 19
@@ -331,14 +343,14 @@ const std::array<Line, kChainLines> kChain = {
          }},
     field("board name", Value::kBoardName, &ChainRecord::sysname),                // 22
     field("sysop name", Value::kSysopName, &ChainRecord::syssysop),               // 23
-    field("logon time", Value::kLogonTime, &ChainRecord::timefrommid),            // 24
-    field("seconds on", Value::kNone, &ChainRecord::timeon),                      // 25
-    field("K uploaded", Value::kUploadK, &ChainRecord::useruploadk),              // 26
-    field("uploads", Value::kUploads, &ChainRecord::usernumupload),               // 27
-    field("K downloaded", Value::kDownloadK, &ChainRecord::userdownloadk),        // 28
-    field("downloads", Value::kDownloads, &ChainRecord::usernumdownload),         // 29
+    counted("logon time", Value::kLogonTime, &ChainRecord::timefrommid),            // 24
+    counted("seconds on", Value::kNone, &ChainRecord::timeon),                      // 25
+    counted("K uploaded", Value::kUploadK, &ChainRecord::useruploadk),              // 26
+    counted("uploads", Value::kUploads, &ChainRecord::usernumupload),               // 27
+    counted("K downloaded", Value::kDownloadK, &ChainRecord::userdownloadk),        // 28
+    counted("downloads", Value::kDownloads, &ChainRecord::usernumdownload),         // 29
     field("parity", Value::kParity, &ChainRecord::userparity),                    // 30
-    field("port speed", Value::kPortSpeed, &ChainRecord::comspeed),               // 31
+    counted("port speed", Value::kPortSpeed, &ChainRecord::comspeed),               // 31
     field("network node", Value::kNone, &ChainRecord::netsysnum),                 // 32
 };
 
@@ -347,8 +359,8 @@ const std::array<Line, 31> kCallinfo = {
     made("user name", Value::kName, write_seed_name, read_name, kOnKit),                 // 1
     made("baud code", Value::kNone, [](const V& v) { return num(v.callinfo.baudcode); }),  // 2
     field("city", Value::kCity, &ChainRecord::citystate),                                 // 3
-    made("security level", Value::kSecurity, write_security, read_security),              // 4
-    made("minutes left", Value::kTimeLeft, write_minutes, read_minutes),                  // 5
+    made_number("security level", Value::kSecurity, write_security, read_security),              // 4
+    made_number("minutes left", Value::kTimeLeft, write_minutes, read_minutes),                  // 5
     made(
         "graphics mode", Value::kAnsi, [](const V& v) { return v.callinfo.mode; },  // 6
         [](std::string_view t, Reading& r) {
@@ -356,7 +368,7 @@ const std::array<Line, 31> kCallinfo = {
         },
         kOnAnsi),
     field("password", Value::kPassword, &ChainRecord::password),               // 7
-    made("user number", Value::kUserNumber, write_user_number, read_user_number),  // 8
+    made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 8
     fixed("minutes used today", "0"),                                          // 9
     fixed("files downloaded today", "0"),                                      // 10
     fixed("K downloaded today", "0"),                                          // 11
@@ -379,7 +391,8 @@ const std::array<Line, 31> kCallinfo = {
          .make = [](const V& v) {
            return v.options.kit ? num(v.screen_lines) : v.record->usercolums;
          },
-         .number = true},
+         .number = true,
+         .numeric = true},
     fixed("last message read", "1"),                                              // 24
     number("uploads", Value::kUploads, &ChainRecord::usernumupload),        // 25
     number("downloads", Value::kDownloads, &ChainRecord::usernumdownload),  // 26
@@ -393,7 +406,7 @@ const std::array<Line, 31> kCallinfo = {
         "COM port", Value::kComPort, [](const V& v) { return "COM" + v.callinfo.port; },  // 29
         [](std::string_view t, Reading& r) { r.com_port = com_port_of(t); }),
     number("age", Value::kAge, &ChainRecord::userage),  // 30
-    made(
+    made_number(
         "port speed", Value::kPortSpeed,  // 31
         [](const V& v) -> std::string {
           if (!v.local) return num(v.callinfo.modem_speed);
@@ -452,12 +465,12 @@ const std::array<Line, 12> kDorinfo = {
         },
         kOnKit),
     field("city", Value::kCity, &ChainRecord::citystate),  // 9
-    made(
+    made_number(
         "graphics mode", Value::kAnsi, [](const V& v) { return num(v.dorinfo.modetype); },  // 10
         [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; },
         kOnAnsi),
-    made("security level", Value::kSecurity, write_security, read_security),  // 11
-    made("minutes left", Value::kTimeLeft, write_minutes, read_minutes),      // 12
+    made_number("security level", Value::kSecurity, write_security, read_security),  // 11
+    made_number("minutes left", Value::kTimeLeft, write_minutes, read_minutes),      // 12
 };
 
 const std::array<Line, 52> kDoorSys = {
@@ -471,12 +484,12 @@ const std::array<Line, 52> kDoorSys = {
           r.local = same_case_blind(t, "COM0") || same_case_blind(t, "COM0:") || t == "0";
           r.com_port = com_port_of(t);
         }),
-    made(
+    made_number(
         "connect speed", Value::kConnectSpeed,  // 2
         [](const V& v) { return num(v.connect_speed); }, read_connect_speed),
     fixed("data bits", "8"),                                                     // 3
-    made("node", Value::kNode, write_node, read_node, kOnNode),                  // 4
-    made(
+    made_number("node", Value::kNode, write_node, read_node, kOnNode),                  // 4
+    made_number(
         "port speed", Value::kPortSpeed,  // 5
         [](const V& v) { return num(v.port_speed); }, read_port_speed),
     fixed("screen display", "Y"),  // 6
@@ -490,13 +503,13 @@ const std::array<Line, 52> kDoorSys = {
     field("home phone", Value::kPhone, &ChainRecord::phone),  // 12
     made("data phone", Value::kNone, [](const V& v) { return v.record->phone; }),  // 13
     field("password", Value::kPassword, &ChainRecord::password),                    // 14
-    made("security level", Value::kSecurity, write_security, read_security),       // 15
+    made_number("security level", Value::kSecurity, write_security, read_security),       // 15
     fixed("times on", "1"),                                                         // 16
     field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),          // 17
-    made(
+    made_number(
         "seconds left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); },  // 18
         [](std::string_view t, Reading& r) { r.record().userseconds = number_of(t); }),
-    made(
+    made_number(
         "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 19
         [](std::string_view t, Reading& r) {
           // Boards that count only minutes leave the seconds at 0.
@@ -514,23 +527,26 @@ const std::array<Line, 52> kDoorSys = {
          .value = Value::kScreenLines,
          .field = &ChainRecord::userwidth,
          .make = [](const V& v) { return num(v.screen_lines); },
-         .number = true},
+         .number = true,
+         .numeric = true},
     fixed("expert mode", "N"),                                   // 22
     fixed("conferences registered", "1"),                        // 23
     fixed("conference exited to door", "1"),                     // 24
     fixed("subscription expires", "12/31/99"),                   // 25
-    made("user number", Value::kUserNumber, write_user_number, read_user_number),  // 26
+    made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 26
     fixed("default protocol", "Z"),                                                // 27
     Line{.name = "uploads",  // 28
          .value = Value::kUploads,
          .field = &ChainRecord::usernumupload,
          .make = [](const V& v) { return number_of(v.record->usernumupload); },
-         .number = true},
+         .number = true,
+         .numeric = true},
     Line{.name = "downloads",  // 29
          .value = Value::kDownloads,
          .field = &ChainRecord::usernumdownload,
          .make = [](const V& v) { return number_of(v.record->usernumdownload); },
-         .number = true},
+         .number = true,
+         .numeric = true},
     fixed("K downloaded today", "0"),         // 30
     fixed("daily download limit K", "999999"),  // 31
     made(
@@ -563,12 +579,14 @@ const std::array<Line, 52> kDoorSys = {
          .value = Value::kUploadK,
          .field = &ChainRecord::useruploadk,
          .make = [](const V& v) { return number_of(v.record->useruploadk); },
-         .number = true},
+         .number = true,
+         .numeric = true},
     Line{.name = "K downloaded",  // 49
          .value = Value::kDownloadK,
          .field = &ChainRecord::userdownloadk,
          .make = [](const V& v) { return number_of(v.record->userdownloadk); },
-         .number = true},
+         .number = true,
+         .numeric = true},
     fixed("comment", ""),        // 50
     fixed("doors opened", "0"),  // 51
     fixed("messages left", "0"),  // 52
@@ -583,9 +601,10 @@ const std::array<Line, 11> kDoor32 = {
          .read = [](std::string_view t, Reading& r) {
            r.record().commtype = trimmed(t);
            r.stdio = integer_value(t) == 0;
-         }},
-    field("comm handle", Value::kCommHandle, &ChainRecord::commhandle),  // 2
-    made(
+         },
+         .numeric = true},
+    counted("comm handle", Value::kCommHandle, &ChainRecord::commhandle),  // 2
+    made_number(
         "connect speed", Value::kConnectSpeed,  // 3
         [](const V& v) { return num(v.local ? 0 : v.connect_speed); },
         [](std::string_view t, Reading& r) {
@@ -594,23 +613,23 @@ const std::array<Line, 11> kDoor32 = {
           r.local = r.stdio && integer_value(t) == 0;
         }),
     field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),        // 4
-    made("user number", Value::kUserNumber, write_user_number, read_user_number),  // 5
+    made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 5
     made(
         "real name", Value::kRealName, [](const V& v) { return v.real_name; },  // 6
         read_real_name, kOnName),
     made(
         "alias", Value::kAlias, [](const V& v) { return v.chosen_as_read; },  // 7
         read_alias, kOnName),
-    made("security level", Value::kSecurity, write_security, read_security),  // 8
-    made(
+    made_number("security level", Value::kSecurity, write_security, read_security),  // 8
+    made_number(
         "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 9
         read_minutes),
-    made(
+    made_number(
         "emulation", Value::kAnsi,  // 10
         [](const V& v) -> std::string { return v.options.ansi ? "1" : "0"; },
         [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; },
         kOnAnsi),
-    made("node", Value::kNode, write_node, read_node, kOnNode),  // 11
+    made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 11
 };
 
 std::span<const Line> table(Layout layout) {
@@ -761,6 +780,19 @@ std::string_view line_name(Layout layout, int line) {
              : std::string_view();
 }
 
+Value line_value(Layout layout, int line) {
+  const std::span<const Line> lines = table(layout);
+  return line >= 1 && line <= static_cast<int>(lines.size())
+             ? lines[static_cast<std::size_t>(line - 1)].value
+             : Value::kNone;
+}
+
+bool line_numeric(Layout layout, int line) {
+  const std::span<const Line> lines = table(layout);
+  return line >= 1 && line <= static_cast<int>(lines.size()) &&
+         lines[static_cast<std::size_t>(line - 1)].numeric;
+}
+
 LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today) {
   const bool chain = layout == Layout::kChain;
   Reading r;
@@ -822,10 +854,14 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
 }
 
 std::optional<std::size_t> line_cut(Layout layout, int line, bool kit) {
-  for (const LineCut& c : kLineCuts) {
-    if (c.layout == layout && c.line == line && (kit || !c.kit_only)) return c.cut;
+  for (const LineLimit& c : kLineLimits) {
+    if (c.layout == layout && c.line == line && c.cut > 0 && (kit || !c.kit_only)) return c.cut;
   }
   return std::nullopt;
+}
+
+std::span<const LineLimit> line_limits() {
+  return kLineLimits;
 }
 
 std::string render(Layout layout, const DropValues& v) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,9 @@ int fewest_lines(Layout layout);
 std::optional<int> value_line(Layout layout, Value value);
 // The name of a layout's line (1-based), as the layout's own documents call it.
 std::string_view line_name(Layout layout, int line);
+// What a layout's line (1-based) carries, and whether it holds a number (a sign and digits).
+Value line_value(Layout layout, int line);
+bool line_numeric(Layout layout, int line);
 
 // A layout read from its lines: the record before the name choice, whether the caller asked for
 // ANSI, and the node the file names (0 when it names none from 1 to 999).
@@ -133,6 +137,17 @@ struct DropValues {
   DorinfoValues dorinfo;
 };
 DropValues derive_values(const ChainRecord& record, const DropOptions& options);
+
+// What door kits keep of a line of a layout, and where writing cuts it.
+struct LineLimit {
+  Layout layout;
+  int line;         // 1-based
+  std::size_t cut;  // writing cuts the line to this many characters; 0: not cut
+  bool kit_only;    // the cut only in the door-kit form (/K)
+  std::size_t keeps;         // what door kits keep of it, or read of it whole
+  std::string_view reader;   // who keeps that much, as a warning says it
+};
+std::span<const LineLimit> line_limits();
 
 // Where writing cuts a line of a layout, so that door kits reading it into fixed buffers find
 // every later field in its place; nothing when the line is not cut.
