@@ -56,6 +56,11 @@ struct SwitchRules {
   bool (*exists)(std::string_view path) = nullptr;
 };
 
+// What a run does with its input: convert it, or explain it as text or as JSON.
+enum class RunMode { kConvert, kExplain, kJson };
+// --explain and --json are whole arguments, found anywhere before the walk; the last one wins.
+RunMode run_mode(std::span<const std::string_view> args);
+
 // Walks the arguments (without the program name) from left to right. /H and a plain argument
 // end the walk at once.
 Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& rules = {});
@@ -66,8 +71,9 @@ bool is_path_argument(std::string_view arg, const SwitchRules& rules);
 extern const std::string_view kHelpText;
 extern const std::string kVersionText;
 
-// Prints a failure's message and gives its exit status.
-int report(const doorutil::Failure& failure, doorutil::Console& console);
+// Prints a failure's message and gives its exit status. With `screen_only`, a message that goes
+// to standard output otherwise goes to the screen too.
+int report(const doorutil::Failure& failure, doorutil::Console& console, bool screen_only = false);
 
 // One whole run; gives the exit status.
 int run(std::span<const std::string_view> args, doorutil::Terminal& terminal);

@@ -7,13 +7,17 @@ namespace converter {
 
 using doorutil::FailureKind;
 
-int report(const doorutil::Failure& failure, doorutil::Console& console) {
+int report(const doorutil::Failure& failure, doorutil::Console& console, bool screen_only) {
   constexpr int kRed = 4;
   constexpr int kBlack = 0;
   const std::string quoted = "'" + failure.subject + "'";
   switch (failure.kind) {
     case FailureKind::kSwitchNotFound:
-      console.print("Switch not found " + quoted + "!\r\n");
+      if (screen_only) {
+        console.prt(7, kBlack, 0, "Switch not found " + quoted + "!");
+      } else {
+        console.print("Switch not found " + quoted + "!\r\n");
+      }
       return 1;
     case FailureKind::kMissingKind:
       console.prt(kRed, kBlack, 1, "Output Door Type not specified!");

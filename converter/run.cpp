@@ -1,10 +1,12 @@
 // One run: walk the switches, read the input drop file, write the chosen one.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
 #include "converter/converter.h"
 #include "doorutil/drop_file.h"
+#include "doorutil/explain.h"
 #include "doorutil/environment.h"
 #include "doorutil/platform.h"
 
@@ -154,10 +156,45 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   return doorutil::create_drop_file(output, layout, doorutil::derive_values(read->record, drop));
 }
 
+// Explains the input drop file on standard output: as text with the platform's line ends, or as
+// one JSON line. Reads no setting but the one that shows the password, and writes no file.
+std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::Terminal& terminal) {
+  doorutil::ReadSpec spec;
+  spec.layout = options.from;
+  spec.node = options.node;
+  spec.alias = true;
+  if (options.from == doorutil::Layout::kDoorSys) spec.today = drop_date();
+  auto in = doorutil::read_for_explaining(doorutil::platform::prepare_directory(options.input), spec);
+  if (!in) return in.failure();
+  int node = options.node;
+  if (!options.node_given) {
+    const std::size_t lines =
+        std::min(in->lines.size(), static_cast<std::size_t>(doorutil::layout_lines(spec.layout)));
+    const int read = doorutil::read_layout(spec.layout, {in->lines.begin(), in->lines.begin() +
+                                                         static_cast<long>(lines)},
+                                           spec.today)
+                         .node;
+    if (read != 0) node = read;
+  }
+  in->node = node;
+  in->node_given = options.node_given;
+  in->show_password =
+      doorutil::platform::get_env(doorutil::env::kShowPassword).value_or("") == "1";
+  const doorutil::Explanation e = doorutil::explain(*in);
+  terminal.write_stdout(mode == RunMode::kJson
+                            ? doorutil::explain_json(e)
+                            : doorutil::explain_text(e, doorutil::platform::text_line_end()));
+  return std::nullopt;
+}
+
 }  // namespace
 
 int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
-  doorutil::Console console(terminal, doorutil::ansi_in_environment());
+  // Explaining keeps every message off standard output and plain: it is read by people and
+  // scripts, and a mistyped switch must not put an escape sequence there.
+  const RunMode mode = run_mode(args);
+  const bool explaining = mode != RunMode::kConvert;
+  doorutil::Console console(terminal, !explaining && doorutil::ansi_in_environment());
   SwitchRules rules;
   if (doorutil::platform::slash_arguments_may_be_paths()) {
     rules.slash_paths = true;
@@ -172,19 +209,20 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
       console.print(kVersionText);
       return 0;
     case WalkEnd::kSwitchNotFound:
-      return report(Failure{FailureKind::kSwitchNotFound, walk.argument}, console);
+      return report(Failure{FailureKind::kSwitchNotFound, walk.argument}, console, explaining);
     case WalkEnd::kBadNode:
     case WalkEnd::kBadInputKind:
     case WalkEnd::kRun:
       break;
   }
   // /A takes effect where the walk met it, so also for a bad /N or /F after it.
-  if (walk.options.ansi) console.add_env();
+  if (walk.options.ansi && !explaining) console.add_env();
   if (walk.end == WalkEnd::kBadNode) return report(Failure{FailureKind::kBadNode, {}}, console);
   if (walk.end == WalkEnd::kBadInputKind) {
     return report(Failure{FailureKind::kBadInputKind, {}}, console);
   }
-  const std::optional<Failure> failure = convert(walk.options, console);
+  const std::optional<Failure> failure =
+      explaining ? explain(walk.options, mode, terminal) : convert(walk.options, console);
   return failure ? report(*failure, console) : 0;
 }
 

@@ -78,8 +78,19 @@ const std::string_view kHelpText =
     "/Nnnn or -Nnnn: Node number, 1 to 999 (default 1).\r\n"
     "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"
     "--version     : Program version. The manual: man chainconv.\r\n"
+    "--explain     : Explain the input drop file.\r\n"
+    "--json        : The input's values as JSON.\r\n"
     "/H or -H      : Command Line Help.\r\n\n"
     "End of help.\r\n";
+
+RunMode run_mode(std::span<const std::string_view> args) {
+  RunMode mode = RunMode::kConvert;
+  for (std::string_view arg : args) {
+    if (arg == "--explain") mode = RunMode::kExplain;
+    if (arg == "--json") mode = RunMode::kJson;
+  }
+  return mode;
+}
 
 bool is_path_argument(std::string_view arg, const SwitchRules& rules) {
   if (!rules.slash_paths || arg.empty() || arg[0] != '/') return false;

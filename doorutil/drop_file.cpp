@@ -3,6 +3,7 @@
 #include "doorutil/drop_file.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "doorutil/dos_text.h"
@@ -33,31 +34,65 @@ DropParse parse_drop(std::string_view bytes, const ReadSpec& spec, const std::st
   return interpret(text, spec, path);
 }
 
-Expected<DropRead> read_drop_file(std::string_view dir, const ReadSpec& spec, Console& console) {
-  platform::InputOpen input =
-      platform::open_drop_file(dir, drop_file_name(spec.layout, spec.node));
-  const std::string& name = input.path;
-  if (!input.file) return Failure{FailureKind::kCantOpen, name};
+namespace {
 
-  // Only the layout's lines, and never more than kMaxDropBytes, are read, however large the
-  // file is. A 16 KiB buffer keeps a run through one long line at the peak memory of a small
-  // file; larger ones only add pages.
-  DosTextReader text(layout_lines(spec.layout));
+// Reads the file `name` of directory `dir` into `text`, never more than kMaxDropBytes; `path`
+// gets the file tried. A read error is kCantOpen, never the end of the file.
+std::optional<Failure> read_text(std::string_view dir, std::string_view name, DosTextReader& text,
+                                 std::string& path) {
+  platform::InputOpen input = platform::open_drop_file(dir, name);
+  path = input.path;
+  if (!input.file) return Failure{FailureKind::kCantOpen, path};
+  // A 16 KiB buffer keeps a run through one long line at the peak memory of a small file;
+  // larger ones only add pages.
   char buffer[1 << 14];
   std::size_t left = kMaxDropBytes;
   while (left > 0) {
     const long n = input.file->read(buffer, std::min(sizeof buffer, left));
-    if (n < 0) return Failure{FailureKind::kCantOpen, name};
+    if (n < 0) return Failure{FailureKind::kCantOpen, path};
     const auto got = static_cast<std::size_t>(n);
     left -= got;
     if (n == 0 || !text.feed(std::string_view(buffer, got))) break;
   }
   text.finish();
+  return std::nullopt;
+}
 
-  DropParse parse = interpret(text, spec, name);
+}  // namespace
+
+Expected<DropRead> read_drop_file(std::string_view dir, const ReadSpec& spec, Console& console) {
+  // Only the layout's lines are read, however large the file is.
+  DosTextReader text(layout_lines(spec.layout));
+  std::string path;
+  if (auto failure = read_text(dir, drop_file_name(spec.layout, spec.node), text, path)) {
+    return *failure;
+  }
+  DropParse parse = interpret(text, spec, path);
   // A refused file changes nothing, so its ANSI line does not reach the console either.
   if (parse.caller_ansi && parse.read.ok()) console.add_env();
   return std::move(parse.read);
+}
+
+Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadSpec& spec) {
+  // Every line up to the byte bound, to count them.
+  DosTextReader text(std::numeric_limits<int>::max());
+  ExplainInput in;
+  if (auto failure = read_text(dir, drop_file_name(spec.layout, spec.node), text, in.path)) {
+    return *failure;
+  }
+  const std::string kind = layout_name(spec.layout, spec.node);
+  if (text.utf16()) return Failure{FailureKind::kUtf16, in.path, 0, kind};
+  if (text.line_count() < fewest_lines(spec.layout)) {
+    return Failure{FailureKind::kTooFewLines, in.path,
+                   static_cast<std::size_t>(text.line_count()), kind};
+  }
+  in.layout = spec.layout;
+  in.crlf_lines = text.crlf_lines();
+  in.lf_only_lines = text.lf_only_lines();
+  in.first_lf_only_line = text.first_lf_only_line();
+  in.lines = text.take_lines();
+  in.today = spec.today;
+  return in;
 }
 
 ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,

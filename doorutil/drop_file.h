@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doorutil/console.h"
+#include "doorutil/explain.h"
 #include "doorutil/failure.h"
 #include "doorutil/layouts.h"
 #include "doorutil/record.h"
@@ -43,6 +44,10 @@ DropParse parse_drop(std::string_view bytes, const ReadSpec& spec, const std::st
 // up to kMaxDropBytes. An accepted file that asks for ANSI switches the console to ANSI mode.
 // Fails with kCantOpen (a read error too), kTooFewLines or kUtf16, and then changes nothing.
 Expected<DropRead> read_drop_file(std::string_view dir, const ReadSpec& spec, Console& console);
+
+// The drop file of `spec` read for explaining: found and refused as for a conversion, but read
+// to the byte bound whatever the layout's lines, with its line ends counted.
+Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadSpec& spec);
 
 // CHAIN.TXT from its bytes, as parse_drop reads it, with `city` for the board's city.
 struct ChainParse {

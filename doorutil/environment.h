@@ -17,8 +17,11 @@ inline constexpr const char* kCity = "CHAINCONV_CITY";
 inline constexpr const char* kBoard = "CHAINCONV_BOARD";
 inline constexpr const char* kSysop = "CHAINCONV_SYSOP";
 inline constexpr const char* kSourceDateEpoch = "SOURCE_DATE_EPOCH";
+// "1": --explain and --json show the drop file's password.
+inline constexpr const char* kShowPassword = "CHAINCONV_SHOW_PASSWORD";
 
-inline constexpr std::array<std::string_view, 10> kAll = {
-    kAnsi, kBbs, kNoColor, kTerm, kPassword, kPhone, kCity, kBoard, kSysop, kSourceDateEpoch};
+inline constexpr std::array<std::string_view, 11> kAll = {
+    kAnsi,  kBbs,  kNoColor, kTerm, kPassword, kPhone, kCity, kBoard, kSysop, kSourceDateEpoch,
+    kShowPassword};
 
 }  // namespace doorutil::env

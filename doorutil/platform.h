@@ -48,6 +48,9 @@ std::string join_path(std::string_view dir, std::string_view name);
 // Whether the file `path` exists (any kind of file, a dangling link too).
 bool path_exists(std::string_view path);
 
+// The line end of the platform's own text files: what plain text for people ends its lines with.
+std::string_view text_line_end();
+
 // Whether a command-line argument that starts with "/" may be a path rather than a switch, as
 // on systems whose absolute paths begin with "/".
 bool slash_arguments_may_be_paths();

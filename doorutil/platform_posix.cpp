@@ -511,6 +511,10 @@ bool path_exists(std::string_view path) {
   return ::lstat(std::string(path).c_str(), &st) == 0;
 }
 
+std::string_view text_line_end() {
+  return "\n";
+}
+
 bool slash_arguments_may_be_paths() {
   return true;
 }

@@ -295,6 +295,10 @@ bool path_exists(std::string_view path) {
   return ::GetFileAttributesW(file_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string_view text_line_end() {
+  return "\r\n";
+}
+
 bool slash_arguments_may_be_paths() {
   return false;  // "/" starts a switch, as on DOS
 }

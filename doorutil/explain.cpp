@@ -1,0 +1,516 @@
+// Explaining a drop file: its rows, the values a conversion takes from it and one table of
+// checks for what door kits misread.
+#include "doorutil/explain.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace doorutil {
+namespace {
+
+constexpr std::string_view kHex = "0123456789ABCDEF";
+constexpr std::string_view kMasked = "********";
+
+// Code page 437 above 127, as UTF-8: what DOS doors write.
+constexpr std::array<std::string_view, 128> kCp437 = {
+    "\xC3\x87", "\xC3\xBC", "\xC3\xA9", "\xC3\xA2", "\xC3\xA4", "\xC3\xA0", "\xC3\xA5", "\xC3\xA7",
+    "\xC3\xAA", "\xC3\xAB", "\xC3\xA8", "\xC3\xAF", "\xC3\xAE", "\xC3\xAC", "\xC3\x84", "\xC3\x85",
+    "\xC3\x89", "\xC3\xA6", "\xC3\x86", "\xC3\xB4", "\xC3\xB6", "\xC3\xB2", "\xC3\xBB", "\xC3\xB9",
+    "\xC3\xBF", "\xC3\x96", "\xC3\x9C", "\xC2\xA2", "\xC2\xA3", "\xC2\xA5", "\xE2\x82\xA7", "\xC6\x92",
+    "\xC3\xA1", "\xC3\xAD", "\xC3\xB3", "\xC3\xBA", "\xC3\xB1", "\xC3\x91", "\xC2\xAA", "\xC2\xBA",
+    "\xC2\xBF", "\xE2\x8C\x90", "\xC2\xAC", "\xC2\xBD", "\xC2\xBC", "\xC2\xA1", "\xC2\xAB", "\xC2\xBB",
+    "\xE2\x96\x91", "\xE2\x96\x92", "\xE2\x96\x93", "\xE2\x94\x82", "\xE2\x94\xA4", "\xE2\x95\xA1", "\xE2\x95\xA2", "\xE2\x95\x96",
+    "\xE2\x95\x95", "\xE2\x95\xA3", "\xE2\x95\x91", "\xE2\x95\x97", "\xE2\x95\x9D", "\xE2\x95\x9C", "\xE2\x95\x9B", "\xE2\x94\x90",
+    "\xE2\x94\x94", "\xE2\x94\xB4", "\xE2\x94\xAC", "\xE2\x94\x9C", "\xE2\x94\x80", "\xE2\x94\xBC", "\xE2\x95\x9E", "\xE2\x95\x9F",
+    "\xE2\x95\x9A", "\xE2\x95\x94", "\xE2\x95\xA9", "\xE2\x95\xA6", "\xE2\x95\xA0", "\xE2\x95\x90", "\xE2\x95\xAC", "\xE2\x95\xA7",
+    "\xE2\x95\xA8", "\xE2\x95\xA4", "\xE2\x95\xA5", "\xE2\x95\x99", "\xE2\x95\x98", "\xE2\x95\x92", "\xE2\x95\x93", "\xE2\x95\xAB",
+    "\xE2\x95\xAA", "\xE2\x94\x98", "\xE2\x94\x8C", "\xE2\x96\x88", "\xE2\x96\x84", "\xE2\x96\x8C", "\xE2\x96\x90", "\xE2\x96\x80",
+    "\xCE\xB1", "\xC3\x9F", "\xCE\x93", "\xCF\x80", "\xCE\xA3", "\xCF\x83", "\xC2\xB5", "\xCF\x84",
+    "\xCE\xA6", "\xCE\x98", "\xCE\xA9", "\xCE\xB4", "\xE2\x88\x9E", "\xCF\x86", "\xCE\xB5", "\xE2\x88\xA9",
+    "\xE2\x89\xA1", "\xC2\xB1", "\xE2\x89\xA5", "\xE2\x89\xA4", "\xE2\x8C\xA0", "\xE2\x8C\xA1", "\xC3\xB7", "\xE2\x89\x88",
+    "\xC2\xB0", "\xE2\x88\x99", "\xC2\xB7", "\xE2\x88\x9A", "\xE2\x81\xBF", "\xC2\xB2", "\xE2\x96\xA0", "\xC2\xA0",
+};
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+// A number line: after leading spaces, an optional sign and digits (a fraction where `fraction`),
+// then nothing but spaces.
+bool is_number(std::string_view s, bool fraction) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  const std::size_t digits = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  bool any = i > digits;
+  if (fraction && i < s.size() && s[i] == '.') {
+    const std::size_t after = ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    any = any || i > after;
+  }
+  if (!any) return false;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return i == s.size();
+}
+
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    unsigned min = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 1;
+      min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2;
+      min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3;
+      min = 0x10000;
+    } else {
+      return false;
+    }
+    unsigned code = c & (0x3F >> n);
+    for (std::size_t k = 1; k <= n; ++k) {
+      if (i + k >= s.size()) return false;
+      const auto t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      code = (code << 6) | (t & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// The text between single quotes in Values: \ and ' escaped, the rest as rows show it.
+std::string quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\\' || c == '\'') out += '\\';
+    out += c;
+  }
+  return shown_text(out) + "'";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The values
+
+struct Reading {
+  const ExplainInput& in;
+  int count;          // lines read
+  LayoutRead read;    // the values, before the name choice
+  bool local;
+
+  // A value the file carries: the layout has a line for it and the file reaches that line.
+  bool carries(Value v) const {
+    const std::optional<int> line = value_line(in.layout, v);
+    return line && *line <= count;
+  }
+  const std::string& line(int n) const {  // 1-based; the line must be there
+    return in.lines[static_cast<std::size_t>(n - 1)];
+  }
+};
+
+ExplainValue null(std::string_view key) {
+  return ExplainValue{key};
+}
+ExplainValue truth(std::string_view key, bool value) {
+  return ExplainValue{key, ExplainValue::Kind::kTruth, value};
+}
+ExplainValue number(std::string_view key, std::int64_t value) {
+  return ExplainValue{key, ExplainValue::Kind::kNumber, false, value};
+}
+ExplainValue text(std::string_view key, std::string value) {
+  return ExplainValue{key, ExplainValue::Kind::kText, false, 0, std::move(value)};
+}
+
+// A value of the record, or null where the file does not carry it.
+ExplainValue text_of(const Reading& r, std::string_view key, Value v,
+                     std::string ChainRecord::*field) {
+  return r.carries(v) ? text(key, r.read.record.*field) : null(key);
+}
+ExplainValue number_of(const Reading& r, std::string_view key, Value v,
+                       std::string ChainRecord::*field) {
+  return r.carries(v) ? number(key, integer_value(r.read.record.*field)) : null(key);
+}
+
+std::vector<ExplainValue> values_of(const Reading& r) {
+  const ChainRecord& rec = r.read.record;
+  const ExplainInput& in = r.in;
+  const bool chain = in.layout == Layout::kChain;
+  const bool door = in.layout == Layout::kDoorSys;
+  using R = ChainRecord;
+  std::vector<ExplainValue> v;
+  v.push_back(text("kind", layout_name(in.layout, in.node)));
+  v.push_back(text("path", in.path));
+  v.push_back(number("lines", static_cast<std::int64_t>(in.lines.size())));
+  v.push_back(truth("local", r.local));
+  v.push_back(r.local ? null("com_port") : number("com_port", integer_value(rec.syscomport)));
+  v.push_back(r.local ? null("connect_speed")
+                      : number_of(r, "connect_speed", Value::kConnectSpeed, &R::sysbaud));
+  v.push_back(r.local ? null("port_speed")
+                      : number_of(r, "port_speed", Value::kPortSpeed, &R::comspeed));
+  v.push_back(number("node", in.node));
+  v.push_back(r.carries(Value::kUserNumber) ? number("user_number", rec.usernumber)
+                                            : null("user_number"));
+  const bool one_name = r.carries(Value::kName);
+  v.push_back(one_name ? text("alias", rec.useralias)
+                       : text_of(r, "alias", Value::kAlias, &R::useralias));
+  v.push_back(one_name ? text("real_name", rec.userrealname)
+                       : text_of(r, "real_name", Value::kRealName, &R::userrealname));
+  // DOOR.SYS gives an age only for a birth date it can read.
+  v.push_back(door && rec.userage.empty() ? null("age")
+                                          : number_of(r, "age", Value::kAge, &R::userage));
+  v.push_back(r.carries(Value::kSecurity) ? number("security_level", rec.usersl)
+                                          : null("security_level"));
+  if (!r.carries(Value::kTimeLeft)) {
+    v.push_back(null("seconds_left"));
+  } else if (chain) {
+    v.push_back(number("seconds_left",
+                       saturated_whole(seconds_value(rec.userseconds),
+                                       std::numeric_limits<std::int64_t>::min(),
+                                       std::numeric_limits<std::int64_t>::max())));
+  } else {
+    v.push_back(number("seconds_left", integer_value(rec.userseconds)));
+  }
+  v.push_back(r.carries(Value::kAnsi) ? truth("ansi", r.read.caller_ansi) : null("ansi"));
+  v.push_back(number_of(r, "screen_lines", Value::kScreenLines, &R::userwidth));
+  v.push_back(number_of(r, "columns", Value::kColumns, &R::usercolums));
+  v.push_back(text_of(r, "last_logon", Value::kLastLogon, &R::userlaston));
+  v.push_back(text_of(r, "data_dir", Value::kDataDir, &R::sysdatadir));
+  v.push_back(text_of(r, "gfiles_dir", Value::kGfilesDir, &R::sysgfilesdir));
+  v.push_back(text_of(r, "board_name", Value::kBoardName, &R::sysname));
+  v.push_back(text_of(r, "sysop_name", Value::kSysopName, &R::syssysop));
+  v.push_back(door && rec.timefrommid.empty()
+                  ? null("logon_time")
+                  : number_of(r, "logon_time", Value::kLogonTime, &R::timefrommid));
+  v.push_back(number_of(r, "uploads", Value::kUploads, &R::usernumupload));
+  v.push_back(number_of(r, "downloads", Value::kDownloads, &R::usernumdownload));
+  v.push_back(number_of(r, "k_uploaded", Value::kUploadK, &R::useruploadk));
+  v.push_back(number_of(r, "k_downloaded", Value::kDownloadK, &R::userdownloadk));
+  v.push_back(text_of(r, "parity", Value::kParity, &R::userparity));
+  v.push_back(text_of(r, "city", Value::kCity, &R::citystate));
+  v.push_back(text_of(r, "phone", Value::kPhone, &R::phone));
+  v.push_back(text_of(r, "password", Value::kPassword, &R::password));
+  v.push_back(number_of(r, "comm_type", Value::kCommType, &R::commtype));
+  v.push_back(number_of(r, "handle", Value::kCommHandle, &R::commhandle));
+  v.push_back(text_of(r, "bbs_software", Value::kBbsSoftware, &R::bbssoftware));
+  return v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The checks
+
+struct Warning {
+  int line;  // 0: the file
+  std::string text;
+};
+
+using Check = void (*)(const Reading&, std::vector<Warning>&);
+
+bool is_name(Value v) {
+  return v == Value::kAlias || v == Value::kRealName || v == Value::kName;
+}
+
+// The DORINFO name is lines 7 and 8 joined, as the readers join them.
+std::string dorinfo_name(const Reading& r) {
+  std::string name = trimmed(r.line(7));
+  if (r.count >= 8 && !r.line(8).empty() && r.line(8) != " ") {
+    name = trimmed(name + " " + r.line(8));
+  }
+  return name;
+}
+
+void name_lengths(const Reading& r, std::vector<Warning>& w) {
+  for (const LineLimit& limit : line_limits()) {
+    if (limit.layout != r.in.layout || limit.line > r.count) continue;
+    const std::string name = r.in.layout == Layout::kDorinfo && limit.line == 7
+                                 ? dorinfo_name(r)
+                                 : trimmed(r.line(limit.line));
+    if (name.size() > limit.keeps) {
+      w.push_back({limit.line, std::to_string(name.size()) + " characters; " +
+                                   std::string(limit.reader)});
+    }
+  }
+}
+
+void trailing_spaces(const Reading& r, std::vector<Warning>& w) {
+  const int lines = std::min(r.count, layout_lines(r.in.layout));
+  for (int n = 1; n <= lines; ++n) {
+    if (!is_name(line_value(r.in.layout, n))) continue;
+    const std::string& text = r.line(n);
+    // DORINFO's single space on line 8 is the layout's empty last name.
+    if (r.in.layout == Layout::kDorinfo && n == 8 && text == " ") continue;
+    if (!text.empty() && text.back() == ' ') {
+      w.push_back({n, "trailing spaces on the name; door kits that compare names will not match"});
+    }
+  }
+}
+
+void numbers(const Reading& r, std::vector<Warning>& w) {
+  const int lines = std::min(r.count, layout_lines(r.in.layout));
+  for (int n = 1; n <= lines; ++n) {
+    if (!line_numeric(r.in.layout, n)) continue;
+    const bool fraction = r.in.layout == Layout::kChain && n == 16;
+    if (!is_number(r.line(n), fraction)) w.push_back({n, "not a number"});
+  }
+  const std::optional<int> time = value_line(r.in.layout, Value::kTimeLeft);
+  if (!time || *time > r.count) return;
+  const std::string& seconds = r.read.record.userseconds;
+  const double left = r.in.layout == Layout::kChain ? seconds_value(seconds)
+                                                     : static_cast<double>(integer_value(seconds));
+  if (left < 0) w.push_back({*time, "a negative time left; the door ends at once"});
+  if (left == 0) w.push_back({*time, "no time left; the door ends at once"});
+}
+
+void com_ports(const Reading& r, std::vector<Warning>& w) {
+  int line = 0;
+  switch (r.in.layout) {
+    case Layout::kDoorSys:
+      line = 1;
+      break;
+    case Layout::kDorinfo:
+      line = 4;
+      break;
+    case Layout::kCallinfo:
+      line = 29;
+      break;
+    default:
+      return;
+  }
+  if (line > r.count || r.local) return;
+  const std::int64_t port = integer_value(r.read.record.syscomport);
+  if (port >= 10) {
+    w.push_back({line, "COM port " + std::to_string(port) + "; OpenDoors reads one digit"});
+  }
+}
+
+void local_marks(const Reading& r, std::vector<Warning>& w) {
+  if (r.in.layout == Layout::kChain) {
+    const ChainRecord& rec = r.read.record;
+    if (r.local && rec.sysbaud != "KB") {
+      const char* by = rec.syscomport == "KB" ? "line 21" : "line 15";
+      w.push_back({20, std::string("not KB, though ") + by +
+                           " marks the session local; OpenDoors takes local from line 20"});
+    }
+  } else if (r.in.layout == Layout::kDoor32) {
+    const std::int64_t type = integer_value(r.line(1));
+    if ((type == 1 || type == 2) && integer_value(r.line(3)) == 0) {
+      w.push_back({3, "a speed of 0 with comm type " + std::to_string(type) +
+                          "; door kits then take the session as local"});
+    }
+  } else if (r.in.layout == Layout::kDoorSys) {
+    const std::string port = trimmed(r.line(1));
+    if (port.empty() || port.back() != ':') {
+      w.push_back({1, "no colon after the port; OpenDoors then takes the short DoorWay form"});
+    }
+  }
+}
+
+void line_ends(const Reading& r, std::vector<Warning>& w) {
+  if (r.in.lf_only_lines == 0) return;
+  w.push_back({r.in.first_lf_only_line + 1, "ends in LF alone; DOS doors need CR LF"});
+}
+
+void missing_lines(const Reading& r, std::vector<Warning>& w) {
+  const int layout = layout_lines(r.in.layout);
+  if (r.count >= layout) return;
+  w.push_back({r.count + 1, "missing, with the lines after it (the file has " +
+                                std::to_string(r.count) + " of " + std::to_string(layout) +
+                                "); the missing lines read as empty"});
+}
+
+void shared_dorinfo(const Reading& r, std::vector<Warning>& w) {
+  if (r.in.layout == Layout::kDorinfo && r.in.node_given && r.in.node >= 36) {
+    w.push_back({0, "node 1 and nodes 36 and up share DORINFO1.DEF; no two of them may share a "
+                    "door directory"});
+  }
+}
+
+constexpr std::array<Check, 8> kChecks = {name_lengths, trailing_spaces, numbers,   com_ports,
+                                          local_marks,  line_ends,       missing_lines,
+                                          shared_dorinfo};
+
+std::string row(int n, int width, std::string_view name, std::string text) {
+  std::string number = std::to_string(n);
+  std::string out(static_cast<std::size_t>(std::max(0, width - static_cast<int>(number.size()))),
+                  ' ');
+  out += number + "  " + std::string(name);
+  out += name.size() < 26 ? std::string(26 - name.size(), ' ') : std::string(" ");
+  out += text;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+std::string shown_text(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20) {
+      out += '^';
+      out += static_cast<char>(c + 0x40);
+    } else if (c == 0x7F) {
+      out += "^?";
+    } else if (c > 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string json_string(std::string_view text) {
+  const bool utf8 = valid_utf8(text);
+  std::string out = "\"";
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    } else if (c > 0x7F && !utf8) {
+      out += kCp437[c - 0x80];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+Explanation explain(const ExplainInput& in) {
+  const int layout = layout_lines(in.layout);
+  const int count = static_cast<int>(in.lines.size());
+  const std::vector<std::string> layout_part(
+      in.lines.begin(), in.lines.begin() + std::min(count, layout));
+  Reading r{in, count, read_layout(in.layout, layout_part, in.today), false};
+  r.local = in.layout == Layout::kChain ? is_local(r.read.record)
+                                        : r.read.record.syscomport == "KB";
+  Explanation e;
+  e.head = layout_name(in.layout, in.node) + " '" + shown_text(in.path) + "': " +
+           std::to_string(count) + (count == 1 ? " line" : " lines");
+  if (count > layout) e.head += " (" + std::to_string(layout) + " in the layout)";
+  const char* ends = in.lf_only_lines == 0  ? "CR LF"
+                     : in.crlf_lines == 0   ? "LF"
+                                            : "mixed";
+  e.head += std::string(", ") + ends + " line ends";
+
+  const int rows = std::max(count, layout);
+  const int width = std::max(3, static_cast<int>(std::to_string(rows).size()));
+  for (int n = 1; n <= rows; ++n) {
+    const std::string_view name = n <= layout ? line_name(in.layout, n) : "(not in the layout)";
+    std::string text = "(missing)";
+    if (n <= count) {
+      const bool secret = n <= layout && line_value(in.layout, n) == Value::kPassword;
+      text = secret && !in.show_password ? std::string(kMasked) : shown_text(r.line(n));
+    }
+    e.rows.push_back(row(n, width, name, std::move(text)));
+  }
+
+  e.values = values_of(r);
+  for (ExplainValue& v : e.values) {
+    if (v.key == "password" && v.kind == ExplainValue::Kind::kText && !in.show_password) {
+      v.text = std::string(kMasked);
+    }
+  }
+  std::vector<Warning> found;
+  for (Check check : kChecks) check(r, found);
+  std::stable_sort(found.begin(), found.end(), [](const Warning& a, const Warning& b) {
+    return (a.line == 0 ? 1 << 30 : a.line) < (b.line == 0 ? 1 << 30 : b.line);
+  });
+  for (Warning& w : found) {
+    e.warnings.push_back((w.line == 0 ? "file: " : "line " + std::to_string(w.line) + ": ") +
+                         w.text);
+  }
+  return e;
+}
+
+std::string explain_text(const Explanation& e, std::string_view line_end) {
+  std::string out = e.head;
+  out += line_end;
+  for (const std::string& r : e.rows) {
+    out += r;
+    out += line_end;
+  }
+  out += "Values:";
+  const char* separator = " ";
+  for (const ExplainValue& v : e.values) {
+    if (v.key == "kind" || v.key == "path" || v.key == "lines") continue;
+    std::string shown;
+    switch (v.kind) {
+      case ExplainValue::Kind::kNull:
+        continue;
+      case ExplainValue::Kind::kTruth:
+        shown = v.truth ? "yes" : "no";
+        break;
+      case ExplainValue::Kind::kNumber:
+        shown = std::to_string(v.number);
+        break;
+      case ExplainValue::Kind::kText:
+        shown = quoted(v.text);
+        break;
+    }
+    out += separator;
+    out += std::string(v.key) + " " + shown;
+    separator = ", ";
+  }
+  out += line_end;
+  if (e.warnings.empty()) {
+    out += "Warnings: none";
+    out += line_end;
+    return out;
+  }
+  out += "Warnings:";
+  out += line_end;
+  for (const std::string& w : e.warnings) {
+    out += " " + shown_text(w);
+    out += line_end;
+  }
+  return out;
+}
+
+std::string explain_json(const Explanation& e) {
+  std::string out = "{";
+  for (const ExplainValue& v : e.values) {
+    out += json_string(v.key) + ":";
+    switch (v.kind) {
+      case ExplainValue::Kind::kNull:
+        out += "null";
+        break;
+      case ExplainValue::Kind::kTruth:
+        out += v.truth ? "true" : "false";
+        break;
+      case ExplainValue::Kind::kNumber:
+        out += std::to_string(v.number);
+        break;
+      case ExplainValue::Kind::kText:
+        out += json_string(v.text);
+        break;
+    }
+    out += ",";
+  }
+  out += "\"warnings\":[";
+  for (std::size_t i = 0; i < e.warnings.size(); ++i) {
+    if (i > 0) out += ",";
+    out += json_string(e.warnings[i]);
+  }
+  return out + "]}\n";
+}
+
+}  // namespace doorutil

@@ -1,0 +1,61 @@
+// Explaining a drop file: what each line says, the values a conversion takes from it, and what
+// door kits are known to misread, as plain text or as one JSON object. Pure functions of what
+// was read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doorutil/console.h"
+#include "doorutil/layouts.h"
+
+namespace doorutil {
+
+// A drop file as read for explaining: every line up to the byte bound, and its line ends.
+struct ExplainInput {
+  Layout layout = Layout::kChain;
+  std::string path;  // the file tried, as messages name it
+  std::vector<std::string> lines;
+  int crlf_lines = 0;
+  int lf_only_lines = 0;
+  int first_lf_only_line = -1;  // 0-based
+  int node = 1;                 // the node the run uses
+  bool node_given = false;      // /N
+  bool show_password = false;
+  Date today{1970, 1, 1};
+};
+
+// One value a conversion takes from the file.
+struct ExplainValue {
+  enum class Kind { kNull, kTruth, kNumber, kText };
+  std::string_view key;
+  Kind kind = Kind::kNull;
+  bool truth = false;
+  std::int64_t number = 0;
+  std::string text{};
+};
+
+struct Explanation {
+  std::string head;                  // the kind, the path, the lines and their ends
+  std::vector<std::string> rows;     // one per line of the file or the layout
+  std::vector<ExplainValue> values;  // kind, path and lines first, in the order of --json
+  std::vector<std::string> warnings;  // "line 10: ..." or "file: ..."
+};
+
+Explanation explain(const ExplainInput& input);
+
+// The text of --explain, each line ending in `line_end`.
+std::string explain_text(const Explanation& e, std::string_view line_end);
+// The one line of --json, ending in LF.
+std::string explain_json(const Explanation& e);
+
+// A line's text as explaining shows it: control characters as ^X (^? for DEL), bytes above 127
+// as \xNN.
+std::string shown_text(std::string_view text);
+// A text as JSON holds it: UTF-8 as it is when the whole text is UTF-8, else read as code page
+// 437; quotes, backslashes and control characters escaped.
+std::string json_string(std::string_view text);
+
+}  // namespace doorutil
