@@ -1,0 +1,211 @@
+// Explaining a drop file, from its lines alone: every warning raised by one input and not by
+// one just under its limit, the rows, the values and the JSON texts.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "doorutil/explain.h"
+#include "layout_samples.h"
+
+namespace doorutil {
+namespace {
+
+ExplainInput input(Layout layout, const std::map<int, std::string>& changes = {},
+                   std::size_t lines = 0) {
+  ExplainInput in;
+  in.layout = layout;
+  in.path = "x";
+  in.lines = testing_support::sample_lines(layout);
+  for (const auto& [line, text] : changes) in.lines.at(static_cast<std::size_t>(line - 1)) = text;
+  if (lines > 0) in.lines.resize(lines);
+  in.crlf_lines = static_cast<int>(in.lines.size());
+  in.today = Date{2026, 12, 22};
+  return in;
+}
+
+std::vector<std::string> warnings(const ExplainInput& in) {
+  return explain(in).warnings;
+}
+
+struct WarningCase {
+  const char* what;
+  Layout layout;
+  std::map<int, std::string> raises;  // lines that raise the warning
+  std::map<int, std::string> under;   // the same lines just under its limit
+  const char* warning;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class Warns : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(Warns, OneInputRaisesItAndOneJustUnderDoesNot) {
+  const WarningCase& c = GetParam();
+  EXPECT_EQ(warnings(input(c.layout, c.raises)), std::vector<std::string>{c.warning});
+  EXPECT_EQ(warnings(input(c.layout, c.under)), std::vector<std::string>{});
+}
+
+const std::string n(std::size_t count) {
+  return std::string(count, 'n');
+}
+
+using L = Layout;
+INSTANTIATE_TEST_SUITE_P(
+    Checks, Warns,
+    ::testing::Values(
+        WarningCase{"chain alias over 32", L::kChain, {{2, n(33)}}, {{2, n(32)}},
+                    "line 2: 33 characters; OpenDoors reads 32, and a 33rd shifts every later "
+                    "field"},
+        WarningCase{"chain real name over 32", L::kChain, {{3, n(33)}}, {{3, n(32)}},
+                    "line 3: 33 characters; OpenDoors reads 32, and a 33rd shifts every later "
+                    "field"},
+        WarningCase{"door32 name over 32", L::kDoor32, {{7, n(40)}}, {{7, n(32)}},
+                    "line 7: 40 characters; OpenDoors reads 32, and a 33rd shifts every later "
+                    "field"},
+        WarningCase{"doorsys name over 35", L::kDoorSys, {{10, n(36)}}, {{10, n(35)}},
+                    "line 10: 36 characters; OpenDoors keeps 35 of the user's name"},
+        WarningCase{"doorsys alias over 35", L::kDoorSys, {{36, n(36)}}, {{36, n(35)}},
+                    "line 36: 36 characters; OpenDoors keeps 35 of the user's name"},
+        WarningCase{"doorsys path over 77", L::kDoorSys, {{34, n(78)}}, {{34, n(77)}},
+                    "line 34: 78 characters; door kits read 77 of it into an 80-byte buffer"},
+        WarningCase{"callinfo name over 35", L::kCallinfo, {{1, n(36)}}, {{1, n(35)}},
+                    "line 1: 36 characters; OpenDoors keeps 35 of the user's name"},
+        WarningCase{"dorinfo name over 16", L::kDorinfo, {{7, "ANNABEL"}, {8, "LEE-JONES"}},
+                    {{7, "ANNABEL"}, {8, "LEE-JONE"}},
+                    "line 7: 17 characters; OpenDoors keeps 16 of the user's name"},
+        WarningCase{"trailing spaces", L::kDoorSys, {{36, "Annie "}}, {{36, " Annie"}},
+                    "line 36: trailing spaces on the name; door kits that compare names will "
+                    "not match"},
+        WarningCase{"not a number", L::kDoorSys, {{15, "40x"}}, {{15, " +40  "}},
+                    "line 15: not a number"},
+        WarningCase{"an empty number", L::kDoor32, {{8, ""}}, {{8, "0"}}, "line 8: not a number"},
+        WarningCase{"a fraction only on chain 16", L::kChain, {{16, "12.5.1"}}, {{16, " 12.5 "}},
+                    "line 16: not a number"},
+        WarningCase{"negative time", L::kDoor32, {{9, "-1"}}, {{9, "1"}},
+                    "line 9: a negative time left; the door ends at once"},
+        WarningCase{"no time", L::kDorinfo, {{12, "0"}}, {{12, "1"}},
+                    "line 12: no time left; the door ends at once"},
+        WarningCase{"com port 10", L::kDoorSys, {{1, "COM10:"}}, {{1, "COM9:"}},
+                    "line 1: COM port 10; OpenDoors reads one digit"},
+        WarningCase{"dorinfo com port 10", L::kDorinfo, {{4, "COM12"}}, {{4, "COM9"}},
+                    "line 4: COM port 12; OpenDoors reads one digit"},
+        WarningCase{"callinfo com port 10", L::kCallinfo, {{29, "COM10"}}, {{29, "COM3"}},
+                    "line 29: COM port 10; OpenDoors reads one digit"},
+        WarningCase{"chain local on 21 only", L::kChain, {{21, "KB"}}, {{20, "KB"}, {21, "KB"}},
+                    "line 20: not KB, though line 21 marks the session local; OpenDoors takes "
+                    "local from line 20"},
+        WarningCase{"chain local on 15 only", L::kChain, {{15, "0"}}, {{15, "0"}, {20, "KB"}},
+                    "line 20: not KB, though line 15 marks the session local; OpenDoors takes "
+                    "local from line 20"},
+        WarningCase{"door32 telnet at 0", L::kDoor32, {{3, "0"}}, {{1, "0"}, {3, "0"}},
+                    "line 3: a speed of 0 with comm type 2; door kits then take the session as "
+                    "local"},
+        WarningCase{"doorsys port without colon", L::kDoorSys, {{1, "COM2"}}, {{1, "COM0:"}},
+                    "line 1: no colon after the port; OpenDoors then takes the short DoorWay "
+                    "form"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+TEST(Explain, FileWideWarnings) {
+  // A name's length is counted without its trailing spaces.
+  EXPECT_EQ(warnings(input(Layout::kChain, {{3, n(32) + "   "}})),
+            std::vector<std::string>{"line 3: trailing spaces on the name; door kits that "
+                                     "compare names will not match"});
+  ExplainInput in = input(Layout::kDoor32, {}, 10);
+  EXPECT_EQ(warnings(in),
+            std::vector<std::string>{"line 11: missing, with the lines after it (the file has 10 "
+                                     "of 11); the missing lines read as empty"});
+  in = input(Layout::kDoor32);
+  in.lf_only_lines = 2;
+  in.crlf_lines = 9;
+  in.first_lf_only_line = 4;
+  EXPECT_EQ(warnings(in), std::vector<std::string>{"line 5: ends in LF alone; DOS doors need CR LF"});
+  EXPECT_EQ(explain(in).head, "DOOR32.SYS 'x': 11 lines, mixed line ends");
+  in.crlf_lines = 0;
+  EXPECT_EQ(explain(in).head, "DOOR32.SYS 'x': 11 lines, LF line ends");
+  // The shared DORINFO1.DEF: only with /N36 and up.
+  in = input(Layout::kDorinfo);
+  in.node = 36;
+  EXPECT_EQ(warnings(in), std::vector<std::string>{});
+  in.node_given = true;
+  EXPECT_EQ(warnings(in),
+            std::vector<std::string>{"file: node 1 and nodes 36 and up share DORINFO1.DEF; no two "
+                                     "of them may share a door directory"});
+  in.node = 35;
+  EXPECT_EQ(warnings(in), std::vector<std::string>{});
+  // Warnings in line order, the file's last.
+  in = input(Layout::kDorinfo, {{4, "COM10"}, {12, "0"}});
+  in.node = 40;
+  in.node_given = true;
+  const auto all = warnings(in);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_TRUE(all[0].starts_with("line 4: "));
+  EXPECT_TRUE(all[1].starts_with("line 12: "));
+  EXPECT_TRUE(all[2].starts_with("file: "));
+}
+
+TEST(Explain, RowsValuesAndThePassword) {
+  ExplainInput in = input(Layout::kDoorSys, {{10, "Ann\x1B[1m\x7F\xE9"}, {14, "SECRET"}});
+  in.lines.push_back("extra  ");
+  const Explanation e = explain(in);
+  EXPECT_EQ(e.head, "DOOR.SYS 'x': 53 lines (52 in the layout), CR LF line ends");
+  ASSERT_EQ(e.rows.size(), 53u);
+  EXPECT_EQ(e.rows[0], "  1  COM port                  COM2:");
+  EXPECT_EQ(e.rows[9], " 10  real name                 Ann^[[1m^?\\xE9");
+  EXPECT_EQ(e.rows[13], " 14  password                  ********");
+  EXPECT_EQ(e.rows[23], " 24  conference exited to door 1");  // 26 characters: one space
+  EXPECT_EQ(e.rows[49], " 50  comment");                      // no row ends in a space
+  EXPECT_EQ(e.rows[52], " 53  (not in the layout)       extra");
+  const std::string text = explain_text(e, "\n");
+  EXPECT_NE(text.find("\nValues: local no, com_port 2, connect_speed 19200, port_speed 38400, "
+                      "node 1, user_number 9, alias 'Annie', real_name 'Ann^[[1m^?\\xE9', age 41, "
+                      "security_level 40, seconds_left 1800, ansi yes, screen_lines 24, "
+                      "last_logon '12/01/26', data_dir 'D:\\\\DATA', gfiles_dir 'D:\\\\GF', "
+                      "sysop_name 'Sy Sop', logon_time 34200, uploads 5, downloads 6, "
+                      "k_uploaded 100, k_downloaded 200, city 'Here', "
+                      "phone '555-0100', password '********'\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find('\x1B'), std::string::npos);
+  in.show_password = true;
+  EXPECT_EQ(explain(in).rows[13], " 14  password                  SECRET");
+  // A short file: the rows of the layout, the missing ones marked.
+  const Explanation short_file = explain(input(Layout::kDoorSys, {}, 20));
+  ASSERT_EQ(short_file.rows.size(), 52u);
+  EXPECT_EQ(short_file.rows[20], " 21  screen lines              (missing)");
+  EXPECT_NE(explain_json(short_file).find("\"alias\":null"), std::string::npos);  // line 36
+}
+
+TEST(Explain, JsonTextsAndLocalSessions) {
+  EXPECT_EQ(json_string("Jos\xC3\xA9"), "\"Jos\xC3\xA9\"");        // UTF-8 stays
+  EXPECT_EQ(json_string("REN\xC9 \x82t\xE9"), "\"REN\xE2\x95\x94 \xC3\xA9t\xCE\x98\"");  // CP437
+  EXPECT_EQ(json_string("a\"b\\c\x01\x1F"), "\"a\\\"b\\\\c\\u0001\\u001F\"");
+  ExplainInput in = input(Layout::kChain, {{20, "KB"}, {21, "KB"}, {2, "Bob   "}, {5, " 25x"}});
+  const std::string json = explain_json(explain(in));
+  EXPECT_EQ(json.back(), '\n');
+  EXPECT_EQ(json.find('\n'), json.size() - 1);
+  EXPECT_NE(json.find("\"local\":true,\"com_port\":null,\"connect_speed\":null,"
+                      "\"port_speed\":null,\"node\":1,\"user_number\":7,\"alias\":\"Bob   \","
+                      "\"real_name\":\"Robert Smith\",\"age\":25,"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"city\":null,\"phone\":null,\"password\":null,\"comm_type\":null"),
+            std::string::npos);
+  EXPECT_TRUE(json.ends_with(
+      "\"warnings\":[\"line 2: trailing spaces on the name; door kits that compare names will "
+      "not match\",\"line 5: not a number\"]}\n"))
+      << json;
+  // DOOR32.SYS without a port: COM1; a node read from the file.
+  in = input(Layout::kDoor32);
+  in.node = 4;
+  const std::string door32 = explain_json(explain(in));
+  EXPECT_NE(door32.find("\"com_port\":1,\"connect_speed\":19200,\"port_speed\":null,\"node\":4,"),
+            std::string::npos)
+      << door32;
+}
+
+}  // namespace
+}  // namespace doorutil

@@ -1,0 +1,40 @@
+// A plain remote session in each layout, as lines, for the tests of reading and explaining.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chain_lines.h"
+#include "doorutil/layouts.h"
+
+namespace testing_support {
+
+inline std::vector<std::string> sample_lines(doorutil::Layout layout) {
+  using doorutil::Layout;
+  switch (layout) {
+    case Layout::kChain:
+      return chain_lines();
+    case Layout::kDoorSys:
+      return {"COM2:",    "19200",    "8",        "4",     "38400",    "Y",        "N",
+              "N",        "N",        "Ann Lee",  "Here",  "555-0100", "555-0101", "PW",
+              "40",       "3",        "12/01/26", "1800",  "30",       "GR",       "24",
+              "N",        "1",        "1",        "12/31/99", "9",     "Z",        "5",
+              "6",        "0",        "999",      "03/14/85", "D:\\DATA", "D:\\GF", "Sy Sop",
+              "Annie",    "00:00",    "Y",        "N",     "N",        "7",        "0",
+              "12/01/26", "09:30",    "00:00",    "99",    "0",        "100",      "200",
+              "",         "0",        "0"};
+    case Layout::kDoor32:
+      return {"2", "1234", "19200", "Board 1.0", "9", "Ann Lee", "Annie", "40", "30", "1", "4"};
+    case Layout::kDorinfo:
+      return {"The Board", "Sy",   "Sop",  "COM2", "38400 BAUD,N,8,1", "0",
+              "ANN",       "LEE",  "Here", "1",    "40",               "30"};
+    case Layout::kCallinfo:
+      return {"ANN LEE", "0",     "Here", "40",       "30",     "COLOR",    "PW",  "9",
+              "0",       "0",     "0",    "ABCDE",    "0",      "0",        "0",   "0",
+              "555-0100", "12/01/26 00:01", "NOVICE", "Z", "12/01/26", "1", "132", "1",
+              "5",       "6",     "E71",  "REMOTE",   "COM2",   "41",       "38400"};
+  }
+  return {};
+}
+
+}  // namespace testing_support
