@@ -424,11 +424,7 @@ Explanation explain(const ExplainInput& in) {
   }
 
   e.values = values_of(r);
-  for (ExplainValue& v : e.values) {
-    if (v.key == "password" && v.kind == ExplainValue::Kind::kText && !in.show_password) {
-      v.text = std::string(kMasked);
-    }
-  }
+  e.show_password = in.show_password;
   std::vector<Warning> found;
   for (Check check : kChecks) check(r, found);
   std::stable_sort(found.begin(), found.end(), [](const Warning& a, const Warning& b) {
@@ -452,6 +448,7 @@ std::string explain_text(const Explanation& e, std::string_view line_end) {
   const char* separator = " ";
   for (const ExplainValue& v : e.values) {
     if (v.key == "kind" || v.key == "path" || v.key == "lines") continue;
+    const bool secret = v.key == "password" && !e.show_password;
     std::string shown;
     switch (v.kind) {
       case ExplainValue::Kind::kNull:
@@ -463,7 +460,7 @@ std::string explain_text(const Explanation& e, std::string_view line_end) {
         shown = std::to_string(v.number);
         break;
       case ExplainValue::Kind::kText:
-        shown = quoted(v.text);
+        shown = secret ? quoted(kMasked) : quoted(v.text);
         break;
     }
     out += separator;
@@ -489,6 +486,10 @@ std::string explain_json(const Explanation& e) {
   std::string out = "{";
   for (const ExplainValue& v : e.values) {
     out += json_string(v.key) + ":";
+    if (v.key == "password" && !e.show_password) {
+      out += "null,";
+      continue;
+    }
     switch (v.kind) {
       case ExplainValue::Kind::kNull:
         out += "null";

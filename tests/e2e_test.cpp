@@ -314,6 +314,97 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"synchronet_local", "door32.sys", {"/F3", "/W", "/K", "/X"}, "chain.txt",
                  "chain.txt-kit-alias"}));
 
+// --explain and --json on the fixtures of every kind, whole outputs compared with the files
+// under the fixture's expected/explain/ (text with LF line ends; CR LF where the platform's are).
+struct ExplainCase {
+  const char* fixture;
+  const char* input;  // copied into the run's directory under its upper-case name
+  std::vector<std::string> args;
+  const char* expected;  // the name of the .txt and .json under expected/explain/
+  std::vector<std::string> env = {};
+};
+
+void PrintTo(const ExplainCase& c, std::ostream* os) {
+  *os << c.fixture << "/" << c.expected;
+}
+
+class ExplainRun : public Program, public ::testing::WithParamInterface<ExplainCase> {};
+
+TEST_P(ExplainRun, PrintsTheWholeExplanation) {
+  const ExplainCase& c = GetParam();
+  copy_input(c.fixture, c.input, ".", testing_support::upper(c.input));
+  const fs::path expected = kFixtures / c.fixture / "expected" / "explain" / c.expected;
+  std::vector<std::string> env = c.env;
+  env.push_back("SOURCE_DATE_EPOCH=1797897600");
+  env.push_back("ANSI=");  // never an escape sequence, whatever ANSI mode says
+  for (const char* mode : {"--explain", "--json"}) {
+    std::vector<std::string> args = c.args;
+    args.push_back(mode);
+    args.push_back("/C");  // replaced by the explanation: no file is written
+    const RunResult r = run(args, env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string want = read_file(fs::path(expected.string() + (mode[2] == 'j' ? ".json" : ".txt")));
+    if (kWindows && mode[2] == 'e') {
+      std::string dos;
+      for (char ch : want) dos += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+      want = dos;
+    }
+    EXPECT_EQ(r.out, want) << mode;
+  }
+  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{cased(testing_support::upper(c.input))});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ExplainRun,
+    ::testing::Values(
+        ExplainCase{"synchronet_remote", "chain.txt", {}, "chain.txt"},
+        ExplainCase{"synchronet_remote", "door.sys", {"/FS"}, "door.sys"},
+        ExplainCase{"synchronet_remote", "door32.sys", {"/F3"}, "door32.sys"},
+        ExplainCase{"synchronet_remote", "callinfo.bbs", {"/FC"}, "callinfo.bbs"},
+        ExplainCase{"synchronet_local", "chain.txt", {"/FW"}, "chain.txt"},
+        ExplainCase{"synchronet_local", "door.sys", {"/FS"}, "door.sys"},
+        ExplainCase{"synchronet_local", "door32.sys", {"/F3"}, "door32.sys"},
+        ExplainCase{"synchronet_local", "callinfo.bbs", {"/FC"}, "callinfo.bbs"},
+        ExplainCase{"mystic_remote", "door32.sys", {"/F3"}, "door32.sys"},
+        ExplainCase{"mystic_remote", "dorinfo1.def", {"/FD"}, "dorinfo1.def"},
+        ExplainCase{"mystic_local", "door32.sys", {"/F3", "/N9"}, "door32.sys-node9"},
+        ExplainCase{"mystic_local", "dorinfo1.def", {"/FD", "/N40"}, "dorinfo1.def-node40"},
+        ExplainCase{"wwiv5_remote", "chain.txt", {}, "chain.txt"},
+        ExplainCase{"dos_board", "CHAIN.TXT", {"/A", "/X", "/K"}, "chain.txt"},
+        ExplainCase{"synchronet_remote", "door.sys", {"/FS"}, "door.sys-password",
+                    {"CHAINCONV_SHOW_PASSWORD=1"}}));
+
+// With --explain or --json anywhere, every message goes plain to standard error and standard
+// output stays empty.
+TEST_F(Program, ExplainingKeepsMessagesOffStandardOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  copy_input("synchronet_remote", "door.sys", "short", "DOOR.SYS");
+  write_file(path("short") / "DOOR.SYS", read_file(kFixtures / "synchronet_remote/door.sys").substr(0, 60));
+  const Case cases[] = {
+      {{"Q", "--json"}, "Switch not found 'Q'!\n"},
+      {{"/A", "/N0", "--explain"}, "Node must be a number from 1 to 999!\n"},
+      {{"--explain", "/A", "/FX"}, "Input Door Type must be one of W, C, D, S, 3!\n"},
+      {{"--json", "/A", "/Inowhere"}, "Can't Open '" + shown("nowhere", "chain.txt") + "'!\n"},
+      {{"--explain", "/FS", "/Ishort"},
+       "Not a DOOR.SYS: '" + shown("short", "DOOR.SYS") + "' has only 11 lines!\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* env : {"ANSI=", "NOTHING="}) {
+      const RunResult r = run(c.args, {env});
+      EXPECT_EQ(r.status, 1) << c.args[0];
+      EXPECT_EQ(r.out, "") << c.args[0];
+      EXPECT_EQ(r.err, c.err);
+    }
+  }
+  // Without them, the same messages take their usual ways.
+  EXPECT_EQ(run({"Q"}).out, "Switch not found 'Q'!\r\r\n");
+  EXPECT_EQ(run({"/A", "/N0"}).out, "\x1B[0;31mNode must be a number from 1 to 999!\x1B[0m");
+}
+
 TEST_F(Program, AnsiModeFromTheSwitchOrTheEnvironmentStatesColour) {
   copy_chain("wwiv5_local", ".", "CHAIN.TXT");  // its caller does not use ANSI
   RunResult r = run({"/D"});
