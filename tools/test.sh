@@ -6,7 +6,7 @@
 # suite: "overall: N passed, M failed, S skipped" (also kept in build/test-summary.txt).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-deps.sh strace mandoc || exit 1
+tools/ensure-deps.sh strace mandoc python3 || exit 1
 jobs=$(nproc)
 mkdir -p build
 : >build/test-summary.txt
