@@ -73,26 +73,44 @@ Expected<DropRead> read_drop_file(std::string_view dir, const ReadSpec& spec, Co
   return std::move(parse.read);
 }
 
-Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadSpec& spec) {
-  // Every line up to the byte bound, to count them.
-  DosTextReader text(std::numeric_limits<int>::max());
-  ExplainInput in;
-  if (auto failure = read_text(dir, drop_file_name(spec.layout, spec.node), text, in.path)) {
-    return *failure;
-  }
+namespace {
+
+Expected<ExplainInput> explaining(DosTextReader& text, const ReadSpec& spec, std::string path) {
   const std::string kind = layout_name(spec.layout, spec.node);
-  if (text.utf16()) return Failure{FailureKind::kUtf16, in.path, 0, kind};
+  if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
   if (text.line_count() < fewest_lines(spec.layout)) {
-    return Failure{FailureKind::kTooFewLines, in.path,
-                   static_cast<std::size_t>(text.line_count()), kind};
+    return Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()),
+                   kind};
   }
+  ExplainInput in;
   in.layout = spec.layout;
+  in.path = std::move(path);
   in.crlf_lines = text.crlf_lines();
   in.lf_only_lines = text.lf_only_lines();
   in.first_lf_only_line = text.first_lf_only_line();
   in.lines = text.take_lines();
   in.today = spec.today;
   return in;
+}
+
+}  // namespace
+
+Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadSpec& spec) {
+  // Every line up to the byte bound, to count them.
+  DosTextReader text(std::numeric_limits<int>::max());
+  std::string path;
+  if (auto failure = read_text(dir, drop_file_name(spec.layout, spec.node), text, path)) {
+    return *failure;
+  }
+  return explaining(text, spec, std::move(path));
+}
+
+Expected<ExplainInput> parse_for_explaining(std::string_view bytes, const ReadSpec& spec,
+                                            const std::string& path) {
+  DosTextReader text(std::numeric_limits<int>::max());
+  text.feed(bytes.substr(0, kMaxDropBytes));
+  text.finish();
+  return explaining(text, spec, path);
 }
 
 ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,

@@ -48,6 +48,9 @@ Expected<DropRead> read_drop_file(std::string_view dir, const ReadSpec& spec, Co
 // The drop file of `spec` read for explaining: found and refused as for a conversion, but read
 // to the byte bound whatever the layout's lines, with its line ends counted.
 Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadSpec& spec);
+// The same from the bytes of the file.
+Expected<ExplainInput> parse_for_explaining(std::string_view bytes, const ReadSpec& spec,
+                                            const std::string& path);
 
 // CHAIN.TXT from its bytes, as parse_drop reads it, with `city` for the board's city.
 struct ChainParse {

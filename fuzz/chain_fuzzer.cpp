@@ -3,6 +3,8 @@
 // byte, that a CHAIN.TXT written with the alias kept reads back as the same record, that every
 // layout written reads back as itself, and that a value goes through every layout that carries
 // it unchanged (the properties of tests/round_trip.h, which the unit tests check too).
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -146,6 +148,95 @@ void check_readers(std::string_view bytes, unsigned flags) {
   }
 }
 
+// A JSON value, strictly: objects, arrays, strings (with their escapes and no raw control
+// character), numbers, true, false and null. Advances `i` past it.
+bool json_value(std::string_view s, std::size_t& i);
+
+bool json_string_at(std::string_view s, std::size_t& i) {
+  if (i >= s.size() || s[i] != '"') return false;
+  for (++i; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == '"') {
+      ++i;
+      return true;
+    }
+    if (c < 0x20) return false;
+    if (c == '\\') {
+      if (++i >= s.size()) return false;
+      if (s[i] == 'u') {
+        for (int k = 0; k < 4; ++k) {
+          if (++i >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+        }
+      } else if (std::string_view("\"\\/bfnrt").find(s[i]) == std::string_view::npos) {
+        return false;
+      }
+    }
+  }
+  return false;
+}
+
+bool json_value(std::string_view s, std::size_t& i) {
+  if (i >= s.size()) return false;
+  const char c = s[i];
+  if (c == '"') return json_string_at(s, i);
+  if (c == '{' || c == '[') {
+    const char close = c == '{' ? '}' : ']';
+    ++i;
+    if (i < s.size() && s[i] == close) return ++i, true;
+    for (;;) {
+      if (c == '{') {
+        if (!json_string_at(s, i) || i >= s.size() || s[i++] != ':') return false;
+      }
+      if (!json_value(s, i) || i >= s.size()) return false;
+      if (s[i] == close) return ++i, true;
+      if (s[i++] != ',') return false;
+    }
+  }
+  for (std::string_view word : {"true", "false", "null"}) {
+    if (s.substr(i, word.size()) == word) return i += word.size(), true;
+  }
+  const std::size_t start = i;
+  if (i < s.size() && s[i] == '-') ++i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i > start && s[i - 1] != '-';
+}
+
+// --explain and --json of every layout: one JSON line, and rows that name a line of the file
+// or of the layout, in plain text.
+void check_explaining(std::string_view bytes, unsigned flags) {
+  using doorutil::Layout;
+  for (Layout kind : kLayouts) {
+    doorutil::ReadSpec spec;
+    spec.layout = kind;
+    spec.node = static_cast<int>(flags % 40) + 1;
+    spec.today = doorutil::Date{2026, 12, 22};
+    auto in = doorutil::parse_for_explaining(bytes, spec, "x");
+    if (!in) continue;
+    in->node = spec.node;
+    in->node_given = (flags & 8) != 0;
+    in->show_password = (flags & 16) != 0;
+    const doorutil::Explanation e = doorutil::explain(*in);
+    const std::string json = doorutil::explain_json(e);
+    std::size_t at = 0;
+    check(json_value(json, at) && at + 1 == json.size() && json.back() == '\n',
+          "--json is one JSON value on one line");
+    const std::string text = doorutil::explain_text(e, "\n");
+    for (char c : text) {
+      check(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F),
+            "--explain is plain text");
+    }
+    const std::size_t rows = std::max(in->lines.size(),
+                                      static_cast<std::size_t>(doorutil::layout_lines(kind)));
+    check(e.rows.size() == rows, "a row for every line of the file or the layout");
+    for (std::size_t n = 0; n < e.rows.size(); ++n) {
+      const std::string& row = e.rows[n];
+      check(!row.empty() && row.back() != ' ', "no row ends in a space");
+      check(doorutil::integer_value(row) == static_cast<std::int64_t>(n + 1),
+            "every row names its line");
+    }
+  }
+}
+
 void check_switches(std::string_view bytes) {
   std::vector<std::string> owned;
   std::size_t start = 0;
@@ -215,6 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)doorutil::integer_value16(bytes);
   check(doorutil::properize(bytes).size() == size, "proper case keeps the length");
   check_readers(bytes, flags);
+  check_explaining(bytes, flags);
   check_switches(bytes);
   return 0;
 }
