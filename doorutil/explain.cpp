@@ -411,8 +411,9 @@ Explanation explain(const ExplainInput& in) {
                                             : "mixed";
   e.head += std::string(", ") + ends + " line ends";
 
+  // Line numbers in 3 columns; a wider number takes its own width.
   const int rows = std::max(count, layout);
-  const int width = std::max(3, static_cast<int>(std::to_string(rows).size()));
+  constexpr int width = 3;
   for (int n = 1; n <= rows; ++n) {
     const std::string_view name = n <= layout ? line_name(in.layout, n) : "(not in the layout)";
     std::string text = "(missing)";

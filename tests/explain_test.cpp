@@ -172,6 +172,13 @@ TEST(Explain, RowsValuesAndThePassword) {
   EXPECT_EQ(text.find('\x1B'), std::string::npos);
   in.show_password = true;
   EXPECT_EQ(explain(in).rows[13], " 14  password                  SECRET");
+  // A wider line number takes its own width; the others keep three columns.
+  ExplainInput many = input(Layout::kDoor32);
+  many.lines.resize(1000, "x");
+  const Explanation wide = explain(many);
+  EXPECT_EQ(wide.rows[998], "999  (not in the layout)       x");
+  EXPECT_EQ(wide.rows[999], "1000  (not in the layout)       x");
+  EXPECT_EQ(wide.rows[0], "  1  comm type                 2");
   // A short file: the rows of the layout, the missing ones marked.
   const Explanation short_file = explain(input(Layout::kDoorSys, {}, 20));
   ASSERT_EQ(short_file.rows.size(), 52u);
