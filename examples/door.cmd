@@ -14,14 +14,15 @@ if "%TEMPDIR%"=="" goto usage
 rem One drop file per run; stop when chainconv could not write it, so the door never starts
 rem with the previous caller's data.
 chainconv.exe "/I%TEMPDIR%" "/O%DOORDIR%" /D /N%NODE%
-if errorlevel 1 goto failed
+set RC=%ERRORLEVEL%
+if not "%RC%"=="0" goto failed
 
 cd /d "%DOORDIR%"
 call START.BAT %NODE%
 goto end
 
 :failed
-echo chainconv failed (exit %ERRORLEVEL%): door not started
+echo chainconv failed (exit %RC%): door not started
 exit /b 1
 
 :usage

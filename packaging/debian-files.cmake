@@ -54,7 +54,8 @@ endif()
 if(NOT CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
   file(MAKE_DIRECTORY "${root}/usr/share/lintian/overrides")
   file(WRITE "${root}/usr/share/lintian/overrides/${CPACK_PACKAGE_NAME}"
-"# Linked statically by measurement: the dynamic loader was most of the cost of a run.
-${CPACK_PACKAGE_NAME}: statically-linked-binary [usr/bin/chainconv]
+"# Linked statically by measurement (the dynamic loader was most of the cost of a run), as
+# static PIE, which lintian takes for a shared library without a loader.
+${CPACK_PACKAGE_NAME}: shared-library-lacks-prerequisites [usr/bin/chainconv]
 ")
 endif()

@@ -6,7 +6,7 @@
 # counts to the summary, and fails when any check fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-deps.sh lintian man-db file || exit 1
+tools/ensure-deps.sh lintian man-db file devscripts || exit 1
 build=build/package
 version=$(sed -n 's/^project(chainconv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 . tools/checks.sh
@@ -52,9 +52,18 @@ export stage door examples=$PWD/examples
 check "examples: the start script writes dorinfo3.def and starts the door" bash -c \
   "[ \"\$($(declare -f example); example 3 '$work/node 3/temp')\" = 'door started for node 3' ] &&
    [ \$(wc -l <'$door/dorinfo3.def') -eq 12 ]"
-check "examples: the door is not started when chainconv fails" bash -c \
-  "out=\$($(declare -f example); example 3 '$work/no such dir' 2>&1); [ \$? -ne 0 ] &&
-   [[ \"\$out\" != *'door started'* ]] && [[ \"\$out\" == *'door not started'* ]]"
+check "examples: a missing CHAIN.TXT is reported with its status, no door" bash -c \
+  "out=\$($(declare -f example); example 3 '$work/no such dir' 2>&1); [ \$? -eq 1 ] &&
+   [ \"\$out\" = \"Can't Open '$work/no such dir/chain.txt'!
+chainconv failed (exit 1): door not started\" ]"
+# Without chainconv on the PATH every script says so with the shell's status, 127.
+nowhere="/usr/bin:/bin"
+check "examples: no chainconv on the PATH is (exit 127) in every script" bash -c \
+  "! PATH='$nowhere' command -v chainconv >/dev/null &&
+   for script in wwiv5-door.sh door32-to-dorinfo.sh dosemu-door.sh; do
+     out=\$(PATH='$nowhere' DOOR_DIR='$door' sh '$examples/'\$script 3 '$work/node 3/temp' 2>&1 | tail -n 1)
+     [ \"\$out\" = 'chainconv failed (exit 127): door not started' ] || { echo \"\$script: \$out\"; exit 1; }
+   done"
 
 # The DOOR32.SYS example: the node comes from DOOR32.SYS line 11.
 mkdir -p "$work/node 4"
@@ -109,6 +118,18 @@ unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked"
 check "deb: the program runs" same "$("$unpacked/usr/bin/chainconv" --version | head -n 1 | tr -d '\r')" \
   "chainconv $version"
+# Hardening: hardening-check sees PIE, read-only relocations and immediate binding, but not the
+# stack protector or control-flow protection in a static program; those are checked here.
+check "hardening: hardening-check" hardening-check --nostackprotector --nocfprotection \
+  "$unpacked/usr/bin/chainconv"
+check "hardening: position-independent (ELF type DYN)" bash -c \
+  "readelf -h '$unpacked/usr/bin/chainconv' | grep -q 'Type: *DYN'"
+check "hardening: the stack protector in the unstripped build" bash -c \
+  "nm '$build/chainconv' | grep -q __stack_chk_fail"
+if [ "$(uname -m)" = x86_64 ]; then
+  check "hardening: control-flow protection (endbr64)" bash -c \
+    "objdump -d '$build/chainconv' | grep -q endbr64"
+fi
 check "deb: the program is stripped" bash -c "! file '$unpacked/usr/bin/chainconv' | grep -q 'not stripped'"
 check "deb: man -l shows the page and its version" bash -c \
   "MANWIDTH=80 man -l '$unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b |
