@@ -97,9 +97,11 @@ check "deb: section utils, priority optional" same "$(field Section) $(field Pri
 check "deb: a maintainer with an address" bash -c "[[ '$(field Maintainer)' =~ ^[^\<]+\ \<[^@\ ]+@[^\>\ ]+\>$ ]]"
 check "deb: a description" test "$(field Description | wc -l)" -ge 3
 check "deb: no dependencies for a static program" test -z "$(field Depends)"
+check "deb: Built-Using names the C and C++ libraries linked in" bash -c \
+  "[[ '$(field Built-Using)' =~ ^glibc\ \(=\ [^\)]+\),\ gcc-[0-9]+\ \(=\ [^\)]+\)$ ]]"
 expected_deb="./usr/bin/chainconv
-./usr/share/doc/chainconv/CHANGELOG.md
-./usr/share/doc/chainconv/README.md
+./usr/share/doc/chainconv/CHANGELOG.md.gz
+./usr/share/doc/chainconv/README.md.gz
 ./usr/share/doc/chainconv/changelog.gz
 ./usr/share/doc/chainconv/copyright
 ./usr/share/doc/chainconv/examples/door.cmd
@@ -136,5 +138,11 @@ check "deb: man -l shows the page and its version" bash -c \
    grep -q 'chainconv version $version' && man -l '$unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b | grep -q '^NAME'"
 check "deb: the Debian changelog names the version" bash -c \
   "gzip -dc '$unpacked/usr/share/doc/chainconv/changelog.gz' | head -n 1 | grep -q '^chainconv ($version) '"
+release=$(sed -n "s/^## \[$version\] - \([0-9-]*\)\$/\1/p" CHANGELOG.md)
+check "deb: the Debian changelog is dated as the release" bash -c \
+  "gzip -dc '$unpacked/usr/share/doc/chainconv/changelog.gz' | grep -q \"^ -- .*  \$(date -u -d '$release' '+%a, %d %b %Y') 00:00:00 +0000\\\$\""
+check "deb: only documents over 4 KiB are compressed, never copyright" bash -c \
+  "cd '$unpacked/usr/share/doc/chainconv' && [ \$(stat -c %s copyright) -gt 0 ] &&
+   for f in \$(find . -type f ! -name '*.gz'); do [ \$(stat -c %s \$f) -le 4096 ] || [ \$f = ./copyright ] || exit 1; done"
 
 record_checks package
