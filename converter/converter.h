@@ -68,7 +68,7 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
 // Whether `arg`, which starts with "/", is a path rather than a switch under `rules`.
 bool is_path_argument(std::string_view arg, const SwitchRules& rules);
 
-extern const std::string_view kHelpText;
+extern const std::string kHelpText;
 extern const std::string kVersionText;
 
 // Prints a failure's message and gives its exit status. With `screen_only`, a message that goes

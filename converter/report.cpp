@@ -47,6 +47,11 @@ int report(const doorutil::Failure& failure, doorutil::Console& console, bool sc
     case FailureKind::kBadSetting:
       console.prt(kRed, kBlack, 0, failure.subject + " must not contain control characters!");
       return 1;
+    case FailureKind::kSettingCodePage:
+      console.prt(kRed, kBlack, 0,
+                  failure.subject + " holds a character that code page " +
+                      std::to_string(failure.count) + " lacks!");
+      return 1;
     case FailureKind::kWriteFailed:
       // The old file is still in place.
       console.prt(kRed, kBlack, 0, "Could not write " + quoted + "!");

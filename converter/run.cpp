@@ -20,7 +20,7 @@ using doorutil::FailureKind;
 // A placeholder text the sysop may set in the environment. A control character is refused: a
 // line break would split the drop file's line, a Ctrl-Z ends a DOS text file for many readers,
 // and escape sequences do not belong in a drop file.
-// A character the drop files' encoding lacks is refused the same way.
+// A character the drop files' encoding lacks is refused too, after those.
 Expected<std::string> setting(const char* name, std::string_view fallback) {
   std::string value = doorutil::platform::get_env(name).value_or(std::string(fallback));
   for (char c : value) {
@@ -29,7 +29,9 @@ Expected<std::string> setting(const char* name, std::string_view fallback) {
     }
   }
   std::optional<std::string> text = doorutil::platform::drop_file_text(std::move(value));
-  if (!text) return Failure{FailureKind::kBadSetting, name};
+  if (!text) {
+    return Failure{FailureKind::kSettingCodePage, name, doorutil::platform::drop_file_code_page()};
+  }
   return std::move(*text);
 }
 

@@ -3,6 +3,7 @@
 
 #include "converter/converter.h"
 #include "converter/version.h"
+#include "doorutil/platform.h"
 
 namespace converter {
 namespace {
@@ -62,7 +63,8 @@ const std::string kVersionText = "chainconv " + std::string(kVersion) +
                                  "\n"
                                  "Copyright (c) 2026 the chainconv authors. MIT License.\n";
 
-const std::string_view kHelpText =
+// The manual is named as the platform ships it: a man page, or the text file of the zip.
+const std::string kHelpText =
     "\nDoor Utility Help.\r\n"
     "Switches:\r\n\n"
     "/A or -A      : Ansi is enabled vice normal screen writes.\r\n"
@@ -77,7 +79,9 @@ const std::string_view kHelpText =
     "/X or -X      : Use WWIV Alias instead of Real Name.\r\n"
     "/Nnnn or -Nnnn: Node number, 1 to 999 (default 1).\r\n"
     "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"
-    "--version     : Program version. The manual: man chainconv.\r\n"
+    "--version     : Program version. The manual: " +
+    std::string(doorutil::platform::manual_hint()) +
+    ".\r\n"
     "--explain     : Explain the input drop file.\r\n"
     "--json        : The input's values as JSON.\r\n"
     "/H or -H      : Command Line Help.\r\n\n"

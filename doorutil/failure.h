@@ -20,6 +20,7 @@ enum class FailureKind {
   kCouldNotOpen,    // an output file cannot be created; `subject` is the path
   kWriteFailed,     // an output file could not be written, closed or put in place
   kBadSetting,      // a placeholder setting holds a control character; `subject` is its name
+  kSettingCodePage,  // a setting holds a character the drop files' code page (`count`) lacks
 };
 
 struct Failure {

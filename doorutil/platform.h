@@ -37,6 +37,8 @@ std::optional<std::string> terminal_type();
 // A setting's text as the drop files carry it (the OEM code page on Windows); nothing when it
 // holds a character that encoding lacks.
 std::optional<std::string> drop_file_text(std::string utf8);
+// The code page of that encoding (the OEM code page on Windows), 0 where there is none.
+unsigned drop_file_code_page();
 Date today();
 
 // Directories as the platform wants them: upper case where file names are case-blind, exactly
@@ -47,6 +49,9 @@ std::string join_path(std::string_view dir, std::string_view name);
 
 // Whether the file `path` exists (any kind of file, a dangling link too).
 bool path_exists(std::string_view path);
+
+// How the help names the manual: "man chainconv", or the text file a Windows zip ships.
+std::string_view manual_hint();
 
 // The line end of the platform's own text files: what plain text for people ends its lines with.
 std::string_view text_line_end();

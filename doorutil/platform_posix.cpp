@@ -486,6 +486,10 @@ std::optional<std::string> drop_file_text(std::string utf8) {
   return utf8;  // the bytes as given
 }
 
+unsigned drop_file_code_page() {
+  return 0;  // bytes as given: no code page to lack a character
+}
+
 Date today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -509,6 +513,10 @@ std::string join_path(std::string_view dir, std::string_view name) {
 bool path_exists(std::string_view path) {
   struct stat st;
   return ::lstat(std::string(path).c_str(), &st) == 0;
+}
+
+std::string_view manual_hint() {
+  return "man chainconv";
 }
 
 std::string_view text_line_end() {

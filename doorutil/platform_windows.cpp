@@ -271,6 +271,10 @@ std::optional<std::string> drop_file_text(std::string utf8) {
   return out;
 }
 
+unsigned drop_file_code_page() {
+  return ::GetOEMCP();
+}
+
 Date today() {
   SYSTEMTIME t;
   ::GetLocalTime(&t);
@@ -293,6 +297,10 @@ std::string join_path(std::string_view dir, std::string_view name) {
 
 bool path_exists(std::string_view path) {
   return ::GetFileAttributesW(file_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string_view manual_hint() {
+  return "chainconv.txt";
 }
 
 std::string_view text_line_end() {

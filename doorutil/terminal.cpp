@@ -30,8 +30,9 @@ void SystemTerminal::move_cursor(int x, int y) {
 }
 
 int SystemTerminal::finish(int status) {
+  // Ends a screen line left open with the platform's line end, as standard output's lines end.
   if (screen_mid_line_) {
-    platform::write_stderr("\n");
+    platform::write_stderr(platform::text_line_end());
     screen_mid_line_ = false;
   }
   return stdout_failed_ && status == 0 ? 255 : status;

@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::cased;
+using testing_support::kErrEnd;
 using testing_support::kFixtures;
 using testing_support::kWindows;
 using testing_support::listed;
@@ -35,7 +36,7 @@ TEST_F(Program, HelpGoesToStandardOutputAsDosText) {
   for (const char* sw : {"/H", "-h", "/Hxyz"}) {
     const RunResult r = run({"/C", sw, "Q"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, read_file(kFixtures / "help.out"));
+    EXPECT_EQ(r.out, read_file(kFixtures / (kWindows ? "help-windows.out" : "help.out")));
     EXPECT_EQ(r.err, "");
   }
   EXPECT_TRUE(names_in(dir_.path()).empty());
@@ -44,7 +45,7 @@ TEST_F(Program, HelpGoesToStandardOutputAsDosText) {
 TEST_F(Program, GnuHelpAndVersion) {
   RunResult r = run({"/C", "--help", "Q"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, read_file(kFixtures / "help.out"));
+  EXPECT_EQ(r.out, read_file(kFixtures / (kWindows ? "help-windows.out" : "help.out")));
   r = run({"/W", "--version", "/H"}, {"ANSI="});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "chainconv " CHAINCONV_VERSION
@@ -64,7 +65,7 @@ TEST_F(Program, MissingKind) {
   RunResult r = run({});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Output Door Type not specified!\n");  // plain: not a terminal
+  EXPECT_EQ(r.err, "Output Door Type not specified!" + kErrEnd);  // plain: not a terminal
   for (const char* env : {"ANSI=", "BBS=WWIV"}) {
     r = run({"/X"}, {env});
     EXPECT_EQ(r.status, 1);
@@ -96,7 +97,7 @@ TEST_F(Program, OnATerminalMessagesAreColouredAndTheLineIsEnded) {
 TEST_F(Program, MissingInput) {
   RunResult r = run({"/C", "/Iin"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Can't Open '" + shown("in", "chain.txt") + "'!\n");
+  EXPECT_EQ(r.err, "Can't Open '" + shown("in", "chain.txt") + "'!" + kErrEnd);
   r = run({"/W"}, {"BBS="});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\x1B[0;31mCan't Open '" + shown("", "chain.txt") + "'!\x1B[0m");
@@ -109,7 +110,7 @@ TEST_F(Program, TooShortAFileIsRefused) {
   write_file(path("chain.txt"), lines);
   const RunResult r = run({"/D"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Not a CHAIN.TXT: '" + shown("", "chain.txt") + "' has only 29 lines!\n");
+  EXPECT_EQ(r.err, "Not a CHAIN.TXT: '" + shown("", "chain.txt") + "' has only 29 lines!" + kErrEnd);
   EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("chain.txt")});
 }
 
@@ -119,7 +120,7 @@ TEST_F(Program, MissingOutputDirectory) {
        {std::pair{"/W", "chain.txt"}, {"/C", "callinfo.bbs"}, {"/D", "dorinfo1.def"}}) {
     const RunResult r = run({kind, "/Iin", "/Onowhere/"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Could not open '" + shown("nowhere", name) + "'!\n");
+    EXPECT_EQ(r.err, "Could not open '" + shown("nowhere", name) + "'!" + kErrEnd);
     EXPECT_EQ(r.out, "");
   }
   // The caller of this fixture uses ANSI, so the message comes out in ANSI form.
@@ -385,12 +386,12 @@ TEST_F(Program, ExplainingKeepsMessagesOffStandardOutput) {
   copy_input("synchronet_remote", "door.sys", "short", "DOOR.SYS");
   write_file(path("short") / "DOOR.SYS", read_file(kFixtures / "synchronet_remote/door.sys").substr(0, 60));
   const Case cases[] = {
-      {{"Q", "--json"}, "Switch not found 'Q'!\n"},
-      {{"/A", "/N0", "--explain"}, "Node must be a number from 1 to 999!\n"},
-      {{"--explain", "/A", "/FX"}, "Input Door Type must be one of W, C, D, S, 3!\n"},
-      {{"--json", "/A", "/Inowhere"}, "Can't Open '" + shown("nowhere", "chain.txt") + "'!\n"},
+      {{"Q", "--json"}, "Switch not found 'Q'!" + kErrEnd},
+      {{"/A", "/N0", "--explain"}, "Node must be a number from 1 to 999!" + kErrEnd},
+      {{"--explain", "/A", "/FX"}, "Input Door Type must be one of W, C, D, S, 3!" + kErrEnd},
+      {{"--json", "/A", "/Inowhere"}, "Can't Open '" + shown("nowhere", "chain.txt") + "'!" + kErrEnd},
       {{"--explain", "/FS", "/Ishort"},
-       "Not a DOOR.SYS: '" + shown("short", "DOOR.SYS") + "' has only 11 lines!\n"},
+       "Not a DOOR.SYS: '" + shown("short", "DOOR.SYS") + "' has only 11 lines!" + kErrEnd},
   };
   for (const Case& c : cases) {
     for (const char* env : {"ANSI=", "NOTHING="}) {
@@ -521,7 +522,7 @@ TEST_F(Program, SettingsFillOnlyWhatTheInputLacks) {
   }
   EXPECT_FALSE(fs::exists(path("dorinfo1.def")));
   EXPECT_EQ(run({"/FS", "/S", "/Inowhere"}, bad).err,
-            "Can't Open '" + shown("nowhere", "door.sys") + "'!\n");
+            "Can't Open '" + shown("nowhere", "door.sys") + "'!" + kErrEnd);
   // A DOOR.SYS that ends before its sysop line lacks the sysop.
   const auto lines = split_dos(read_file(kFixtures / "synchronet_remote/door.sys"));
   write_file(path("short/door.sys"),
@@ -532,7 +533,7 @@ TEST_F(Program, SettingsFillOnlyWhatTheInputLacks) {
   copy_chain("dos_board", ".");
   EXPECT_EQ(run({"/W"}, bad).status, 0);
   EXPECT_EQ(run({"/C", "/Inowhere"}, {"CHAINCONV_CITY=a\rb"}).err,
-            "CHAINCONV_CITY must not contain control characters!\n");
+            "CHAINCONV_CITY must not contain control characters!" + kErrEnd);
 }
 
 TEST_F(Program, ABadInputKindEndsTheRunAtOnce) {
@@ -541,7 +542,7 @@ TEST_F(Program, ABadInputKindEndsTheRunAtOnce) {
     RunResult r = run({"/C", bad, "/H"});
     EXPECT_EQ(r.status, 1) << bad;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Input Door Type must be one of W, C, D, S, 3!\n");
+    EXPECT_EQ(r.err, "Input Door Type must be one of W, C, D, S, 3!" + kErrEnd);
     r = run({"/A", bad, "/C"});
     EXPECT_EQ(r.out, "\x1B[0;31mInput Door Type must be one of W, C, D, S, 3!\x1B[0m");
   }
@@ -553,7 +554,7 @@ TEST_F(Program, TheNodeNamesTheDorinfoFileReadAndWritten) {
   copy_input("mystic_remote", "dorinfo1.def", ".", "DORINFOA.DEF");
   RunResult r = run({"/FD", "/D"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Can't Open '" + cased("dorinfo1.def") + "'!\n");
+  EXPECT_EQ(r.err, "Can't Open '" + cased("dorinfo1.def") + "'!" + kErrEnd);
   r = run({"/FD", "/D", "/N10", "/Oout/"});
   fs::create_directory(path("out"));
   r = run({"/FD", "/D", "/N10", "/Oout/"});
@@ -573,7 +574,7 @@ TEST_F(Program, ASettingWithAControlCharacterIsRefused) {
     for (const char* bad : {"two\nlines", "end\x1A", "\x1B[31mred", "a\tb", "rub\x7F", "\x01"}) {
       const RunResult r = run({kind}, {std::string(setting) + "=" + bad});
       EXPECT_EQ(r.status, 1) << setting << " " << bad;
-      EXPECT_EQ(r.err, std::string(setting) + " must not contain control characters!\n");
+      EXPECT_EQ(r.err, std::string(setting) + " must not contain control characters!" + kErrEnd);
     }
     // Bytes above 127 and the space are not control characters.
     EXPECT_EQ(run({kind}, {std::string(setting) + "=Z\xC3\xBCrich ~"}).status, 0) << setting;
@@ -592,7 +593,7 @@ TEST_F(Program, ABadNodeEndsTheRunAtOnce) {
     RunResult r = run({"/D", bad, "/H"});
     EXPECT_EQ(r.status, 1) << bad;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Node must be a number from 1 to 999!\n");
+    EXPECT_EQ(r.err, "Node must be a number from 1 to 999!" + kErrEnd);
     // /A before it takes effect, as where the walk met it.
     r = run({"/A", "/D", bad});
     EXPECT_EQ(r.out, "\x1B[0;31mNode must be a number from 1 to 999!\x1B[0m") << bad;
@@ -638,7 +639,7 @@ TEST_F(Program, DoorSysUsesTheSettingsAndTheDateOfTheRun) {
   for (const char* setting : {"CHAINCONV_CITY", "CHAINCONV_PHONE", "CHAINCONV_PASSWORD"}) {
     r = run({"/S"}, {std::string(setting) + "=a\x1A"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string(setting) + " must not contain control characters!\n");
+    EXPECT_EQ(r.err, std::string(setting) + " must not contain control characters!" + kErrEnd);
     // DOOR32.SYS carries none of them.
     EXPECT_EQ(run({"/3"}, {std::string(setting) + "=a\x1A"}).status, 0);
   }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "converter/converter.h"
+#include "doorutil/failure.h"
+#include "recording_terminal.h"
 #include "converter/version.h"
 #include "doorutil/environment.h"
 
@@ -49,6 +51,39 @@ TEST(Manual, NamesEveryEnvironmentVariableAndTheVersion) {
   }
   EXPECT_NE(page.find("version " + std::string(converter::kVersion) + "."), std::string::npos);
   EXPECT_EQ(page.find("@PROJECT_VERSION@"), std::string::npos);
+}
+
+// Every message the program can print is in DIAGNOSTICS, with its placeholders as the page
+// names them.
+TEST(Manual, ListsEveryMessage) {
+  using doorutil::FailureKind;
+  const std::string page = manual();
+  const std::string diagnostics = page.substr(page.find(".Sh DIAGNOSTICS"));
+  const doorutil::Failure failures[] = {
+      {FailureKind::kSwitchNotFound, "argument"},
+      {FailureKind::kMissingKind, ""},
+      {FailureKind::kBadNode, ""},
+      {FailureKind::kBadInputKind, ""},
+      {FailureKind::kCantOpen, "file"},
+      {FailureKind::kTooFewLines, "file", 7, "KIND"},
+      {FailureKind::kUtf16, "file", 0, "KIND"},
+      {FailureKind::kCouldNotOpen, "file"},
+      {FailureKind::kBadSetting, "NAME"},
+      {FailureKind::kSettingCodePage, "NAME", 7},
+      {FailureKind::kWriteFailed, "file"},
+  };
+  for (const doorutil::Failure& f : failures) {
+    testing_support::RecordingTerminal t;
+    doorutil::Console console(t, false);
+    converter::report(f, console);
+    std::string message = t.stdout_bytes;
+    for (const auto& w : t.screen) message += w.text;
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+      message.pop_back();
+    }
+    if (const auto seven = message.find('7'); seven != std::string::npos) message[seven] = 'N';
+    EXPECT_NE(diagnostics.find(".It \"" + message + "\""), std::string::npos) << message;
+  }
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ inline constexpr bool kWindows = true;
 inline constexpr bool kWindows = false;
 #endif
 
+// What ends a line on standard error: the platform's own line end, as on standard output.
+inline const std::string kErrEnd = kWindows ? "\r\n" : "\n";
+
 inline std::string upper(std::string s) {
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -14,6 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::kErrEnd;
 using testing_support::kFixtures;
 using testing_support::listed;
 using testing_support::Program;
@@ -59,7 +60,7 @@ TEST_F(Program, DirectoriesAreUpperCasedAndJoinedWithABackslash) {
   // Messages show the path as built from the arguments.
   r = run({"/C", "/i" + lower(node) + "\\missing\\"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Can't Open '" + upper(node) + "\\MISSING\\CHAIN.TXT'!\n");
+  EXPECT_EQ(r.err, "Can't Open '" + upper(node) + "\\MISSING\\CHAIN.TXT'!" + kErrEnd);
   EXPECT_EQ(r.err.find("\\\\?\\"), std::string::npos);
 }
 
@@ -90,7 +91,7 @@ TEST_F(Program, ADirectoryWithLettersBeyondAscii) {
   r = run({"/W", "/I" + d + "\\none"});
   EXPECT_EQ(r.status, 1);
   // Only the letters a to z change case; the others arrive as UTF-8, whole.
-  EXPECT_EQ(r.err, "Can't Open '" + upper(d) + "\\NONE\\CHAIN.TXT'!\n");
+  EXPECT_EQ(r.err, "Can't Open '" + upper(d) + "\\NONE\\CHAIN.TXT'!" + kErrEnd);
 }
 
 TEST_F(Program, APathLongerThan260Characters) {
@@ -112,7 +113,7 @@ TEST_F(Program, APathLongerThan260Characters) {
             read_file(kFixtures / "dos_board/expected/chain.txt"));
   EXPECT_TRUE(fs::exists(long_dir / "DOOR.SYS"));
   const RunResult r = run({"/D", "/I" + d + "\\none"});
-  EXPECT_EQ(r.err, "Can't Open '" + upper(d) + "\\NONE\\CHAIN.TXT'!\n");
+  EXPECT_EQ(r.err, "Can't Open '" + upper(d) + "\\NONE\\CHAIN.TXT'!" + kErrEnd);
 }
 
 TEST_F(Program, AReadOnlyFileIsNotReplaced) {
@@ -121,7 +122,7 @@ TEST_F(Program, AReadOnlyFileIsNotReplaced) {
   ::SetFileAttributesW(path("CALLINFO.BBS").c_str(), FILE_ATTRIBUTE_READONLY);
   const RunResult r = run({"/C"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Could not open 'CALLINFO.BBS'!\n");
+  EXPECT_EQ(r.err, "Could not open 'CALLINFO.BBS'!" + kErrEnd);
   ::SetFileAttributesW(path("CALLINFO.BBS").c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(read_file(path("CALLINFO.BBS")), "old");
   EXPECT_EQ(listed(dir_.path()), (Names{"CALLINFO.BBS", "CHAIN.TXT"}));
@@ -157,10 +158,13 @@ TEST_F(Program, SettingsAreWrittenInTheOemCodePage) {
   RunResult r = run({"/D"}, {"CHAINCONV_CITY=Z\xC3\xBCrich"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(read_file(path("DORINFO1.DEF")).find("\r\nZ\x81rich\r\n"), std::string::npos);
-  // A character the code page lacks is refused like a control character.
+  // A character the code page lacks is refused, naming the code page; a control character is
+  // reported first.
   r = run({"/D"}, {"CHAINCONV_CITY=\xE6\x9D\xB1\xE4\xBA\xAC"});  // Tokyo in kanji
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "CHAINCONV_CITY must not contain control characters!\n");
+  EXPECT_EQ(r.err, "CHAINCONV_CITY holds a character that code page 437 lacks!" + kErrEnd);
+  r = run({"/D"}, {"CHAINCONV_CITY=\xE6\x9D\xB1\t"});
+  EXPECT_EQ(r.err, "CHAINCONV_CITY must not contain control characters!" + kErrEnd);
 }
 
 }  // namespace
