@@ -14,9 +14,12 @@ rm -f "$out"
 if [ -z "$total" ]; then
   total=1 failed=1  # ctest itself failed before it ran anything
 fi
-# Why each skipped test did not run, from the tests' own output.
-awk '/^[0-9]+\/[0-9]+ Testing: / { sub(/^[0-9]+\/[0-9]+ Testing: /, ""); name = $0 }
-     skip { print "skipped: " name ": " $0; skip = 0 }
-     /: Skipped$/ { skip = 1 }' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null
+# Why each skipped test did not run, from the tests' own output; kept for the summary too.
+mkdir -p build
+awk -v suite="$name" '/^[0-9]+\/[0-9]+ Testing: / { sub(/^[0-9]+\/[0-9]+ Testing: /, ""); name = $0 }
+     skip { print "skipped (" suite "): " name ": " $0; skip = 0 }
+     /: Skipped$/ { skip = 1 }' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null |
+  tee -a build/test-skips.txt
 echo "$name $((total - failed - skipped)) $failed $skipped" >>build/test-summary.txt
+echo "$name: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
 exit "$status"

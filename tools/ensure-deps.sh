@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs what building and testing chainconv needs, where it is missing (Debian, as root).
+# --build-only: what building the program needs, without the tests' GoogleTest.
 set -euo pipefail
 
+tests=1
+if [ "${1:-}" = --build-only ]; then
+  tests=0
+  shift
+fi
 missing=()
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v g++ >/dev/null 2>&1 || missing+=(g++)
 command -v make >/dev/null 2>&1 || missing+=(make)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+[ "$tests" -eq 0 ] || [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 for extra in "$@"; do
   case "$extra" in
     clang) command -v clang++ >/dev/null 2>&1 || missing+=(clang) ;

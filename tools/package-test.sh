@@ -17,6 +17,13 @@ cmake --build "$build" -j "$(nproc)" >/dev/null || abort_suite package
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The caller's own _FORTIFY_SOURCE level is not redefined (warnings are errors here).
+check "build: CXXFLAGS=-D_FORTIFY_SOURCE=3 builds without a redefinition" bash -c \
+  "CXXFLAGS=-D_FORTIFY_SOURCE=3 cmake -S . -B '$work/fortify' -DCMAKE_BUILD_TYPE=Release \
+     -DCHAINCONV_TESTS=OFF -DCHAINCONV_WERROR=ON >/dev/null &&
+   cmake --build '$work/fortify' -j $(nproc) 2>&1 | tee '$work/fortify.log' >/dev/null &&
+   ! grep -q 'redefined' '$work/fortify.log'"
+
 # cmake --install into a staging tree.
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
@@ -136,6 +143,11 @@ check "deb: the program is stripped" bash -c "! file '$unpacked/usr/bin/chaincon
 check "deb: man -l shows the page and its version" bash -c \
   "MANWIDTH=80 man -l '$unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b |
    grep -q 'chainconv version $version' && man -l '$unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b | grep -q '^NAME'"
+check "deb: the manual's header and footer under man-db" bash -c \
+  "page=\$(MANWIDTH=80 man -l '$unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -bx);
+   head -n 1 <<<\"\$page\" | grep -q '^CHAINCONV(1) .*Local Manual.* CHAINCONV(1)\$' &&
+   ! grep -q 'BSD General Commands' <<<\"\$page\" &&
+   tail -n 1 <<<\"\$page\" | grep -q '^chainconv $version .* chainconv $version\$'"
 check "deb: the Debian changelog names the version" bash -c \
   "gzip -dc '$unpacked/usr/share/doc/chainconv/changelog.gz' | head -n 1 | grep -q '^chainconv ($version) '"
 release=$(sed -n "s/^## \[$version\] - \([0-9-]*\)\$/\1/p" CHANGELOG.md)

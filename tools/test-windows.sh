@@ -18,7 +18,11 @@ wineboot --init </dev/null >/dev/null 2>&1
 wineserver -p </dev/null >/dev/null 2>&1
 
 build=build/windows
-if ! cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+# The toolchain file is given only when the build tree is made: CMake reads it once, and warns
+# that it is unused when it is given again.
+toolchain=()
+[ -f "$build/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
+if ! cmake -S . -B "$build" "${toolchain[@]}" \
        -DCHAINCONV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||
    ! cmake --build "$build" -j "$jobs"; then
   abort_suite windows
@@ -38,6 +42,11 @@ check "zip: named chainconv-<version>-win64.zip" test -f "$zip"
 listing=$(unzip -Z1 "$zip" 2>/dev/null | grep -v '/$' | sort)
 check "zip: the program, its documents, the manual as text and the .cmd example" same "$listing" \
   "$(printf '%s\n' CHANGELOG.md LICENSE README.md chainconv.exe chainconv.txt examples/door.cmd)"
+check "zip: README, LICENSE and CHANGELOG have CR LF line ends" bash -c \
+  "for f in README.md LICENSE CHANGELOG.md; do
+     unzip -p '$zip' \$f | grep -qv \$'\\r\$' && exit 1
+     [ \$(unzip -p '$zip' \$f | wc -l) -gt 0 ] || exit 1
+   done; true"
 imports=$(x86_64-w64-mingw32-objdump -p "$build/chainconv.exe" | sed -n 's/^\tDLL Name: //p' | sort -u)
 echo "chainconv.exe imports: $(echo $imports)"
 others=$(printf '%s\n' $imports |

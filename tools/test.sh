@@ -2,14 +2,16 @@
 # Builds chainconv with warnings as errors and runs every test; then again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first error; then installs
 # into a staging prefix and builds and checks the Debian package; then cross-builds for Windows
-# and runs the Windows suite under wine. Ends with one line over every
-# suite: "overall: N passed, M failed, S skipped" (also kept in build/test-summary.txt).
+# and runs the Windows suite under wine (CHAINCONV_SKIP_WINDOWS=1 counts it as skipped). Ends with
+# the reason of every skipped test, a line per suite and one line over every suite: "overall: N
+# passed, M failed, S skipped" (also kept in build/test-summary.out).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 tools/ensure-deps.sh strace mandoc python3 || exit 1
 jobs=$(nproc)
 mkdir -p build
 : >build/test-summary.txt
+: >build/test-skips.txt
 status=0
 
 suite_failed() {  # NAME: a suite that could not even be built counts as one failure
@@ -35,9 +37,18 @@ else
 fi
 
 tools/package-test.sh || status=1
-tools/test-windows.sh || status=1
+# The Windows suite installs MinGW-w64, wine and GoogleTest's sources (about 1 GiB); a machine
+# without room for them may leave it out, and it is then counted as skipped. CI runs it.
+if [ "${CHAINCONV_SKIP_WINDOWS:-}" = 1 ]; then
+  echo "windows 0 0 1" >>build/test-summary.txt
+  echo "skipped (windows): the Windows suite: CHAINCONV_SKIP_WINDOWS=1" >>build/test-skips.txt
+else
+  tools/test-windows.sh || status=1
+fi
 
 echo
+# Why each skipped test was skipped, right above the figures.
+cat build/test-skips.txt
 awk '{ printf "%s: %d passed, %d failed, %d skipped\n", $1, $2, $3, $4;
        p += $2; f += $3; s += $4 }
      END { printf "overall: %d passed, %d failed, %d skipped\n", p, f, s }' build/test-summary.txt |
