@@ -56,4 +56,6 @@ check "zip: chainconv.exe --version runs" same \
   "$(wine "$build/chainconv.exe" --version </dev/null 2>/dev/null | head -n 1 | tr -d '\r')" \
   "chainconv $version"
 record_checks windows-zip || status=1
+# Run alone, the script ends with the figures of both of its suites.
+tail -n 2 build/test-summary.txt | awk '{ printf "%s: %d passed, %d failed, %d skipped\n", $1, $2, $3, $4 }'
 exit "$status"
