@@ -25,10 +25,10 @@ struct Options {
   std::string output;  // directory receiving the drop file; empty is the current directory
   OutputKind out = OutputKind::kNone;
   doorutil::Layout from = doorutil::Layout::kChain;  // /F: the kind read
-  bool alias = false;  // /X: keep the WWIV alias as the name
-  bool ansi = false;   // /A: ANSI mode on
-  bool kit = false;    // /K: the door-kit layout
-  int node = 1;        // /N
+  bool alias = false;                                // /X: keep the WWIV alias as the name
+  bool ansi = false;                                 // /A: ANSI mode on
+  bool kit = false;                                  // /K: the door-kit layout
+  int node = 1;                                      // /N
   bool node_given = false;
 };
 

@@ -6,8 +6,8 @@
 
 #include "converter/converter.h"
 #include "doorutil/drop_file.h"
-#include "doorutil/explain.h"
 #include "doorutil/environment.h"
+#include "doorutil/explain.h"
 #include "doorutil/platform.h"
 
 namespace converter {
@@ -75,8 +75,8 @@ struct Setting {
 constexpr std::array<Setting, 5> kSettings = {{
     {doorutil::Value::kCity, doorutil::env::kCity, doorutil::Placeholders::kDefaultCity,
      &doorutil::ChainRecord::citystate},
-    {doorutil::Value::kPassword, doorutil::env::kPassword,
-     doorutil::Placeholders::kDefaultPassword, &doorutil::ChainRecord::password},
+    {doorutil::Value::kPassword, doorutil::env::kPassword, doorutil::Placeholders::kDefaultPassword,
+     &doorutil::ChainRecord::password},
     {doorutil::Value::kPhone, doorutil::env::kPhone, doorutil::Placeholders::kDefaultPhone,
      &doorutil::ChainRecord::phone},
     {doorutil::Value::kBoardName, doorutil::env::kBoard, "", &doorutil::ChainRecord::sysname},
@@ -130,8 +130,8 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   const bool chain = options.from == Layout::kChain;
   std::optional<SettingValues> settings;
   if (chain) {
-    auto needed = settings_needed(layout, options.from,
-                                  static_cast<std::size_t>(doorutil::kChainLines));
+    auto needed =
+        settings_needed(layout, options.from, static_cast<std::size_t>(doorutil::kChainLines));
     if (!needed) return needed.failure();
     settings = std::move(*needed);
   }
@@ -166,22 +166,23 @@ std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::T
   spec.node = options.node;
   spec.alias = true;
   if (options.from == doorutil::Layout::kDoorSys) spec.today = drop_date();
-  auto in = doorutil::read_for_explaining(doorutil::platform::prepare_directory(options.input), spec);
+  auto in =
+      doorutil::read_for_explaining(doorutil::platform::prepare_directory(options.input), spec);
   if (!in) return in.failure();
   int node = options.node;
   if (!options.node_given) {
     const std::size_t lines =
         std::min(in->lines.size(), static_cast<std::size_t>(doorutil::layout_lines(spec.layout)));
-    const int read = doorutil::read_layout(spec.layout, {in->lines.begin(), in->lines.begin() +
-                                                         static_cast<long>(lines)},
-                                           spec.today)
-                         .node;
+    const int read =
+        doorutil::read_layout(spec.layout,
+                              {in->lines.begin(), in->lines.begin() + static_cast<long>(lines)},
+                              spec.today)
+            .node;
     if (read != 0) node = read;
   }
   in->node = node;
   in->node_given = options.node_given;
-  in->show_password =
-      doorutil::platform::get_env(doorutil::env::kShowPassword).value_or("") == "1";
+  in->show_password = doorutil::platform::get_env(doorutil::env::kShowPassword).value_or("") == "1";
   const doorutil::Explanation e = doorutil::explain(*in);
   terminal.write_stdout(mode == RunMode::kJson
                             ? doorutil::explain_json(e)

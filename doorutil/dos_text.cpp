@@ -112,7 +112,7 @@ bool DosTextReader::feed_text(std::string_view bytes) {
 const std::string& DosTextReader::line(int i) const {
   static const std::string kNone;
   return i >= 0 && static_cast<std::size_t>(i) < lines_.size() ? lines_[static_cast<std::size_t>(i)]
-                                                                : kNone;
+                                                               : kNone;
 }
 
 std::string& DosTextReader::current_line() {

@@ -17,9 +17,9 @@ DropParse interpret(DosTextReader& text, const ReadSpec& spec, const std::string
   if (text.utf16()) return {Failure{FailureKind::kUtf16, path, 0, kind}, false};
   LayoutRead read = read_layout(spec.layout, text.lines(), spec.today);
   if (text.line_count() < fewest_lines(spec.layout)) {
-    return {Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()),
-                    kind},
-            read.caller_ansi};
+    return {
+        Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()), kind},
+        read.caller_ansi};
   }
   if (!spec.alias) swap_names(read.record);
   return {DropRead{std::move(read.record), read.node, text.take_lines()}, read.caller_ansi};

@@ -16,22 +16,28 @@ constexpr std::string_view kMasked = "********";
 
 // Code page 437 above 127, as UTF-8: what DOS doors write.
 constexpr std::array<std::string_view, 128> kCp437 = {
-    "\xC3\x87", "\xC3\xBC", "\xC3\xA9", "\xC3\xA2", "\xC3\xA4", "\xC3\xA0", "\xC3\xA5", "\xC3\xA7",
-    "\xC3\xAA", "\xC3\xAB", "\xC3\xA8", "\xC3\xAF", "\xC3\xAE", "\xC3\xAC", "\xC3\x84", "\xC3\x85",
-    "\xC3\x89", "\xC3\xA6", "\xC3\x86", "\xC3\xB4", "\xC3\xB6", "\xC3\xB2", "\xC3\xBB", "\xC3\xB9",
-    "\xC3\xBF", "\xC3\x96", "\xC3\x9C", "\xC2\xA2", "\xC2\xA3", "\xC2\xA5", "\xE2\x82\xA7", "\xC6\x92",
-    "\xC3\xA1", "\xC3\xAD", "\xC3\xB3", "\xC3\xBA", "\xC3\xB1", "\xC3\x91", "\xC2\xAA", "\xC2\xBA",
-    "\xC2\xBF", "\xE2\x8C\x90", "\xC2\xAC", "\xC2\xBD", "\xC2\xBC", "\xC2\xA1", "\xC2\xAB", "\xC2\xBB",
-    "\xE2\x96\x91", "\xE2\x96\x92", "\xE2\x96\x93", "\xE2\x94\x82", "\xE2\x94\xA4", "\xE2\x95\xA1", "\xE2\x95\xA2", "\xE2\x95\x96",
-    "\xE2\x95\x95", "\xE2\x95\xA3", "\xE2\x95\x91", "\xE2\x95\x97", "\xE2\x95\x9D", "\xE2\x95\x9C", "\xE2\x95\x9B", "\xE2\x94\x90",
-    "\xE2\x94\x94", "\xE2\x94\xB4", "\xE2\x94\xAC", "\xE2\x94\x9C", "\xE2\x94\x80", "\xE2\x94\xBC", "\xE2\x95\x9E", "\xE2\x95\x9F",
-    "\xE2\x95\x9A", "\xE2\x95\x94", "\xE2\x95\xA9", "\xE2\x95\xA6", "\xE2\x95\xA0", "\xE2\x95\x90", "\xE2\x95\xAC", "\xE2\x95\xA7",
-    "\xE2\x95\xA8", "\xE2\x95\xA4", "\xE2\x95\xA5", "\xE2\x95\x99", "\xE2\x95\x98", "\xE2\x95\x92", "\xE2\x95\x93", "\xE2\x95\xAB",
-    "\xE2\x95\xAA", "\xE2\x94\x98", "\xE2\x94\x8C", "\xE2\x96\x88", "\xE2\x96\x84", "\xE2\x96\x8C", "\xE2\x96\x90", "\xE2\x96\x80",
-    "\xCE\xB1", "\xC3\x9F", "\xCE\x93", "\xCF\x80", "\xCE\xA3", "\xCF\x83", "\xC2\xB5", "\xCF\x84",
-    "\xCE\xA6", "\xCE\x98", "\xCE\xA9", "\xCE\xB4", "\xE2\x88\x9E", "\xCF\x86", "\xCE\xB5", "\xE2\x88\xA9",
-    "\xE2\x89\xA1", "\xC2\xB1", "\xE2\x89\xA5", "\xE2\x89\xA4", "\xE2\x8C\xA0", "\xE2\x8C\xA1", "\xC3\xB7", "\xE2\x89\x88",
-    "\xC2\xB0", "\xE2\x88\x99", "\xC2\xB7", "\xE2\x88\x9A", "\xE2\x81\xBF", "\xC2\xB2", "\xE2\x96\xA0", "\xC2\xA0",
+    "\xC3\x87",     "\xC3\xBC",     "\xC3\xA9",     "\xC3\xA2",     "\xC3\xA4",     "\xC3\xA0",
+    "\xC3\xA5",     "\xC3\xA7",     "\xC3\xAA",     "\xC3\xAB",     "\xC3\xA8",     "\xC3\xAF",
+    "\xC3\xAE",     "\xC3\xAC",     "\xC3\x84",     "\xC3\x85",     "\xC3\x89",     "\xC3\xA6",
+    "\xC3\x86",     "\xC3\xB4",     "\xC3\xB6",     "\xC3\xB2",     "\xC3\xBB",     "\xC3\xB9",
+    "\xC3\xBF",     "\xC3\x96",     "\xC3\x9C",     "\xC2\xA2",     "\xC2\xA3",     "\xC2\xA5",
+    "\xE2\x82\xA7", "\xC6\x92",     "\xC3\xA1",     "\xC3\xAD",     "\xC3\xB3",     "\xC3\xBA",
+    "\xC3\xB1",     "\xC3\x91",     "\xC2\xAA",     "\xC2\xBA",     "\xC2\xBF",     "\xE2\x8C\x90",
+    "\xC2\xAC",     "\xC2\xBD",     "\xC2\xBC",     "\xC2\xA1",     "\xC2\xAB",     "\xC2\xBB",
+    "\xE2\x96\x91", "\xE2\x96\x92", "\xE2\x96\x93", "\xE2\x94\x82", "\xE2\x94\xA4", "\xE2\x95\xA1",
+    "\xE2\x95\xA2", "\xE2\x95\x96", "\xE2\x95\x95", "\xE2\x95\xA3", "\xE2\x95\x91", "\xE2\x95\x97",
+    "\xE2\x95\x9D", "\xE2\x95\x9C", "\xE2\x95\x9B", "\xE2\x94\x90", "\xE2\x94\x94", "\xE2\x94\xB4",
+    "\xE2\x94\xAC", "\xE2\x94\x9C", "\xE2\x94\x80", "\xE2\x94\xBC", "\xE2\x95\x9E", "\xE2\x95\x9F",
+    "\xE2\x95\x9A", "\xE2\x95\x94", "\xE2\x95\xA9", "\xE2\x95\xA6", "\xE2\x95\xA0", "\xE2\x95\x90",
+    "\xE2\x95\xAC", "\xE2\x95\xA7", "\xE2\x95\xA8", "\xE2\x95\xA4", "\xE2\x95\xA5", "\xE2\x95\x99",
+    "\xE2\x95\x98", "\xE2\x95\x92", "\xE2\x95\x93", "\xE2\x95\xAB", "\xE2\x95\xAA", "\xE2\x94\x98",
+    "\xE2\x94\x8C", "\xE2\x96\x88", "\xE2\x96\x84", "\xE2\x96\x8C", "\xE2\x96\x90", "\xE2\x96\x80",
+    "\xCE\xB1",     "\xC3\x9F",     "\xCE\x93",     "\xCF\x80",     "\xCE\xA3",     "\xCF\x83",
+    "\xC2\xB5",     "\xCF\x84",     "\xCE\xA6",     "\xCE\x98",     "\xCE\xA9",     "\xCE\xB4",
+    "\xE2\x88\x9E", "\xCF\x86",     "\xCE\xB5",     "\xE2\x88\xA9", "\xE2\x89\xA1", "\xC2\xB1",
+    "\xE2\x89\xA5", "\xE2\x89\xA4", "\xE2\x8C\xA0", "\xE2\x8C\xA1", "\xC3\xB7",     "\xE2\x89\x88",
+    "\xC2\xB0",     "\xE2\x88\x99", "\xC2\xB7",     "\xE2\x88\x9A", "\xE2\x81\xBF", "\xC2\xB2",
+    "\xE2\x96\xA0", "\xC2\xA0",
 };
 
 std::string trimmed(std::string_view s) {
@@ -106,8 +112,8 @@ std::string quoted(std::string_view text) {
 
 struct Reading {
   const ExplainInput& in;
-  int count;          // lines read
-  LayoutRead read;    // the values, before the name choice
+  int count;        // lines read
+  LayoutRead read;  // the values, before the name choice
   bool local;
 
   // A value the file carries: the layout has a line for it and the file reaches that line.
@@ -175,10 +181,9 @@ std::vector<ExplainValue> values_of(const Reading& r) {
   if (!r.carries(Value::kTimeLeft)) {
     v.push_back(null("seconds_left"));
   } else if (chain) {
-    v.push_back(number("seconds_left",
-                       saturated_whole(seconds_value(rec.userseconds),
-                                       std::numeric_limits<std::int64_t>::min(),
-                                       std::numeric_limits<std::int64_t>::max())));
+    v.push_back(number("seconds_left", saturated_whole(seconds_value(rec.userseconds),
+                                                       std::numeric_limits<std::int64_t>::min(),
+                                                       std::numeric_limits<std::int64_t>::max())));
   } else {
     v.push_back(number("seconds_left", integer_value(rec.userseconds)));
   }
@@ -237,8 +242,8 @@ void name_lengths(const Reading& r, std::vector<Warning>& w) {
                                  ? dorinfo_name(r)
                                  : trimmed(r.line(limit.line));
     if (name.size() > limit.keeps) {
-      w.push_back({limit.line, std::to_string(name.size()) + " characters; " +
-                                   std::string(limit.reader)});
+      w.push_back(
+          {limit.line, std::to_string(name.size()) + " characters; " + std::string(limit.reader)});
     }
   }
 }
@@ -267,7 +272,7 @@ void numbers(const Reading& r, std::vector<Warning>& w) {
   if (!time || *time > r.count) return;
   const std::string& seconds = r.read.record.userseconds;
   const double left = r.in.layout == Layout::kChain ? seconds_value(seconds)
-                                                     : static_cast<double>(integer_value(seconds));
+                                                    : static_cast<double>(integer_value(seconds));
   if (left < 0) w.push_back({*time, "a negative time left; the door ends at once"});
   if (left == 0) w.push_back({*time, "no time left; the door ends at once"});
 }
@@ -331,14 +336,15 @@ void missing_lines(const Reading& r, std::vector<Warning>& w) {
 
 void shared_dorinfo(const Reading& r, std::vector<Warning>& w) {
   if (r.in.layout == Layout::kDorinfo && r.in.node_given && r.in.node >= 36) {
-    w.push_back({0, "node 1 and nodes 36 and up share DORINFO1.DEF; no two of them may share a "
-                    "door directory"});
+    w.push_back({0,
+                 "node 1 and nodes 36 and up share DORINFO1.DEF; no two of them may share a "
+                 "door directory"});
   }
 }
 
-constexpr std::array<Check, 8> kChecks = {name_lengths, trailing_spaces, numbers,   com_ports,
-                                          local_marks,  line_ends,       missing_lines,
-                                          shared_dorinfo};
+constexpr std::array<Check, 8> kChecks = {name_lengths,  trailing_spaces, numbers,
+                                          com_ports,     local_marks,     line_ends,
+                                          missing_lines, shared_dorinfo};
 
 std::string row(int n, int width, std::string_view name, std::string text) {
   std::string number = std::to_string(n);
@@ -397,18 +403,16 @@ std::string json_string(std::string_view text) {
 Explanation explain(const ExplainInput& in) {
   const int layout = layout_lines(in.layout);
   const int count = static_cast<int>(in.lines.size());
-  const std::vector<std::string> layout_part(
-      in.lines.begin(), in.lines.begin() + std::min(count, layout));
+  const std::vector<std::string> layout_part(in.lines.begin(),
+                                             in.lines.begin() + std::min(count, layout));
   Reading r{in, count, read_layout(in.layout, layout_part, in.today), false};
-  r.local = in.layout == Layout::kChain ? is_local(r.read.record)
-                                        : r.read.record.syscomport == "KB";
+  r.local =
+      in.layout == Layout::kChain ? is_local(r.read.record) : r.read.record.syscomport == "KB";
   Explanation e;
-  e.head = layout_name(in.layout, in.node) + " '" + shown_text(in.path) + "': " +
-           std::to_string(count) + (count == 1 ? " line" : " lines");
+  e.head = layout_name(in.layout, in.node) + " '" + shown_text(in.path) +
+           "': " + std::to_string(count) + (count == 1 ? " line" : " lines");
   if (count > layout) e.head += " (" + std::to_string(layout) + " in the layout)";
-  const char* ends = in.lf_only_lines == 0  ? "CR LF"
-                     : in.crlf_lines == 0   ? "LF"
-                                            : "mixed";
+  const char* ends = in.lf_only_lines == 0 ? "CR LF" : in.crlf_lines == 0 ? "LF" : "mixed";
   e.head += std::string(", ") + ends + " line ends";
 
   // Line numbers in 3 columns; a wider number takes its own width.

@@ -38,11 +38,11 @@ struct ExplainValue {
 };
 
 struct Explanation {
-  std::string head;                  // the kind, the path, the lines and their ends
-  std::vector<std::string> rows;     // one per line of the file or the layout
-  std::vector<ExplainValue> values;  // kind, path and lines first, in the order of --json
+  std::string head;                   // the kind, the path, the lines and their ends
+  std::vector<std::string> rows;      // one per line of the file or the layout
+  std::vector<ExplainValue> values;   // kind, path and lines first, in the order of --json
   std::vector<std::string> warnings;  // "line 10: ..." or "file: ..."
-  bool show_password = false;  // else the password is stars in the text and null in JSON
+  bool show_password = false;         // else the password is stars in the text and null in JSON
 };
 
 Explanation explain(const ExplainInput& input);

@@ -10,16 +10,16 @@
 namespace doorutil {
 
 enum class FailureKind {
-  kSwitchNotFound,  // a plain argument where a switch belongs; `subject` is the argument
-  kMissingKind,     // no /W, /C, /D, /S or /3 on the command line
-  kBadNode,         // a /N without a node number from 1 to 999
-  kBadInputKind,    // a /F without one of the input kinds
-  kCantOpen,        // the input cannot be opened or read; `subject` is the path
-  kTooFewLines,     // the input has too few lines; `subject` is the path, `count` the lines
-  kUtf16,           // the input is UTF-16 text; `subject` is the path
-  kCouldNotOpen,    // an output file cannot be created; `subject` is the path
-  kWriteFailed,     // an output file could not be written, closed or put in place
-  kBadSetting,      // a placeholder setting holds a control character; `subject` is its name
+  kSwitchNotFound,   // a plain argument where a switch belongs; `subject` is the argument
+  kMissingKind,      // no /W, /C, /D, /S or /3 on the command line
+  kBadNode,          // a /N without a node number from 1 to 999
+  kBadInputKind,     // a /F without one of the input kinds
+  kCantOpen,         // the input cannot be opened or read; `subject` is the path
+  kTooFewLines,      // the input has too few lines; `subject` is the path, `count` the lines
+  kUtf16,            // the input is UTF-16 text; `subject` is the path
+  kCouldNotOpen,     // an output file cannot be created; `subject` is the path
+  kWriteFailed,      // an output file could not be written, closed or put in place
+  kBadSetting,       // a placeholder setting holds a control character; `subject` is its name
   kSettingCodePage,  // a setting holds a character the drop files' code page (`count`) lacks
 };
 

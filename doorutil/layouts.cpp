@@ -65,10 +65,10 @@ struct Reading {
   LayoutRead out;
   Date today;
   bool local = false;
-  bool stdio = false;            // DOOR32.SYS comm type 0
-  std::int64_t com_port = 1;     // a remote session without a port number is on COM1
-  std::int64_t connect = 0;      // 0: missing
-  std::int64_t port = 0;         // 0: missing
+  bool stdio = false;         // DOOR32.SYS comm type 0
+  std::int64_t com_port = 1;  // a remote session without a port number is on COM1
+  std::int64_t connect = 0;   // 0: missing
+  std::int64_t port = 0;      // 0: missing
   ChainRecord& record() { return out.record; }
 };
 
@@ -184,8 +184,6 @@ struct Line {
   bool numeric = false;  // holds a number: a sign and digits
 };
 
-
-
 constexpr Line fixed(std::string_view name, std::string_view text) {
   return Line{.name = name, .fixed = text};
 }
@@ -293,92 +291,95 @@ std::string write_seed_name(const V& v) {
 // line 3 and the other one on line 2, both unpadded.
 const std::array<Line, kChainLines> kChain = {
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 1
-    Line{.name = "alias",  // 2
+    Line{.name = "alias",                                                                 // 2
          .value = Value::kAlias,
          .field = &ChainRecord::useralias,
-         .make = [](const V& v) {
-           if (!v.options.kit) return v.record->useralias;
-           return v.options.alias ? v.real_name : v.alias_name;
-         }},
+         .make =
+             [](const V& v) {
+               if (!v.options.kit) return v.record->useralias;
+               return v.options.alias ? v.real_name : v.alias_name;
+             }},
     Line{.name = "real name",  // 3
          .value = Value::kRealName,
          .field = &ChainRecord::userrealname,
-         .make = [](const V& v) {
-           return v.options.kit ? v.chosen_as_read : v.record->userrealname;
-         }},
-    field("call sign", Value::kNone, &ChainRecord::usercallsign),                 // 4
-    counted("age", Value::kAge, &ChainRecord::userage),                             // 5
-    field("sex", Value::kNone, &ChainRecord::usersex),                            // 6
-    field("gold", Value::kNone, &ChainRecord::usergold),                          // 7
-    field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),        // 8
-    counted("screen columns", Value::kColumns, &ChainRecord::usercolums),           // 9
-    counted("screen lines", Value::kScreenLines, &ChainRecord::userwidth),          // 10
-    made_number("security level", Value::kSecurity, write_security, read_security),      // 11
-    field("co-sysop", Value::kNone, &ChainRecord::usercosys),                     // 12
-    field("sysop", Value::kNone, &ChainRecord::usersysop),                        // 13
-    Line{.name = "ANSI",                                                          // 14
+         .make =
+             [](const V& v) { return v.options.kit ? v.chosen_as_read : v.record->userrealname; }},
+    field("call sign", Value::kNone, &ChainRecord::usercallsign),                    // 4
+    counted("age", Value::kAge, &ChainRecord::userage),                              // 5
+    field("sex", Value::kNone, &ChainRecord::usersex),                               // 6
+    field("gold", Value::kNone, &ChainRecord::usergold),                             // 7
+    field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),           // 8
+    counted("screen columns", Value::kColumns, &ChainRecord::usercolums),            // 9
+    counted("screen lines", Value::kScreenLines, &ChainRecord::userwidth),           // 10
+    made_number("security level", Value::kSecurity, write_security, read_security),  // 11
+    field("co-sysop", Value::kNone, &ChainRecord::usercosys),                        // 12
+    field("sysop", Value::kNone, &ChainRecord::usersysop),                           // 13
+    Line{.name = "ANSI",                                                             // 14
          .value = Value::kAnsi,
          .field = &ChainRecord::useransi,
-         .read = [](std::string_view t, Reading& r) {
-           r.record().useransi = std::string(t);
-           r.out.caller_ansi = !t.empty() && t[0] == '1';
-         }},
-    field("remote", Value::kNone, &ChainRecord::userremote),                      // 15
-    counted("seconds left", Value::kTimeLeft, &ChainRecord::userseconds),           // 16
-    field("gfiles directory", Value::kGfilesDir, &ChainRecord::sysgfilesdir),     // 17
-    field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),           // 18
-    field("log file", Value::kNone, &ChainRecord::syslog),                        // 19
+         .read =
+             [](std::string_view t, Reading& r) {
+               r.record().useransi = std::string(t);
+               r.out.caller_ansi = !t.empty() && t[0] == '1';
+             }},
+    field("remote", Value::kNone, &ChainRecord::userremote),                   // 15
+    counted("seconds left", Value::kTimeLeft, &ChainRecord::userseconds),      // 16
+    field("gfiles directory", Value::kGfilesDir, &ChainRecord::sysgfilesdir),  // 17
+    field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),        // 18
+    field("log file", Value::kNone, &ChainRecord::syslog),                     // 19
     // Door kits take a session as local from line 20 alone: the door-kit form marks both.
     Line{.name = "connect speed",  // 20
          .value = Value::kConnectSpeed,
          .field = &ChainRecord::sysbaud,
-         .make = [](const V& v) {
-           return v.options.kit && v.local ? std::string("KB") : v.record->sysbaud;
-         }},
+         .make =
+             [](const V& v) {
+               return v.options.kit && v.local ? std::string("KB") : v.record->sysbaud;
+             }},
     Line{.name = "com port",  // 21
          .value = Value::kComPort,
          .field = &ChainRecord::syscomport,
-         .make = [](const V& v) {
-           return v.options.kit && v.local ? std::string("KB") : v.record->syscomport;
-         }},
-    field("board name", Value::kBoardName, &ChainRecord::sysname),                // 22
-    field("sysop name", Value::kSysopName, &ChainRecord::syssysop),               // 23
-    counted("logon time", Value::kLogonTime, &ChainRecord::timefrommid),            // 24
-    counted("seconds on", Value::kNone, &ChainRecord::timeon),                      // 25
-    counted("K uploaded", Value::kUploadK, &ChainRecord::useruploadk),              // 26
-    counted("uploads", Value::kUploads, &ChainRecord::usernumupload),               // 27
-    counted("K downloaded", Value::kDownloadK, &ChainRecord::userdownloadk),        // 28
-    counted("downloads", Value::kDownloads, &ChainRecord::usernumdownload),         // 29
-    field("parity", Value::kParity, &ChainRecord::userparity),                    // 30
-    counted("port speed", Value::kPortSpeed, &ChainRecord::comspeed),               // 31
-    field("network node", Value::kNone, &ChainRecord::netsysnum),                 // 32
+         .make =
+             [](const V& v) {
+               return v.options.kit && v.local ? std::string("KB") : v.record->syscomport;
+             }},
+    field("board name", Value::kBoardName, &ChainRecord::sysname),            // 22
+    field("sysop name", Value::kSysopName, &ChainRecord::syssysop),           // 23
+    counted("logon time", Value::kLogonTime, &ChainRecord::timefrommid),      // 24
+    counted("seconds on", Value::kNone, &ChainRecord::timeon),                // 25
+    counted("K uploaded", Value::kUploadK, &ChainRecord::useruploadk),        // 26
+    counted("uploads", Value::kUploads, &ChainRecord::usernumupload),         // 27
+    counted("K downloaded", Value::kDownloadK, &ChainRecord::userdownloadk),  // 28
+    counted("downloads", Value::kDownloads, &ChainRecord::usernumdownload),   // 29
+    field("parity", Value::kParity, &ChainRecord::userparity),                // 30
+    counted("port speed", Value::kPortSpeed, &ChainRecord::comspeed),         // 31
+    field("network node", Value::kNone, &ChainRecord::netsysnum),             // 32
 };
 
 const std::array<Line, 31> kCallinfo = {
     // One name, so /X changes nothing here; /K writes it unpadded.
-    made("user name", Value::kName, write_seed_name, read_name, kOnKit),                 // 1
+    made("user name", Value::kName, write_seed_name, read_name, kOnKit),                   // 1
     made("baud code", Value::kNone, [](const V& v) { return num(v.callinfo.baudcode); }),  // 2
-    field("city", Value::kCity, &ChainRecord::citystate),                                 // 3
-    made_number("security level", Value::kSecurity, write_security, read_security),              // 4
-    made_number("minutes left", Value::kTimeLeft, write_minutes, read_minutes),                  // 5
+    field("city", Value::kCity, &ChainRecord::citystate),                                  // 3
+    made_number("security level", Value::kSecurity, write_security, read_security),        // 4
+    made_number("minutes left", Value::kTimeLeft, write_minutes, read_minutes),            // 5
     made(
         "graphics mode", Value::kAnsi, [](const V& v) { return v.callinfo.mode; },  // 6
         [](std::string_view t, Reading& r) {
           r.out.caller_ansi = same_case_blind(without_trailing_spaces(t), "COLOR");
         },
         kOnAnsi),
-    field("password", Value::kPassword, &ChainRecord::password),               // 7
+    field("password", Value::kPassword, &ChainRecord::password),                          // 7
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 8
-    fixed("minutes used today", "0"),                                          // 9
-    fixed("files downloaded today", "0"),                                      // 10
-    fixed("K downloaded today", "0"),                                          // 11
-    fixed("conferences", "ABCDE"),                                             // 12
-    fixed("time credits", "0"),                                                // 13
-    fixed("messages left", "0"),                                               // 14
-    fixed("download limit", "0"),                                              // 15
-    fixed("upload credits", "0"),                                              // 16
-    field("phone", Value::kPhone, &ChainRecord::phone),                        // 17
-    made("last logon date and time", Value::kNone,                             // 18
+    fixed("minutes used today", "0"),                                                     // 9
+    fixed("files downloaded today", "0"),                                                 // 10
+    fixed("K downloaded today", "0"),                                                     // 11
+    fixed("conferences", "ABCDE"),                                                        // 12
+    fixed("time credits", "0"),                                                           // 13
+    fixed("messages left", "0"),                                                          // 14
+    fixed("download limit", "0"),                                                         // 15
+    fixed("upload credits", "0"),                                                         // 16
+    field("phone", Value::kPhone, &ChainRecord::phone),                                   // 17
+    made("last logon date and time", Value::kNone,                                        // 18
          [](const V& v) { return v.record->userlaston + " 00:01"; }),
     made("expert level", Value::kNone, [](const V& v) { return v.callinfo.level; }),  // 19
     fixed("transfer protocol", "Z"),                                                  // 20
@@ -388,15 +389,14 @@ const std::array<Line, 31> kCallinfo = {
     Line{.name = "screen size",  // 23
          .value = Value::kColumns,
          .field = &ChainRecord::usercolums,
-         .make = [](const V& v) {
-           return v.options.kit ? num(v.screen_lines) : v.record->usercolums;
-         },
+         .make =
+             [](const V& v) { return v.options.kit ? num(v.screen_lines) : v.record->usercolums; },
          .number = true,
          .numeric = true},
-    fixed("last message read", "1"),                                              // 24
+    fixed("last message read", "1"),                                        // 24
     number("uploads", Value::kUploads, &ChainRecord::usernumupload),        // 25
     number("downloads", Value::kDownloads, &ChainRecord::usernumdownload),  // 26
-    field("parity", Value::kParity, &ChainRecord::userparity),     // 27
+    field("parity", Value::kParity, &ChainRecord::userparity),              // 27
     made(
         "local or remote", Value::kComPort, [](const V& v) { return v.callinfo.where; },  // 28
         [](std::string_view t, Reading& r) {
@@ -422,7 +422,7 @@ std::string write_second_half(const V& v) {
 }
 
 const std::array<Line, 12> kDorinfo = {
-    field("board name", Value::kBoardName, &ChainRecord::sysname),        // 1
+    field("board name", Value::kBoardName, &ChainRecord::sysname),         // 1
     field("sysop first name", Value::kSysopName, &ChainRecord::syssysop),  // 2
     made(
         "sysop last name", Value::kSysopName, write_second_half,  // 3
@@ -455,7 +455,7 @@ const std::array<Line, 12> kDorinfo = {
           }
           r.record().userparity = trimmed(parity);
         }),
-    fixed("network", "0"),                                                         // 6
+    fixed("network", "0"),                                                      // 6
     made("user first name", Value::kName, write_seed_name, read_name, kOnKit),  // 7
     made(
         "user last name", Value::kName, write_second_half,  // 8
@@ -467,8 +467,7 @@ const std::array<Line, 12> kDorinfo = {
     field("city", Value::kCity, &ChainRecord::citystate),  // 9
     made_number(
         "graphics mode", Value::kAnsi, [](const V& v) { return num(v.dorinfo.modetype); },  // 10
-        [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; },
-        kOnAnsi),
+        [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; }, kOnAnsi),
     made_number("security level", Value::kSecurity, write_security, read_security),  // 11
     made_number("minutes left", Value::kTimeLeft, write_minutes, read_minutes),      // 12
 };
@@ -487,8 +486,8 @@ const std::array<Line, 52> kDoorSys = {
     made_number(
         "connect speed", Value::kConnectSpeed,  // 2
         [](const V& v) { return num(v.connect_speed); }, read_connect_speed),
-    fixed("data bits", "8"),                                                     // 3
-    made_number("node", Value::kNode, write_node, read_node, kOnNode),                  // 4
+    fixed("data bits", "8"),                                            // 3
+    made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 4
     made_number(
         "port speed", Value::kPortSpeed,  // 5
         [](const V& v) { return num(v.port_speed); }, read_port_speed),
@@ -499,13 +498,13 @@ const std::array<Line, 52> kDoorSys = {
     made(
         "real name", Value::kRealName, [](const V& v) { return v.chosen_as_read; },  // 10
         read_real_name, kOnName),
-    field("city", Value::kCity, &ChainRecord::citystate),  // 11
-    field("home phone", Value::kPhone, &ChainRecord::phone),  // 12
-    made("data phone", Value::kNone, [](const V& v) { return v.record->phone; }),  // 13
-    field("password", Value::kPassword, &ChainRecord::password),                    // 14
-    made_number("security level", Value::kSecurity, write_security, read_security),       // 15
-    fixed("times on", "1"),                                                         // 16
-    field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),          // 17
+    field("city", Value::kCity, &ChainRecord::citystate),                            // 11
+    field("home phone", Value::kPhone, &ChainRecord::phone),                         // 12
+    made("data phone", Value::kNone, [](const V& v) { return v.record->phone; }),    // 13
+    field("password", Value::kPassword, &ChainRecord::password),                     // 14
+    made_number("security level", Value::kSecurity, write_security, read_security),  // 15
+    fixed("times on", "1"),                                                          // 16
+    field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),           // 17
     made_number(
         "seconds left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); },  // 18
         [](std::string_view t, Reading& r) { r.record().userseconds = number_of(t); }),
@@ -529,13 +528,13 @@ const std::array<Line, 52> kDoorSys = {
          .make = [](const V& v) { return num(v.screen_lines); },
          .number = true,
          .numeric = true},
-    fixed("expert mode", "N"),                                   // 22
-    fixed("conferences registered", "1"),                        // 23
-    fixed("conference exited to door", "1"),                     // 24
-    fixed("subscription expires", "12/31/99"),                   // 25
+    fixed("expert mode", "N"),                                                            // 22
+    fixed("conferences registered", "1"),                                                 // 23
+    fixed("conference exited to door", "1"),                                              // 24
+    fixed("subscription expires", "12/31/99"),                                            // 25
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 26
-    fixed("default protocol", "Z"),                                                // 27
-    Line{.name = "uploads",  // 28
+    fixed("default protocol", "Z"),                                                       // 27
+    Line{.name = "uploads",                                                               // 28
          .value = Value::kUploads,
          .field = &ChainRecord::usernumupload,
          .make = [](const V& v) { return number_of(v.record->usernumupload); },
@@ -547,16 +546,14 @@ const std::array<Line, 52> kDoorSys = {
          .make = [](const V& v) { return number_of(v.record->usernumdownload); },
          .number = true,
          .numeric = true},
-    fixed("K downloaded today", "0"),         // 30
+    fixed("K downloaded today", "0"),           // 30
     fixed("daily download limit K", "999999"),  // 31
     made(
         "birth date", Value::kAge, birth_date,  // 32
-        [](std::string_view t, Reading& r) {
-          r.record().userage = age_of_birth_date(t, r.today);
-        }),
-    field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),      // 33
+        [](std::string_view t, Reading& r) { r.record().userage = age_of_birth_date(t, r.today); }),
+    field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),        // 33
     field("gfiles directory", Value::kGfilesDir, &ChainRecord::sysgfilesdir),  // 34
-    field("sysop name", Value::kSysopName, &ChainRecord::syssysop),          // 35
+    field("sysop name", Value::kSysopName, &ChainRecord::syssysop),            // 35
     made(
         "alias", Value::kAlias, [](const V& v) { return v.alias_name; },  // 36
         read_alias, kOnName),
@@ -572,10 +569,10 @@ const std::array<Line, 52> kDoorSys = {
         "logon time", Value::kLogonTime,  // 44
         [](const V& v) { return clock_time(v.record->timefrommid); },
         [](std::string_view t, Reading& r) { r.record().timefrommid = seconds_of_clock(t); }),
-    fixed("last logon time", "00:00"),        // 45
-    fixed("daily file limit", "99"),          // 46
-    fixed("files downloaded today", "0"),     // 47
-    Line{.name = "K uploaded",  // 48
+    fixed("last logon time", "00:00"),     // 45
+    fixed("daily file limit", "99"),       // 46
+    fixed("files downloaded today", "0"),  // 47
+    Line{.name = "K uploaded",             // 48
          .value = Value::kUploadK,
          .field = &ChainRecord::useruploadk,
          .make = [](const V& v) { return number_of(v.record->useruploadk); },
@@ -587,8 +584,8 @@ const std::array<Line, 52> kDoorSys = {
          .make = [](const V& v) { return number_of(v.record->userdownloadk); },
          .number = true,
          .numeric = true},
-    fixed("comment", ""),        // 50
-    fixed("doors opened", "0"),  // 51
+    fixed("comment", ""),         // 50
+    fixed("doors opened", "0"),   // 51
     fixed("messages left", "0"),  // 52
 };
 
@@ -598,10 +595,11 @@ const std::array<Line, 11> kDoor32 = {
     Line{.name = "comm type",  // 1
          .value = Value::kCommType,
          .field = &ChainRecord::commtype,
-         .read = [](std::string_view t, Reading& r) {
-           r.record().commtype = trimmed(t);
-           r.stdio = integer_value(t) == 0;
-         },
+         .read =
+             [](std::string_view t, Reading& r) {
+               r.record().commtype = trimmed(t);
+               r.stdio = integer_value(t) == 0;
+             },
          .numeric = true},
     counted("comm handle", Value::kCommHandle, &ChainRecord::commhandle),  // 2
     made_number(
@@ -612,7 +610,7 @@ const std::array<Line, 11> kDoor32 = {
           read_connect_speed(t, r);
           r.local = r.stdio && integer_value(t) == 0;
         }),
-    field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),        // 4
+    field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),                // 4
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 5
     made(
         "real name", Value::kRealName, [](const V& v) { return v.real_name; },  // 6
@@ -627,8 +625,7 @@ const std::array<Line, 11> kDoor32 = {
     made_number(
         "emulation", Value::kAnsi,  // 10
         [](const V& v) -> std::string { return v.options.ansi ? "1" : "0"; },
-        [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; },
-        kOnAnsi),
+        [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; }, kOnAnsi),
     made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 11
 };
 
@@ -708,7 +705,6 @@ DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
   return v;
 }
 
-
 bool is_name(Value value) {
   return value == Value::kAlias || value == Value::kRealName || value == Value::kName;
 }
@@ -716,7 +712,8 @@ bool is_name(Value value) {
 // Whether a layout written from a file of its own kind writes line `line` from the values.
 bool rewritten(const Line& line, const DropOptions& o) {
   return ((line.rewrite & kOnName) != 0 && (o.alias || o.kit)) ||
-         ((line.rewrite & kOnKit) != 0 && o.kit) || ((line.rewrite & kOnNode) != 0 && o.node_given) ||
+         ((line.rewrite & kOnKit) != 0 && o.kit) ||
+         ((line.rewrite & kOnNode) != 0 && o.node_given) ||
          ((line.rewrite & kOnAnsi) != 0 && o.ansi_forced);
 }
 
@@ -810,8 +807,9 @@ LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Dat
     if (line.read != nullptr) {
       line.read(text, r);
     } else if (line.field != nullptr) {
-      r.record().*line.field =
-          chain ? std::string(text) : line.number ? number_text(text) : trimmed(text);
+      r.record().*line.field = chain         ? std::string(text)
+                               : line.number ? number_text(text)
+                                             : trimmed(text);
     }
   }
   if (!chain) finish_reading(r);

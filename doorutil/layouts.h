@@ -141,11 +141,11 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options);
 // What door kits keep of a line of a layout, and where writing cuts it.
 struct LineLimit {
   Layout layout;
-  int line;         // 1-based
-  std::size_t cut;  // writing cuts the line to this many characters; 0: not cut
-  bool kit_only;    // the cut only in the door-kit form (/K)
-  std::size_t keeps;         // what door kits keep of it, or read of it whole
-  std::string_view reader;   // who keeps that much, as a warning says it
+  int line;                 // 1-based
+  std::size_t cut;          // writing cuts the line to this many characters; 0: not cut
+  bool kit_only;            // the cut only in the door-kit form (/K)
+  std::size_t keeps;        // what door kits keep of it, or read of it whole
+  std::string_view reader;  // who keeps that much, as a warning says it
 };
 std::span<const LineLimit> line_limits();
 

@@ -15,10 +15,10 @@
 #include <tuple>
 #include <vector>
 
+#include "../tests/round_trip.h"
 #include "converter/converter.h"
 #include "doorutil/dos_text.h"
 #include "doorutil/drop_file.h"
-#include "../tests/round_trip.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ void check_record(const doorutil::ChainRecord& r, bool alias, unsigned flags) {
 }
 
 constexpr doorutil::Layout kLayouts[] = {doorutil::Layout::kChain, doorutil::Layout::kCallinfo,
-                                          doorutil::Layout::kDorinfo, doorutil::Layout::kDoorSys,
-                                          doorutil::Layout::kDoor32};
+                                         doorutil::Layout::kDorinfo, doorutil::Layout::kDoorSys,
+                                         doorutil::Layout::kDoor32};
 
 // A file the reader takes back as written: no line longer than it keeps, and no byte order mark
 // at the start (a first line that begins with one: the reader skips a UTF-8 mark and refuses
@@ -225,8 +225,8 @@ void check_explaining(std::string_view bytes, unsigned flags) {
       check(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F),
             "--explain is plain text");
     }
-    const std::size_t rows = std::max(in->lines.size(),
-                                      static_cast<std::size_t>(doorutil::layout_lines(kind)));
+    const std::size_t rows =
+        std::max(in->lines.size(), static_cast<std::size_t>(doorutil::layout_lines(kind)));
     check(e.rows.size() == rows, "a row for every line of the file or the layout");
     for (std::size_t n = 0; n < e.rows.size(); ++n) {
       const std::string& row = e.rows[n];

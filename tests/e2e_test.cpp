@@ -110,7 +110,8 @@ TEST_F(Program, TooShortAFileIsRefused) {
   write_file(path("chain.txt"), lines);
   const RunResult r = run({"/D"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Not a CHAIN.TXT: '" + shown("", "chain.txt") + "' has only 29 lines!" + kErrEnd);
+  EXPECT_EQ(r.err,
+            "Not a CHAIN.TXT: '" + shown("", "chain.txt") + "' has only 29 lines!" + kErrEnd);
   EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("chain.txt")});
 }
 
@@ -237,8 +238,9 @@ TEST_P(ReadRun, WritesTheExpectedFileByteForByte) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(listed(path("out")), std::vector<std::string>{cased(c.written)});
-  const fs::path from =
-      std::string_view(c.input) == "chain.txt" ? fs::path() : fs::path(std::string("from-") + c.input);
+  const fs::path from = std::string_view(c.input) == "chain.txt"
+                            ? fs::path()
+                            : fs::path(std::string("from-") + c.input);
   EXPECT_EQ(read_file(path("out") / c.written),
             read_file(kFixtures / c.fixture / "expected" / from / c.expected));
   // The input is never touched.
@@ -289,30 +291,55 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, ReadRun, ::testing::ValuesIn(every_kind_to_e
 INSTANTIATE_TEST_SUITE_P(
     SameKind, ReadRun,
     ::testing::Values(
-        ReadCase{"synchronet_remote", "door.sys", {"/FS", "/S", "/N2"}, "door.sys", "door.sys-node2"},
-        ReadCase{"synchronet_remote", "door.sys", {"/FS", "/S", "/X", "/A"}, "door.sys",
+        ReadCase{
+            "synchronet_remote", "door.sys", {"/FS", "/S", "/N2"}, "door.sys", "door.sys-node2"},
+        ReadCase{"synchronet_remote",
+                 "door.sys",
+                 {"/FS", "/S", "/X", "/A"},
+                 "door.sys",
                  "door.sys-alias-ansi"},
-        ReadCase{"synchronet_remote", "door32.sys", {"/F3", "/3", "/N2"}, "door32.sys",
+        ReadCase{"synchronet_remote",
+                 "door32.sys",
+                 {"/F3", "/3", "/N2"},
+                 "door32.sys",
                  "door32.sys-node2"},
-        ReadCase{"synchronet_remote", "callinfo.bbs", {"/FC", "/C", "/K"}, "callinfo.bbs",
+        ReadCase{"synchronet_remote",
+                 "callinfo.bbs",
+                 {"/FC", "/C", "/K"},
+                 "callinfo.bbs",
                  "callinfo.bbs-kit"},
-        ReadCase{"synchronet_local", "callinfo.bbs", {"/FC", "/C", "/K"}, "callinfo.bbs",
+        ReadCase{"synchronet_local",
+                 "callinfo.bbs",
+                 {"/FC", "/C", "/K"},
+                 "callinfo.bbs",
                  "callinfo.bbs-kit"},
-        ReadCase{"mystic_remote", "dorinfo1.def", {"/FD", "/D", "/K"}, "dorinfo1.def",
+        ReadCase{"mystic_remote",
+                 "dorinfo1.def",
+                 {"/FD", "/D", "/K"},
+                 "dorinfo1.def",
                  "dorinfo1.def-kit"},
-        ReadCase{"mystic_local", "dorinfo1.def", {"/FD", "/D", "/X"}, "dorinfo1.def",
+        ReadCase{"mystic_local",
+                 "dorinfo1.def",
+                 {"/FD", "/D", "/X"},
+                 "dorinfo1.def",
                  "dorinfo1.def-alias"},
         // The node of the input names the node of the output; /N overrides it.
-        ReadCase{"mystic_remote", "door32.sys", {"/F3", "/D", "/N12"}, "dorinfoC.def",
-                 "dorinfoC.def"},
-        ReadCase{"mystic_remote", "door32.sys", {"/F3", "/S", "/N7", "/K"}, "door.sys",
+        ReadCase{
+            "mystic_remote", "door32.sys", {"/F3", "/D", "/N12"}, "dorinfoC.def", "dorinfoC.def"},
+        ReadCase{"mystic_remote",
+                 "door32.sys",
+                 {"/F3", "/S", "/N7", "/K"},
+                 "door.sys",
                  "door.sys-node7-kit"},
         // The names: the alias where the input labels one, the door-kit CHAIN.TXT.
-        ReadCase{"synchronet_remote", "door.sys", {"/FS", "/W", "/X"}, "chain.txt",
-                 "chain.txt-alias"},
-        ReadCase{"synchronet_remote", "door.sys", {"/FS", "/W", "/K"}, "chain.txt",
-                 "chain.txt-kit"},
-        ReadCase{"synchronet_local", "door32.sys", {"/F3", "/W", "/K", "/X"}, "chain.txt",
+        ReadCase{
+            "synchronet_remote", "door.sys", {"/FS", "/W", "/X"}, "chain.txt", "chain.txt-alias"},
+        ReadCase{
+            "synchronet_remote", "door.sys", {"/FS", "/W", "/K"}, "chain.txt", "chain.txt-kit"},
+        ReadCase{"synchronet_local",
+                 "door32.sys",
+                 {"/F3", "/W", "/K", "/X"},
+                 "chain.txt",
                  "chain.txt-kit-alias"}));
 
 // --explain and --json on the fixtures of every kind, whole outputs compared with the files
@@ -353,28 +380,32 @@ TEST_P(ExplainRun, PrintsTheWholeExplanation) {
     }
     EXPECT_EQ(r.out, want) << mode;
   }
-  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{cased(testing_support::upper(c.input))});
+  EXPECT_EQ(names_in(dir_.path()),
+            std::vector<std::string>{cased(testing_support::upper(c.input))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ExplainRun,
-    ::testing::Values(
-        ExplainCase{"synchronet_remote", "chain.txt", {}, "chain.txt"},
-        ExplainCase{"synchronet_remote", "door.sys", {"/FS"}, "door.sys"},
-        ExplainCase{"synchronet_remote", "door32.sys", {"/F3"}, "door32.sys"},
-        ExplainCase{"synchronet_remote", "callinfo.bbs", {"/FC"}, "callinfo.bbs"},
-        ExplainCase{"synchronet_local", "chain.txt", {"/FW"}, "chain.txt"},
-        ExplainCase{"synchronet_local", "door.sys", {"/FS"}, "door.sys"},
-        ExplainCase{"synchronet_local", "door32.sys", {"/F3"}, "door32.sys"},
-        ExplainCase{"synchronet_local", "callinfo.bbs", {"/FC"}, "callinfo.bbs"},
-        ExplainCase{"mystic_remote", "door32.sys", {"/F3"}, "door32.sys"},
-        ExplainCase{"mystic_remote", "dorinfo1.def", {"/FD"}, "dorinfo1.def"},
-        ExplainCase{"mystic_local", "door32.sys", {"/F3", "/N9"}, "door32.sys-node9"},
-        ExplainCase{"mystic_local", "dorinfo1.def", {"/FD", "/N40"}, "dorinfo1.def-node40"},
-        ExplainCase{"wwiv5_remote", "chain.txt", {}, "chain.txt"},
-        ExplainCase{"dos_board", "CHAIN.TXT", {"/A", "/X", "/K"}, "chain.txt"},
-        ExplainCase{"synchronet_remote", "door.sys", {"/FS"}, "door.sys-password",
-                    {"CHAINCONV_SHOW_PASSWORD=1"}}));
+    ::testing::Values(ExplainCase{"synchronet_remote", "chain.txt", {}, "chain.txt"},
+                      ExplainCase{"synchronet_remote", "door.sys", {"/FS"}, "door.sys"},
+                      ExplainCase{"synchronet_remote", "door32.sys", {"/F3"}, "door32.sys"},
+                      ExplainCase{"synchronet_remote", "callinfo.bbs", {"/FC"}, "callinfo.bbs"},
+                      ExplainCase{"synchronet_local", "chain.txt", {"/FW"}, "chain.txt"},
+                      ExplainCase{"synchronet_local", "door.sys", {"/FS"}, "door.sys"},
+                      ExplainCase{"synchronet_local", "door32.sys", {"/F3"}, "door32.sys"},
+                      ExplainCase{"synchronet_local", "callinfo.bbs", {"/FC"}, "callinfo.bbs"},
+                      ExplainCase{"mystic_remote", "door32.sys", {"/F3"}, "door32.sys"},
+                      ExplainCase{"mystic_remote", "dorinfo1.def", {"/FD"}, "dorinfo1.def"},
+                      ExplainCase{"mystic_local", "door32.sys", {"/F3", "/N9"}, "door32.sys-node9"},
+                      ExplainCase{
+                          "mystic_local", "dorinfo1.def", {"/FD", "/N40"}, "dorinfo1.def-node40"},
+                      ExplainCase{"wwiv5_remote", "chain.txt", {}, "chain.txt"},
+                      ExplainCase{"dos_board", "CHAIN.TXT", {"/A", "/X", "/K"}, "chain.txt"},
+                      ExplainCase{"synchronet_remote",
+                                  "door.sys",
+                                  {"/FS"},
+                                  "door.sys-password",
+                                  {"CHAINCONV_SHOW_PASSWORD=1"}}));
 
 // With --explain or --json anywhere, every message goes plain to standard error and standard
 // output stays empty.
@@ -384,12 +415,14 @@ TEST_F(Program, ExplainingKeepsMessagesOffStandardOutput) {
     std::string err;
   };
   copy_input("synchronet_remote", "door.sys", "short", "DOOR.SYS");
-  write_file(path("short") / "DOOR.SYS", read_file(kFixtures / "synchronet_remote/door.sys").substr(0, 60));
+  write_file(path("short") / "DOOR.SYS",
+             read_file(kFixtures / "synchronet_remote/door.sys").substr(0, 60));
   const Case cases[] = {
       {{"Q", "--json"}, "Switch not found 'Q'!" + kErrEnd},
       {{"/A", "/N0", "--explain"}, "Node must be a number from 1 to 999!" + kErrEnd},
       {{"--explain", "/A", "/FX"}, "Input Door Type must be one of W, C, D, S, 3!" + kErrEnd},
-      {{"--json", "/A", "/Inowhere"}, "Can't Open '" + shown("nowhere", "chain.txt") + "'!" + kErrEnd},
+      {{"--json", "/A", "/Inowhere"},
+       "Can't Open '" + shown("nowhere", "chain.txt") + "'!" + kErrEnd},
       {{"--explain", "/FS", "/Ishort"},
        "Not a DOOR.SYS: '" + shown("short", "DOOR.SYS") + "' has only 11 lines!" + kErrEnd},
   };
@@ -476,12 +509,12 @@ TEST_F(Program, SettingsReplaceThePlaceholders) {
 // A setting fills only a value the output has a line for and the input lacks, and only such a
 // setting is read: one the run does not need cannot stop it.
 TEST_F(Program, SettingsFillOnlyWhatTheInputLacks) {
-  const std::vector<std::string> env = {
-      "CHAINCONV_PASSWORD=OPEN", "CHAINCONV_PHONE=+1-503", "CHAINCONV_CITY=Portland",
-      "CHAINCONV_BOARD=Rose BBS", "CHAINCONV_SYSOP=Rosa"};
-  const std::vector<std::string> bad = {
-      "CHAINCONV_PASSWORD=a\rb", "CHAINCONV_PHONE=a\rb", "CHAINCONV_CITY=a\rb",
-      "CHAINCONV_BOARD=a\rb", "CHAINCONV_SYSOP=a\rb"};
+  const std::vector<std::string> env = {"CHAINCONV_PASSWORD=OPEN", "CHAINCONV_PHONE=+1-503",
+                                        "CHAINCONV_CITY=Portland", "CHAINCONV_BOARD=Rose BBS",
+                                        "CHAINCONV_SYSOP=Rosa"};
+  const std::vector<std::string> bad = {"CHAINCONV_PASSWORD=a\rb", "CHAINCONV_PHONE=a\rb",
+                                        "CHAINCONV_CITY=a\rb", "CHAINCONV_BOARD=a\rb",
+                                        "CHAINCONV_SYSOP=a\rb"};
   // DOOR.SYS carries city, phone and password, and no board name.
   copy_input("synchronet_remote", "door.sys", ".", "DOOR.SYS");
   ASSERT_EQ(run({"/FS", "/C"}, bad).status, 0);
@@ -516,8 +549,8 @@ TEST_F(Program, SettingsFillOnlyWhatTheInputLacks) {
     fs::remove(path("dorinfo1.def"));
     const RunResult r = run({"/F3", kind}, bad);
     EXPECT_EQ(r.status, 1) << kind;
-    EXPECT_EQ(r.out, "\x1B[0;31m" + std::string(setting) +
-                         " must not contain control characters!\x1B[0m")
+    EXPECT_EQ(r.out,
+              "\x1B[0;31m" + std::string(setting) + " must not contain control characters!\x1B[0m")
         << kind;
   }
   EXPECT_FALSE(fs::exists(path("dorinfo1.def")));

@@ -1,12 +1,13 @@
 // Explaining a drop file, from its lines alone: every warning raised by one input and not by
 // one just under its limit, the rows, the values and the JSON texts.
+#include "doorutil/explain.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "doorutil/explain.h"
 #include "layout_samples.h"
 
 namespace doorutil {
@@ -57,54 +58,110 @@ using L = Layout;
 INSTANTIATE_TEST_SUITE_P(
     Checks, Warns,
     ::testing::Values(
-        WarningCase{"chain alias over 32", L::kChain, {{2, n(33)}}, {{2, n(32)}},
+        WarningCase{"chain alias over 32",
+                    L::kChain,
+                    {{2, n(33)}},
+                    {{2, n(32)}},
                     "line 2: 33 characters; OpenDoors reads 32, and a 33rd shifts every later "
                     "field"},
-        WarningCase{"chain real name over 32", L::kChain, {{3, n(33)}}, {{3, n(32)}},
+        WarningCase{"chain real name over 32",
+                    L::kChain,
+                    {{3, n(33)}},
+                    {{3, n(32)}},
                     "line 3: 33 characters; OpenDoors reads 32, and a 33rd shifts every later "
                     "field"},
-        WarningCase{"door32 name over 32", L::kDoor32, {{7, n(40)}}, {{7, n(32)}},
+        WarningCase{"door32 name over 32",
+                    L::kDoor32,
+                    {{7, n(40)}},
+                    {{7, n(32)}},
                     "line 7: 40 characters; OpenDoors reads 32, and a 33rd shifts every later "
                     "field"},
-        WarningCase{"doorsys name over 35", L::kDoorSys, {{10, n(36)}}, {{10, n(35)}},
+        WarningCase{"doorsys name over 35",
+                    L::kDoorSys,
+                    {{10, n(36)}},
+                    {{10, n(35)}},
                     "line 10: 36 characters; OpenDoors keeps 35 of the user's name"},
-        WarningCase{"doorsys alias over 35", L::kDoorSys, {{36, n(36)}}, {{36, n(35)}},
+        WarningCase{"doorsys alias over 35",
+                    L::kDoorSys,
+                    {{36, n(36)}},
+                    {{36, n(35)}},
                     "line 36: 36 characters; OpenDoors keeps 35 of the user's name"},
-        WarningCase{"doorsys path over 77", L::kDoorSys, {{34, n(78)}}, {{34, n(77)}},
+        WarningCase{"doorsys path over 77",
+                    L::kDoorSys,
+                    {{34, n(78)}},
+                    {{34, n(77)}},
                     "line 34: 78 characters; door kits read 77 of it into an 80-byte buffer"},
-        WarningCase{"callinfo name over 35", L::kCallinfo, {{1, n(36)}}, {{1, n(35)}},
+        WarningCase{"callinfo name over 35",
+                    L::kCallinfo,
+                    {{1, n(36)}},
+                    {{1, n(35)}},
                     "line 1: 36 characters; OpenDoors keeps 35 of the user's name"},
-        WarningCase{"dorinfo name over 16", L::kDorinfo, {{7, "ANNABEL"}, {8, "LEE-JONES"}},
+        WarningCase{"dorinfo name over 16",
+                    L::kDorinfo,
+                    {{7, "ANNABEL"}, {8, "LEE-JONES"}},
                     {{7, "ANNABEL"}, {8, "LEE-JONE"}},
                     "line 7: 17 characters; OpenDoors keeps 16 of the user's name"},
-        WarningCase{"trailing spaces", L::kDoorSys, {{36, "Annie "}}, {{36, " Annie"}},
+        WarningCase{"trailing spaces",
+                    L::kDoorSys,
+                    {{36, "Annie "}},
+                    {{36, " Annie"}},
                     "line 36: trailing spaces on the name; door kits that compare names will "
                     "not match"},
-        WarningCase{"not a number", L::kDoorSys, {{15, "40x"}}, {{15, " +40  "}},
-                    "line 15: not a number"},
+        WarningCase{
+            "not a number", L::kDoorSys, {{15, "40x"}}, {{15, " +40  "}}, "line 15: not a number"},
         WarningCase{"an empty number", L::kDoor32, {{8, ""}}, {{8, "0"}}, "line 8: not a number"},
-        WarningCase{"a fraction only on chain 16", L::kChain, {{16, "12.5.1"}}, {{16, " 12.5 "}},
+        WarningCase{"a fraction only on chain 16",
+                    L::kChain,
+                    {{16, "12.5.1"}},
+                    {{16, " 12.5 "}},
                     "line 16: not a number"},
-        WarningCase{"negative time", L::kDoor32, {{9, "-1"}}, {{9, "1"}},
+        WarningCase{"negative time",
+                    L::kDoor32,
+                    {{9, "-1"}},
+                    {{9, "1"}},
                     "line 9: a negative time left; the door ends at once"},
-        WarningCase{"no time", L::kDorinfo, {{12, "0"}}, {{12, "1"}},
+        WarningCase{"no time",
+                    L::kDorinfo,
+                    {{12, "0"}},
+                    {{12, "1"}},
                     "line 12: no time left; the door ends at once"},
-        WarningCase{"com port 10", L::kDoorSys, {{1, "COM10:"}}, {{1, "COM9:"}},
+        WarningCase{"com port 10",
+                    L::kDoorSys,
+                    {{1, "COM10:"}},
+                    {{1, "COM9:"}},
                     "line 1: COM port 10; OpenDoors reads one digit"},
-        WarningCase{"dorinfo com port 10", L::kDorinfo, {{4, "COM12"}}, {{4, "COM9"}},
+        WarningCase{"dorinfo com port 10",
+                    L::kDorinfo,
+                    {{4, "COM12"}},
+                    {{4, "COM9"}},
                     "line 4: COM port 12; OpenDoors reads one digit"},
-        WarningCase{"callinfo com port 10", L::kCallinfo, {{29, "COM10"}}, {{29, "COM3"}},
+        WarningCase{"callinfo com port 10",
+                    L::kCallinfo,
+                    {{29, "COM10"}},
+                    {{29, "COM3"}},
                     "line 29: COM port 10; OpenDoors reads one digit"},
-        WarningCase{"chain local on 21 only", L::kChain, {{21, "KB"}}, {{20, "KB"}, {21, "KB"}},
+        WarningCase{"chain local on 21 only",
+                    L::kChain,
+                    {{21, "KB"}},
+                    {{20, "KB"}, {21, "KB"}},
                     "line 20: not KB, though line 21 marks the session local; OpenDoors takes "
                     "local from line 20"},
-        WarningCase{"chain local on 15 only", L::kChain, {{15, "0"}}, {{15, "0"}, {20, "KB"}},
+        WarningCase{"chain local on 15 only",
+                    L::kChain,
+                    {{15, "0"}},
+                    {{15, "0"}, {20, "KB"}},
                     "line 20: not KB, though line 15 marks the session local; OpenDoors takes "
                     "local from line 20"},
-        WarningCase{"door32 telnet at 0", L::kDoor32, {{3, "0"}}, {{1, "0"}, {3, "0"}},
+        WarningCase{"door32 telnet at 0",
+                    L::kDoor32,
+                    {{3, "0"}},
+                    {{1, "0"}, {3, "0"}},
                     "line 3: a speed of 0 with comm type 2; door kits then take the session as "
                     "local"},
-        WarningCase{"doorsys port without colon", L::kDoorSys, {{1, "COM2"}}, {{1, "COM0:"}},
+        WarningCase{"doorsys port without colon",
+                    L::kDoorSys,
+                    {{1, "COM2"}},
+                    {{1, "COM0:"}},
                     "line 1: no colon after the port; OpenDoors then takes the short DoorWay "
                     "form"}),
     [](const auto& param_info) { return std::to_string(param_info.index); });
@@ -122,7 +179,8 @@ TEST(Explain, FileWideWarnings) {
   in.lf_only_lines = 2;
   in.crlf_lines = 9;
   in.first_lf_only_line = 4;
-  EXPECT_EQ(warnings(in), std::vector<std::string>{"line 5: ends in LF alone; DOS doors need CR LF"});
+  EXPECT_EQ(warnings(in),
+            std::vector<std::string>{"line 5: ends in LF alone; DOS doors need CR LF"});
   EXPECT_EQ(explain(in).head, "DOOR32.SYS 'x': 11 lines, mixed line ends");
   in.crlf_lines = 0;
   EXPECT_EQ(explain(in).head, "DOOR32.SYS 'x': 11 lines, LF line ends");
@@ -187,7 +245,7 @@ TEST(Explain, RowsValuesAndThePassword) {
 }
 
 TEST(Explain, JsonTextsAndLocalSessions) {
-  EXPECT_EQ(json_string("Jos\xC3\xA9"), "\"Jos\xC3\xA9\"");        // UTF-8 stays
+  EXPECT_EQ(json_string("Jos\xC3\xA9"), "\"Jos\xC3\xA9\"");  // UTF-8 stays
   EXPECT_EQ(json_string("REN\xC9 \x82t\xE9"), "\"REN\xE2\x95\x94 \xC3\xA9t\xCE\x98\"");  // CP437
   EXPECT_EQ(json_string("a\"b\\c\x01\x1F"), "\"a\\\"b\\\\c\\u0001\\u001F\"");
   ExplainInput in = input(Layout::kChain, {{20, "KB"}, {21, "KB"}, {2, "Bob   "}, {5, " 25x"}});

@@ -135,7 +135,8 @@ TEST(ReadChain, FromDiskInAnyCase) {
   spec.alias = true;
   const auto read = read_drop_file(dir.path().string(), spec, console);
   ASSERT_TRUE(read.ok());
-  EXPECT_EQ(read->record, *parse_chain(text, true, std::string(Placeholders::kDefaultCity), "").record);
+  EXPECT_EQ(read->record,
+            *parse_chain(text, true, std::string(Placeholders::kDefaultCity), "").record);
   EXPECT_EQ(console.ansi_ok(), 1);  // line 14 asked for ANSI
 }
 

@@ -42,16 +42,36 @@ void PrintTo(const Kind& k, std::ostream* os) {
 std::vector<Kind> kinds() {
   return {
       {"chain", {"/FW"}, "chain.txt", "CHAIN.TXT", 30, join_lines(chain_lines(), "\r\n")},
-      {"doorsys", {"/FS"}, "door.sys", "DOOR.SYS", 20,
+      {"doorsys",
+       {"/FS"},
+       "door.sys",
+       "DOOR.SYS",
+       20,
        read_file(kFixtures / "synchronet_remote/door.sys")},
-      {"door32", {"/F3"}, "door32.sys", "DOOR32.SYS", 10,
+      {"door32",
+       {"/F3"},
+       "door32.sys",
+       "DOOR32.SYS",
+       10,
        read_file(kFixtures / "synchronet_remote/door32.sys")},
-      {"callinfo", {"/FC"}, "callinfo.bbs", "CALLINFO.BBS", 31,
+      {"callinfo",
+       {"/FC"},
+       "callinfo.bbs",
+       "CALLINFO.BBS",
+       31,
        read_file(kFixtures / "synchronet_remote/callinfo.bbs")},
-      {"dorinfo", {"/FD"}, "dorinfo1.def", "DORINFO1.DEF", 12,
+      {"dorinfo",
+       {"/FD"},
+       "dorinfo1.def",
+       "DORINFO1.DEF",
+       12,
        read_file(kFixtures / "mystic_remote/dorinfo1.def")},
       // The node names the DORINFO file read, and the kind in messages.
-      {"dorinfoNode10", {"/FD", "/N10"}, "dorinfoA.def", "DORINFOA.DEF", 12,
+      {"dorinfoNode10",
+       {"/FD", "/N10"},
+       "dorinfoA.def",
+       "DORINFOA.DEF",
+       12,
        read_file(kFixtures / "mystic_remote/dorinfo1.def")},
   };
 }
@@ -174,9 +194,9 @@ TEST_P(EveryKind, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
   fs::create_directory(path("zero"));
   fs::create_symlink("/dev/zero", path("zero") / testing_support::upper(k.file));
   fs::create_directories(path("dir") / k.file);
-  for (const std::string& file : {std::string("fifo/") + k.file,
-                                  "zero/" + testing_support::upper(k.file),
-                                  std::string("dir/") + k.file}) {
+  for (const std::string& file :
+       {std::string("fifo/") + k.file, "zero/" + testing_support::upper(k.file),
+        std::string("dir/") + k.file}) {
     const RunResult r = convert({"/I" + fs::path(file).parent_path().string()});
     EXPECT_EQ(r.status, 1) << file;
     EXPECT_EQ(r.err, "Can't Open '" + file + "'!\n");

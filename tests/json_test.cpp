@@ -80,31 +80,31 @@ TEST_P(JsonAgrees, WithWhatTheConversionsWrite) {
   }
   RunOptions options;
   options.cwd = dir_.path();
-  options.args = {"-c", kCompare, "values.json", "chain/chain.txt", "door/door.sys",
-                  "door32/door32.sys"};
+  options.args = {
+      "-c", kCompare, "values.json", "chain/chain.txt", "door/door.sys", "door32/door32.sys"};
   r = testing_support::run_program("/usr/bin/python3", options);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKind, JsonAgrees,
-    ::testing::Values(Input{"synchronet_remote", "chain.txt", "/FW"},
-                      Input{"synchronet_local", "chain.txt", "/FW"},
-                      Input{"wwiv5_remote", "chain.txt", "/FW"},
-                      Input{"synchronet_remote", "door.sys", "/FS"},
-                      Input{"synchronet_local", "door.sys", "/FS"},
-                      Input{"synchronet_remote", "door32.sys", "/F3"},
-                      Input{"mystic_local", "door32.sys", "/F3"},
-                      Input{"synchronet_remote", "callinfo.bbs", "/FC"},
-                      Input{"synchronet_local", "callinfo.bbs", "/FC"},
-                      Input{"mystic_remote", "dorinfo1.def", "/FD"},
-                      Input{"mystic_local", "dorinfo1.def", "/FD"}),
-    [](const auto& param_info) {
-      std::string name = std::string(param_info.param.fixture) + "_" + param_info.param.file;
-      for (char& c : name) {
-        if (c == '.') c = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryKind, JsonAgrees,
+                         ::testing::Values(Input{"synchronet_remote", "chain.txt", "/FW"},
+                                           Input{"synchronet_local", "chain.txt", "/FW"},
+                                           Input{"wwiv5_remote", "chain.txt", "/FW"},
+                                           Input{"synchronet_remote", "door.sys", "/FS"},
+                                           Input{"synchronet_local", "door.sys", "/FS"},
+                                           Input{"synchronet_remote", "door32.sys", "/F3"},
+                                           Input{"mystic_local", "door32.sys", "/F3"},
+                                           Input{"synchronet_remote", "callinfo.bbs", "/FC"},
+                                           Input{"synchronet_local", "callinfo.bbs", "/FC"},
+                                           Input{"mystic_remote", "dorinfo1.def", "/FD"},
+                                           Input{"mystic_local", "dorinfo1.def", "/FD"}),
+                         [](const auto& param_info) {
+                           std::string name =
+                               std::string(param_info.param.fixture) + "_" + param_info.param.file;
+                           for (char& c : name) {
+                             if (c == '.') c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace

@@ -320,8 +320,8 @@ TEST(DoorSys, NumbersAndLimits) {
   ChainRecord with_settings = record({}, false);
   with_settings.password = "PW";
   with_settings.phone = "PHONE";
-  const auto set = split_dos(render(Layout::kDoorSys,
-                                    derive_values(with_settings, options_for(false, true, false, 999))));
+  const auto set = split_dos(
+      render(Layout::kDoorSys, derive_values(with_settings, options_for(false, true, false, 999))));
   EXPECT_EQ(set[3], "999");
   EXPECT_EQ(set[11], "PHONE");
   EXPECT_EQ(set[12], "PHONE");
@@ -338,7 +338,7 @@ TEST(DoorKit, ChainTxtNamesUnpaddedChosenOnLine3) {
   const auto real = lines_of(Layout::kChain, names, options_for(false, false, true));
   // The chosen one, 32 at most, without the space the cut left: door kits compare names.
   EXPECT_EQ(real[2], "Maximilian Alexander Konstantin");
-  EXPECT_EQ(real[1], "dark knight");                       // as the board wrote it
+  EXPECT_EQ(real[1], "dark knight");  // as the board wrote it
   const auto alias = lines_of(Layout::kChain, names, options_for(true, false, true));
   EXPECT_EQ(alias[2], "dark knight");
   EXPECT_EQ(alias[1], "Maximilian Alexander Konstantin");

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "converter/converter.h"
-#include "doorutil/failure.h"
-#include "recording_terminal.h"
 #include "converter/version.h"
 #include "doorutil/environment.h"
+#include "doorutil/failure.h"
+#include "recording_terminal.h"
 
 namespace {
 

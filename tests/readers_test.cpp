@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "chain_lines.h"
-#include "layout_samples.h"
 #include "doorutil/drop_file.h"
+#include "layout_samples.h"
 
 namespace doorutil {
 namespace {
@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"doorsys COM10:", L::kDoorSys, {{1, "COM10:"}}, local, "remote COM10 remote line 1"},
         Case{"doorsys bare 3", L::kDoorSys, {{1, "3"}}, local, "remote COM3 remote line 1"},
         Case{"door32 type 0 speed 0", L::kDoor32, {{1, "0"}, {3, "0"}}, local, "local"},
-        Case{"door32 type 0 with a speed", L::kDoor32, {{1, "0"}}, local,
+        Case{"door32 type 0 with a speed",
+             L::kDoor32,
+             {{1, "0"}},
+             local,
              "remote COM1 remote line 1"},
         Case{"door32 telnet speed 0", L::kDoor32, {{3, "0"}}, local, "remote COM1 remote line 1"},
         Case{"dorinfo COM0", L::kDorinfo, {{4, "COM0"}}, local, "local"},
@@ -99,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"dorinfo COM2", L::kDorinfo, {}, local, "remote COM2 remote line 1"},
         Case{"callinfo LOCAL", L::kCallinfo, {{28, "LOCAL"}}, local, "local"},
         Case{"callinfo local", L::kCallinfo, {{28, "local"}}, local, "local"},
-        Case{"callinfo REMOTE COM3", L::kCallinfo, {{29, "COM3"}}, local,
+        Case{"callinfo REMOTE COM3",
+             L::kCallinfo,
+             {{29, "COM3"}},
+             local,
              "remote COM3 remote line 1"}),
     [](const auto& param_info) { return std::to_string(param_info.index); });
 
@@ -119,15 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Names, Reads,
     ::testing::Values(
-        Case{"doorsys labels", L::kDoorSys, {{10, "Ann Lee  "}, {36, "Annie "}}, names,
+        Case{"doorsys labels",
+             L::kDoorSys,
+             {{10, "Ann Lee  "}, {36, "Annie "}},
+             names,
              "Annie|Ann Lee"},
         Case{"door32 labels", L::kDoor32, {{6, "Ann Lee "}}, names, "Annie|Ann Lee"},
         Case{"callinfo one name", L::kCallinfo, {{1, "ANN LEE   "}}, names, "ANN LEE|ANN LEE"},
         Case{"dorinfo joined", L::kDorinfo, {}, names, "ANN LEE|ANN LEE"},
-        Case{"dorinfo single space", L::kDorinfo, {{7, "ANN LEE  "}, {8, " "}}, names,
+        Case{"dorinfo single space",
+             L::kDorinfo,
+             {{7, "ANN LEE  "}, {8, " "}},
+             names,
              "ANN LEE|ANN LEE"},
         Case{"dorinfo empty", L::kDorinfo, {{8, ""}}, names, "ANN|ANN"},
-        Case{"dorinfo padded halves", L::kDorinfo, {{7, "ANN  "}, {8, "LEE  "}}, names,
+        Case{"dorinfo padded halves",
+             L::kDorinfo,
+             {{7, "ANN  "}, {8, "LEE  "}},
+             names,
              "ANN LEE|ANN LEE"},
         Case{"dorinfo sysop", L::kDorinfo, {}, sysop, "Sy Sop"},
         Case{"dorinfo sysop single space", L::kDorinfo, {{3, " "}}, sysop, "Sy"},
@@ -154,13 +169,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"doorsys seconds", L::kDoorSys, {}, seconds, "1800"},
         Case{"doorsys minutes when seconds 0", L::kDoorSys, {{18, "0"}}, seconds, "1800"},
-        Case{"doorsys minutes when seconds empty", L::kDoorSys, {{18, ""}, {19, "10"}}, seconds,
+        Case{"doorsys minutes when seconds empty",
+             L::kDoorSys,
+             {{18, ""}, {19, "10"}},
+             seconds,
              "600"},
         Case{"doorsys junk seconds", L::kDoorSys, {{18, "x"}, {19, "5"}}, seconds, "300"},
         Case{"doorsys seconds win", L::kDoorSys, {{18, "61"}, {19, "5"}}, seconds, "61"},
         Case{"door32 minutes", L::kDoor32, {{9, "45"}}, seconds, "2700"},
         Case{"door32 negative", L::kDoor32, {{9, "-5"}}, seconds, "-300"},
-        Case{"door32 huge", L::kDoor32, {{9, "999999999999999999999"}}, seconds,
+        Case{"door32 huge",
+             L::kDoor32,
+             {{9, "999999999999999999999"}},
+             seconds,
              "9223372036854775800"},
         Case{"dorinfo minutes", L::kDorinfo, {}, seconds, "1800"},
         Case{"callinfo minutes", L::kCallinfo, {{5, " 7 min"}}, seconds, "420"}),
@@ -178,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"day 0", L::kDoorSys, {{32, "05/00/90"}}, age, ""},
                       Case{"born today", L::kDoorSys, {{32, "12/22/26"}}, age, "0"},
                       Case{"this year, later", L::kDoorSys, {{32, "12/23/26"}}, age, ""},
-                      Case{"later two digits are 1900s", L::kDoorSys, {{32, "12/23/27"}}, age,
-                           "98"},
+                      Case{
+                          "later two digits are 1900s", L::kDoorSys, {{32, "12/23/27"}}, age, "98"},
                       Case{"three digits", L::kDoorSys, {{32, "03/14/085"}}, age, "41"},
                       Case{"three digits 2000s", L::kDoorSys, {{32, "03/14/105"}}, age, "21"},
                       Case{"four digits", L::kDoorSys, {{32, "03/14/1985"}}, age, "41"},
@@ -193,27 +214,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Others, Reads,
-    ::testing::Values(Case{"logon", L::kDoorSys, {}, logon, "34200"},
-                      Case{"midnight", L::kDoorSys, {{44, "00:00"}}, logon, "0"},
-                      Case{"last minute", L::kDoorSys, {{44, "23:59"}}, logon, "86340"},
-                      Case{"hour 24", L::kDoorSys, {{44, "24:00"}}, logon, ""},
-                      Case{"minute 60", L::kDoorSys, {{44, "12:60"}}, logon, ""},
-                      Case{"one-digit hour", L::kDoorSys, {{44, "9:30"}}, logon, ""},
-                      Case{"dorinfo parity", L::kDorinfo, {}, parity, "N81"},
-                      Case{"dorinfo parity case-blind", L::kDorinfo,
-                           {{5, "9600 baud,E,7,1"}}, parity, "E71"},
-                      Case{"dorinfo no parity", L::kDorinfo, {{5, "9600"}}, parity, "8N1"},
-                      Case{"callinfo parity", L::kCallinfo, {}, parity, "E71"},
-                      Case{"doorsys no parity", L::kDoorSys, {}, parity, "8N1"},
-                      Case{"doorsys node", L::kDoorSys, {}, node, "4"},
-                      Case{"doorsys node 999", L::kDoorSys, {{4, "999"}}, node, "999"},
-                      Case{"doorsys node 1000", L::kDoorSys, {{4, "1000"}}, node, "0"},
-                      Case{"doorsys node 0", L::kDoorSys, {{4, "0"}}, node, "0"},
-                      Case{"door32 node", L::kDoor32, {}, node, "4"},
-                      Case{"chain has no node", L::kChain, {}, node, "0"},
-                      Case{"number", L::kDoorSys, {{28, " 12 files "}}, uploads, "12"},
-                      Case{"empty number", L::kDoorSys, {{28, ""}}, uploads, ""},
-                      Case{"junk number", L::kDoorSys, {{28, "many"}}, uploads, "0"}),
+    ::testing::Values(
+        Case{"logon", L::kDoorSys, {}, logon, "34200"},
+        Case{"midnight", L::kDoorSys, {{44, "00:00"}}, logon, "0"},
+        Case{"last minute", L::kDoorSys, {{44, "23:59"}}, logon, "86340"},
+        Case{"hour 24", L::kDoorSys, {{44, "24:00"}}, logon, ""},
+        Case{"minute 60", L::kDoorSys, {{44, "12:60"}}, logon, ""},
+        Case{"one-digit hour", L::kDoorSys, {{44, "9:30"}}, logon, ""},
+        Case{"dorinfo parity", L::kDorinfo, {}, parity, "N81"},
+        Case{"dorinfo parity case-blind", L::kDorinfo, {{5, "9600 baud,E,7,1"}}, parity, "E71"},
+        Case{"dorinfo no parity", L::kDorinfo, {{5, "9600"}}, parity, "8N1"},
+        Case{"callinfo parity", L::kCallinfo, {}, parity, "E71"},
+        Case{"doorsys no parity", L::kDoorSys, {}, parity, "8N1"},
+        Case{"doorsys node", L::kDoorSys, {}, node, "4"},
+        Case{"doorsys node 999", L::kDoorSys, {{4, "999"}}, node, "999"},
+        Case{"doorsys node 1000", L::kDoorSys, {{4, "1000"}}, node, "0"},
+        Case{"doorsys node 0", L::kDoorSys, {{4, "0"}}, node, "0"},
+        Case{"door32 node", L::kDoor32, {}, node, "4"},
+        Case{"chain has no node", L::kChain, {}, node, "0"},
+        Case{"number", L::kDoorSys, {{28, " 12 files "}}, uploads, "12"},
+        Case{"empty number", L::kDoorSys, {{28, ""}}, uploads, ""},
+        Case{"junk number", L::kDoorSys, {{28, "many"}}, uploads, "0"}),
     [](const auto& param_info) { return std::to_string(param_info.index); });
 
 // What a file lacks, by its layout or by ending early, is written as from an empty CHAIN.TXT
@@ -283,8 +304,7 @@ namespace doorutil {
 namespace {
 
 // A layout written from a file of its own kind: each line as read but those the run changes.
-std::vector<std::string> same_kind(Layout layout, std::vector<std::string> lines,
-                                   DropOptions o) {
+std::vector<std::string> same_kind(Layout layout, std::vector<std::string> lines, DropOptions o) {
   LayoutRead read = read_layout(layout, lines, Date{2026, 12, 22});
   if (!o.alias) swap_names(read.record);  // the name choice, as the program makes it
   o.input = layout;

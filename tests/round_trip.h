@@ -69,7 +69,8 @@ inline std::optional<std::string> rewrite_differs(const doorutil::ChainRecord& r
   doorutil::DropParse parse = read_as(kind, written, s, today);
   if (!parse.read) return layout_text(kind) + " written is not read back";
   const std::string again = write_as(kind, *parse.read, kind, parse.caller_ansi, s, today);
-  if (again != written) return layout_text(kind) + " written again differs:\n" + written + "\n" + again;
+  if (again != written)
+    return layout_text(kind) + " written again differs:\n" + written + "\n" + again;
   return std::nullopt;
 }
 
@@ -145,16 +146,26 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
   };
   using R = doorutil::ChainRecord;
   const Field fields[] = {
-      {Value::kAge, &R::userage, false},          {Value::kLastLogon, &R::userlaston, false},
-      {Value::kColumns, &R::usercolums, false},   {Value::kScreenLines, &R::userwidth, false},
-      {Value::kTimeLeft, &R::userseconds, false}, {Value::kDataDir, &R::sysdatadir, false},
-      {Value::kGfilesDir, &R::sysgfilesdir, false}, {Value::kComPort, &R::syscomport, true},
-      {Value::kConnectSpeed, &R::sysbaud, true},  {Value::kPortSpeed, &R::comspeed, true},
-      {Value::kBoardName, &R::sysname, false},    {Value::kSysopName, &R::syssysop, false},
-      {Value::kLogonTime, &R::timefrommid, false}, {Value::kUploads, &R::usernumupload, false},
-      {Value::kDownloads, &R::usernumdownload, false}, {Value::kUploadK, &R::useruploadk, false},
-      {Value::kDownloadK, &R::userdownloadk, false}, {Value::kParity, &R::userparity, false},
-      {Value::kCity, &R::citystate, false},       {Value::kPhone, &R::phone, false},
+      {Value::kAge, &R::userage, false},
+      {Value::kLastLogon, &R::userlaston, false},
+      {Value::kColumns, &R::usercolums, false},
+      {Value::kScreenLines, &R::userwidth, false},
+      {Value::kTimeLeft, &R::userseconds, false},
+      {Value::kDataDir, &R::sysdatadir, false},
+      {Value::kGfilesDir, &R::sysgfilesdir, false},
+      {Value::kComPort, &R::syscomport, true},
+      {Value::kConnectSpeed, &R::sysbaud, true},
+      {Value::kPortSpeed, &R::comspeed, true},
+      {Value::kBoardName, &R::sysname, false},
+      {Value::kSysopName, &R::syssysop, false},
+      {Value::kLogonTime, &R::timefrommid, false},
+      {Value::kUploads, &R::usernumupload, false},
+      {Value::kDownloads, &R::usernumdownload, false},
+      {Value::kUploadK, &R::useruploadk, false},
+      {Value::kDownloadK, &R::userdownloadk, false},
+      {Value::kParity, &R::userparity, false},
+      {Value::kCity, &R::citystate, false},
+      {Value::kPhone, &R::phone, false},
       {Value::kPassword, &R::password, false},
   };
   for (const Field& f : fields) {
@@ -171,7 +182,6 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
   if (both(Value::kSecurity) && x.usersl != y.usersl) return route + "security level";
   return std::nullopt;
 }
-
 
 // Converting a CHAIN.TXT record to `out` through `via` gives every value that both `via` and
 // `out` carry as converting it to `out` directly does. Through CHAIN.TXT only with /X: the name
@@ -218,7 +228,8 @@ inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
   r.userlaston = text(r.userlaston, 10);
   r.usercolums = std::to_string(integer_value(number(r.usercolums, 200)) + 1);
   r.userwidth = std::to_string(integer_value(number(r.userwidth, 200)) + 1);
-  r.usernumber = static_cast<std::int16_t>(integer_value(number(std::to_string(r.usernumber), 30000)));
+  r.usernumber =
+      static_cast<std::int16_t>(integer_value(number(std::to_string(r.usernumber), 30000)));
   r.usersl = static_cast<std::int16_t>(integer_value(number(std::to_string(r.usersl), 30000)));
   r.useransi = integer_value(r.useransi) % 2 != 0 ? "1" : "0";
   r.userseconds = std::to_string(60 * integer_value(number(r.userseconds, 100000)));

@@ -1,5 +1,7 @@
 // The properties of converting between layouts, on records from ordinary boards: every layout
 // written reads back as itself, and a value goes through any layout that carries it unchanged.
+#include "round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "chain_lines.h"
-#include "round_trip.h"
 
 namespace doorutil {
 namespace {
@@ -72,8 +73,8 @@ TEST(RoundTrip, EveryValueGoesThroughEveryLayoutThatCarriesIt) {
         if (via == Layout::kChain && !s.alias) continue;
         for (Layout out : kAll) {
           const auto differs = testing_support::route_differs(r, via, out, s, kToday);
-          EXPECT_FALSE(differs) << *differs << "\nswitches alias " << s.alias << " ansi "
-                                << s.ansi << " node " << s.node;
+          EXPECT_FALSE(differs) << *differs << "\nswitches alias " << s.alias << " ansi " << s.ansi
+                                << " node " << s.node;
           ++routes;
         }
       }
@@ -89,8 +90,8 @@ TEST(RoundTrip, TheComparisonFindsOneChangedValue) {
   Switches s;
   s.alias = true;
   const std::string chain = render(Layout::kChain, derive_values(r, DropOptions{.alias = true}));
-  EXPECT_FALSE(testing_support::values_differ(Layout::kChain, chain, chain, Layout::kDoorSys, s,
-                                              kToday));
+  EXPECT_FALSE(
+      testing_support::values_differ(Layout::kChain, chain, chain, Layout::kDoorSys, s, kToday));
   const auto lines = testing_support::split_dos(chain);
   for (int line : {1, 2, 3, 5, 8, 10, 11, 14, 16, 17, 18, 20, 21, 23, 24, 26, 27, 28, 29, 31}) {
     auto changed = lines;

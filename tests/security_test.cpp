@@ -18,8 +18,8 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <tuple>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "chain_lines.h"
@@ -135,11 +135,10 @@ TEST_F(Attacker, AnotherUsersLinkIsNotReadAsAnyKind) {
   fs::create_directory(path("evil"));
   attacker_owns(path("evil"));
   fs::create_directory(path("out"));
-  for (auto [kind, name, fixture] :
-       {std::tuple{"/FS", "door.sys", "synchronet_remote"},
-        {"/F3", "door32.sys", "synchronet_remote"},
-        {"/FC", "callinfo.bbs", "synchronet_remote"},
-        {"/FD", "dorinfo1.def", "mystic_remote"}}) {
+  for (auto [kind, name, fixture] : {std::tuple{"/FS", "door.sys", "synchronet_remote"},
+                                     {"/F3", "door32.sys", "synchronet_remote"},
+                                     {"/FC", "callinfo.bbs", "synchronet_remote"},
+                                     {"/FD", "dorinfo1.def", "mystic_remote"}}) {
     const fs::path secret = path("secret") / name;
     fs::create_directories(secret.parent_path());
     fs::copy_file(kFixtures / fixture / name, secret, fs::copy_options::overwrite_existing);
@@ -426,11 +425,10 @@ TEST_F(HardLinksUnprotected, ASecondLinkIsNeitherReadNorFollowed) {
   EXPECT_EQ(r.err, "Could not open 'node/dorinfo1.def'!\n");
   EXPECT_EQ(read_file(path("victim.conf")), "precious\n");
   // Every other input kind likewise.
-  for (auto [kind, name, fixture] :
-       {std::tuple{"/FS", "door.sys", "synchronet_remote"},
-        {"/F3", "door32.sys", "synchronet_remote"},
-        {"/FC", "callinfo.bbs", "synchronet_remote"},
-        {"/FD", "dorinfo1.def", "mystic_remote"}}) {
+  for (auto [kind, name, fixture] : {std::tuple{"/FS", "door.sys", "synchronet_remote"},
+                                     {"/F3", "door32.sys", "synchronet_remote"},
+                                     {"/FC", "callinfo.bbs", "synchronet_remote"},
+                                     {"/FD", "dorinfo1.def", "mystic_remote"}}) {
     const std::string secret = std::string("secret.") + name;
     fs::copy_file(kFixtures / fixture / name, path(secret));
     ::chmod(path(secret).c_str(), 0600);
