@@ -409,24 +409,12 @@ Explanation explain(const ExplainInput& in) {
   r.local =
       in.layout == Layout::kChain ? is_local(r.read.record) : r.read.record.syscomport == "KB";
   Explanation e;
+  e.input = &in;
   e.head = layout_name(in.layout, in.node) + " '" + shown_text(in.path) +
            "': " + std::to_string(count) + (count == 1 ? " line" : " lines");
   if (count > layout) e.head += " (" + std::to_string(layout) + " in the layout)";
   const char* ends = in.lf_only_lines == 0 ? "CR LF" : in.crlf_lines == 0 ? "LF" : "mixed";
   e.head += std::string(", ") + ends + " line ends";
-
-  // Line numbers in 3 columns; a wider number takes its own width.
-  const int rows = std::max(count, layout);
-  constexpr int width = 3;
-  for (int n = 1; n <= rows; ++n) {
-    const std::string_view name = n <= layout ? line_name(in.layout, n) : "(not in the layout)";
-    std::string text = "(missing)";
-    if (n <= count) {
-      const bool secret = n <= layout && line_value(in.layout, n) == Value::kPassword;
-      text = secret && !in.show_password ? std::string(kMasked) : shown_text(r.line(n));
-    }
-    e.rows.push_back(row(n, width, name, std::move(text)));
-  }
 
   e.values = values_of(r);
   e.show_password = in.show_password;
@@ -442,11 +430,30 @@ Explanation explain(const ExplainInput& in) {
   return e;
 }
 
+int row_count(const Explanation& e) {
+  return std::max(static_cast<int>(e.input->lines.size()), layout_lines(e.input->layout));
+}
+
+std::string row_text(const Explanation& e, int n) {
+  const ExplainInput& in = *e.input;
+  const int layout = layout_lines(in.layout);
+  const std::string_view name = n <= layout ? line_name(in.layout, n) : "(not in the layout)";
+  std::string text = "(missing)";
+  if (n <= static_cast<int>(in.lines.size())) {
+    const bool secret = n <= layout && line_value(in.layout, n) == Value::kPassword;
+    text = secret && !in.show_password ? std::string(kMasked)
+                                       : shown_text(in.lines[static_cast<std::size_t>(n - 1)]);
+  }
+  // Line numbers in 3 columns; a wider number takes its own width.
+  return row(n, 3, name, std::move(text));
+}
+
 std::string explain_text(const Explanation& e, std::string_view line_end) {
   std::string out = e.head;
   out += line_end;
-  for (const std::string& r : e.rows) {
-    out += r;
+  const int rows = row_count(e);
+  for (int n = 1; n <= rows; ++n) {
+    out += row_text(e, n);
     out += line_end;
   }
   out += "Values:";

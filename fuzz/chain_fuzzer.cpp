@@ -227,12 +227,12 @@ void check_explaining(std::string_view bytes, unsigned flags) {
     }
     const std::size_t rows =
         std::max(in->lines.size(), static_cast<std::size_t>(doorutil::layout_lines(kind)));
-    check(e.rows.size() == rows, "a row for every line of the file or the layout");
-    for (std::size_t n = 0; n < e.rows.size(); ++n) {
-      const std::string& row = e.rows[n];
+    check(static_cast<std::size_t>(doorutil::row_count(e)) == rows,
+          "a row for every line of the file or the layout");
+    for (int n = 0; n < doorutil::row_count(e); ++n) {
+      const std::string row = doorutil::row_text(e, n + 1);
       check(!row.empty() && row.back() != ' ', "no row ends in a space");
-      check(doorutil::integer_value(row) == static_cast<std::int64_t>(n + 1),
-            "every row names its line");
+      check(doorutil::integer_value(row) == n + 1, "every row names its line");
     }
   }
 }

@@ -210,13 +210,13 @@ TEST(Explain, RowsValuesAndThePassword) {
   in.lines.push_back("extra  ");
   const Explanation e = explain(in);
   EXPECT_EQ(e.head, "DOOR.SYS 'x': 53 lines (52 in the layout), CR LF line ends");
-  ASSERT_EQ(e.rows.size(), 53u);
-  EXPECT_EQ(e.rows[0], "  1  COM port                  COM2:");
-  EXPECT_EQ(e.rows[9], " 10  real name                 Ann^[[1m^?\\xE9");
-  EXPECT_EQ(e.rows[13], " 14  password                  ********");
-  EXPECT_EQ(e.rows[23], " 24  conference exited to door 1");  // 26 characters: one space
-  EXPECT_EQ(e.rows[49], " 50  comment");                      // no row ends in a space
-  EXPECT_EQ(e.rows[52], " 53  (not in the layout)       extra");
+  ASSERT_EQ(static_cast<std::size_t>(row_count(e)), 53u);
+  EXPECT_EQ(row_text(e, 1), "  1  COM port                  COM2:");
+  EXPECT_EQ(row_text(e, 10), " 10  real name                 Ann^[[1m^?\\xE9");
+  EXPECT_EQ(row_text(e, 14), " 14  password                  ********");
+  EXPECT_EQ(row_text(e, 24), " 24  conference exited to door 1");  // 26 characters: one space
+  EXPECT_EQ(row_text(e, 50), " 50  comment");                      // no row ends in a space
+  EXPECT_EQ(row_text(e, 53), " 53  (not in the layout)       extra");
   const std::string text = explain_text(e, "\n");
   EXPECT_NE(text.find("\nValues: local no, com_port 2, connect_speed 19200, port_speed 38400, "
                       "node 1, user_number 9, alias 'Annie', real_name 'Ann^[[1m^?\\xE9', age 41, "
@@ -229,18 +229,18 @@ TEST(Explain, RowsValuesAndThePassword) {
       << text;
   EXPECT_EQ(text.find('\x1B'), std::string::npos);
   in.show_password = true;
-  EXPECT_EQ(explain(in).rows[13], " 14  password                  SECRET");
+  EXPECT_EQ(row_text(explain(in), 14), " 14  password                  SECRET");
   // A wider line number takes its own width; the others keep three columns.
   ExplainInput many = input(Layout::kDoor32);
   many.lines.resize(1000, "x");
   const Explanation wide = explain(many);
-  EXPECT_EQ(wide.rows[998], "999  (not in the layout)       x");
-  EXPECT_EQ(wide.rows[999], "1000  (not in the layout)       x");
-  EXPECT_EQ(wide.rows[0], "  1  comm type                 2");
+  EXPECT_EQ(row_text(wide, 999), "999  (not in the layout)       x");
+  EXPECT_EQ(row_text(wide, 1000), "1000  (not in the layout)       x");
+  EXPECT_EQ(row_text(wide, 1), "  1  comm type                 2");
   // A short file: the rows of the layout, the missing ones marked.
   const Explanation short_file = explain(input(Layout::kDoorSys, {}, 20));
-  ASSERT_EQ(short_file.rows.size(), 52u);
-  EXPECT_EQ(short_file.rows[20], " 21  screen lines              (missing)");
+  ASSERT_EQ(static_cast<std::size_t>(row_count(short_file)), 52u);
+  EXPECT_EQ(row_text(short_file, 21), " 21  screen lines              (missing)");
   EXPECT_NE(explain_json(short_file).find("\"alias\":null"), std::string::npos);  // line 36
 }
 
