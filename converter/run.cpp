@@ -183,7 +183,7 @@ std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::T
   in->node = node;
   in->node_given = options.node_given;
   in->show_password = doorutil::platform::get_env(doorutil::env::kShowPassword).value_or("") == "1";
-  const doorutil::Explanation e = doorutil::explain(*in);
+  const doorutil::Explanation e = doorutil::explain(std::move(*in));
   terminal.write_stdout(mode == RunMode::kJson
                             ? doorutil::explain_json(e)
                             : doorutil::explain_text(e, doorutil::platform::text_line_end()));

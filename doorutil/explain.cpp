@@ -400,7 +400,7 @@ std::string json_string(std::string_view text) {
   return out + "\"";
 }
 
-Explanation explain(const ExplainInput& in) {
+Explanation explain(ExplainInput in) {
   const int layout = layout_lines(in.layout);
   const int count = static_cast<int>(in.lines.size());
   const std::vector<std::string> layout_part(in.lines.begin(),
@@ -409,7 +409,6 @@ Explanation explain(const ExplainInput& in) {
   r.local =
       in.layout == Layout::kChain ? is_local(r.read.record) : r.read.record.syscomport == "KB";
   Explanation e;
-  e.input = &in;
   e.head = layout_name(in.layout, in.node) + " '" + shown_text(in.path) +
            "': " + std::to_string(count) + (count == 1 ? " line" : " lines");
   if (count > layout) e.head += " (" + std::to_string(layout) + " in the layout)";
@@ -427,15 +426,16 @@ Explanation explain(const ExplainInput& in) {
     e.warnings.push_back((w.line == 0 ? "file: " : "line " + std::to_string(w.line) + ": ") +
                          w.text);
   }
+  e.input = std::move(in);
   return e;
 }
 
 int row_count(const Explanation& e) {
-  return std::max(static_cast<int>(e.input->lines.size()), layout_lines(e.input->layout));
+  return std::max(static_cast<int>(e.input.lines.size()), layout_lines(e.input.layout));
 }
 
 std::string row_text(const Explanation& e, int n) {
-  const ExplainInput& in = *e.input;
+  const ExplainInput& in = e.input;
   const int layout = layout_lines(in.layout);
   const std::string_view name = n <= layout ? line_name(in.layout, n) : "(not in the layout)";
   std::string text = "(missing)";

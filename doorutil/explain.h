@@ -37,17 +37,17 @@ struct ExplainValue {
   std::string text{};
 };
 
-// What explaining found. It refers to the input it was made from, whose lines its rows show as
-// they are printed: a file of a million lines is not held twice.
+// What explaining found, with the input it was made from: the rows show its lines as they are
+// printed, so a file of a million lines is not held twice.
 struct Explanation {
-  const ExplainInput* input = nullptr;
+  ExplainInput input;
   std::string head;                   // the kind, the path, the lines and their ends
   std::vector<ExplainValue> values;   // kind, path and lines first, in the order of --json
   std::vector<std::string> warnings;  // "line 10: ..." or "file: ..."
   bool show_password = false;         // else the password is stars in the text and null in JSON
 };
 
-Explanation explain(const ExplainInput& input);
+Explanation explain(ExplainInput input);
 
 // The rows: one per line of the file or of the layout, whichever has more; row `n` is 1-based.
 int row_count(const Explanation& e);
