@@ -117,13 +117,13 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   // /A, ANSI or BBS, as opposed to what the input asks for.
   const bool ansi_forced = console.ansi_ok() != 0;
 
-  doorutil::ReadSpec spec;
-  spec.layout = options.from;
-  spec.node = options.node;
-  spec.alias = options.alias;
+  doorutil::ReadRequest request;
+  request.layout = options.from;
+  request.node = options.node;
+  request.alias = options.alias;
   // Only DOOR.SYS carries a date; the other layouts do not pay for the look-up.
   const bool dated = layout == Layout::kDoorSys || options.from == Layout::kDoorSys;
-  if (dated) spec.today = drop_date();
+  if (dated) request.today = drop_date();
 
   // CHAIN.TXT's settings are checked before it is read, as they always were; another layout's
   // once it is known what the file lacks.
@@ -135,7 +135,7 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
     if (!needed) return needed.failure();
     settings = std::move(*needed);
   }
-  auto read = doorutil::read_drop_file(input, spec, console);
+  auto read = doorutil::read_drop_file(input, request, console);
   if (!read) return read.failure();
   if (!chain) {
     auto needed = settings_needed(layout, options.from, read->lines.size());
@@ -150,7 +150,7 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   drop.kit = options.kit;
   // /N, else the node the input names, else 1; DORINFO names its node by the file read.
   drop.node = options.node_given || read->node == 0 ? options.node : read->node;
-  drop.today = spec.today;
+  drop.today = request.today;
   drop.input = options.from;
   drop.input_lines = &read->lines;
   drop.node_given = options.node_given;
@@ -161,22 +161,22 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
 // Explains the input drop file on standard output: as text with the platform's line ends, or as
 // one JSON line. Reads no setting but the one that shows the password, and writes no file.
 std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::Terminal& terminal) {
-  doorutil::ReadSpec spec;
-  spec.layout = options.from;
-  spec.node = options.node;
-  spec.alias = true;
-  if (options.from == doorutil::Layout::kDoorSys) spec.today = drop_date();
+  doorutil::ReadRequest request;
+  request.layout = options.from;
+  request.node = options.node;
+  request.alias = true;
+  if (options.from == doorutil::Layout::kDoorSys) request.today = drop_date();
   auto in =
-      doorutil::read_for_explaining(doorutil::platform::prepare_directory(options.input), spec);
+      doorutil::read_for_explaining(doorutil::platform::prepare_directory(options.input), request);
   if (!in) return in.failure();
   int node = options.node;
   if (!options.node_given) {
-    const std::size_t lines =
-        std::min(in->lines.size(), static_cast<std::size_t>(doorutil::layout_lines(spec.layout)));
+    const std::size_t lines = std::min(
+        in->lines.size(), static_cast<std::size_t>(doorutil::layout_lines(request.layout)));
     const int read =
-        doorutil::read_layout(spec.layout,
+        doorutil::read_layout(request.layout,
                               {in->lines.begin(), in->lines.begin() + static_cast<long>(lines)},
-                              spec.today)
+                              request.today)
             .node;
     if (read != 0) node = read;
   }

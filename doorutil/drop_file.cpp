@@ -12,26 +12,26 @@
 namespace doorutil {
 namespace {
 
-DropParse interpret(DosTextReader& text, const ReadSpec& spec, const std::string& path) {
-  const std::string kind = layout_name(spec.layout, spec.node);
+DropParse interpret(DosTextReader& text, const ReadRequest& request, const std::string& path) {
+  const std::string kind = layout_name(request.layout, request.node);
   if (text.utf16()) return {Failure{FailureKind::kUtf16, path, 0, kind}, false};
-  LayoutRead read = read_layout(spec.layout, text.lines(), spec.today);
-  if (text.line_count() < fewest_lines(spec.layout)) {
+  LayoutRead read = read_layout(request.layout, text.lines(), request.today);
+  if (text.line_count() < fewest_lines(request.layout)) {
     return {
         Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()), kind},
         read.caller_ansi};
   }
-  if (!spec.alias) swap_names(read.record);
+  if (!request.alias) swap_names(read.record);
   return {DropRead{std::move(read.record), read.node, text.take_lines()}, read.caller_ansi};
 }
 
 }  // namespace
 
-DropParse parse_drop(std::string_view bytes, const ReadSpec& spec, const std::string& path) {
-  DosTextReader text(layout_lines(spec.layout));
+DropParse parse_drop(std::string_view bytes, const ReadRequest& request, const std::string& path) {
+  DosTextReader text(layout_lines(request.layout));
   text.feed(bytes);
   text.finish();
-  return interpret(text, spec, path);
+  return interpret(text, request, path);
 }
 
 namespace {
@@ -60,14 +60,15 @@ std::optional<Failure> read_text(std::string_view dir, std::string_view name, Do
 
 }  // namespace
 
-Expected<DropRead> read_drop_file(std::string_view dir, const ReadSpec& spec, Console& console) {
+Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& request,
+                                  Console& console) {
   // Only the layout's lines are read, however large the file is.
-  DosTextReader text(layout_lines(spec.layout));
+  DosTextReader text(layout_lines(request.layout));
   std::string path;
-  if (auto failure = read_text(dir, drop_file_name(spec.layout, spec.node), text, path)) {
+  if (auto failure = read_text(dir, drop_file_name(request.layout, request.node), text, path)) {
     return *failure;
   }
-  DropParse parse = interpret(text, spec, path);
+  DropParse parse = interpret(text, request, path);
   // A refused file changes nothing, so its ANSI line does not reach the console either.
   if (parse.caller_ansi && parse.read.ok()) console.add_env();
   return std::move(parse.read);
@@ -75,49 +76,50 @@ Expected<DropRead> read_drop_file(std::string_view dir, const ReadSpec& spec, Co
 
 namespace {
 
-Expected<ExplainInput> explaining(DosTextReader& text, const ReadSpec& spec, std::string path) {
-  const std::string kind = layout_name(spec.layout, spec.node);
+Expected<ExplainInput> explaining(DosTextReader& text, const ReadRequest& request,
+                                  std::string path) {
+  const std::string kind = layout_name(request.layout, request.node);
   if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
-  if (text.line_count() < fewest_lines(spec.layout)) {
+  if (text.line_count() < fewest_lines(request.layout)) {
     return Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()),
                    kind};
   }
   ExplainInput in;
-  in.layout = spec.layout;
+  in.layout = request.layout;
   in.path = std::move(path);
   in.crlf_lines = text.crlf_lines();
   in.lf_only_lines = text.lf_only_lines();
   in.first_lf_only_line = text.first_lf_only_line();
   in.lines = text.take_lines();
-  in.today = spec.today;
+  in.today = request.today;
   return in;
 }
 
 }  // namespace
 
-Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadSpec& spec) {
+Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadRequest& request) {
   // Every line up to the byte bound, to count them.
   DosTextReader text(std::numeric_limits<int>::max());
   std::string path;
-  if (auto failure = read_text(dir, drop_file_name(spec.layout, spec.node), text, path)) {
+  if (auto failure = read_text(dir, drop_file_name(request.layout, request.node), text, path)) {
     return *failure;
   }
-  return explaining(text, spec, std::move(path));
+  return explaining(text, request, std::move(path));
 }
 
-Expected<ExplainInput> parse_for_explaining(std::string_view bytes, const ReadSpec& spec,
+Expected<ExplainInput> parse_for_explaining(std::string_view bytes, const ReadRequest& request,
                                             const std::string& path) {
   DosTextReader text(std::numeric_limits<int>::max());
   text.feed(bytes.substr(0, kMaxDropBytes));
   text.finish();
-  return explaining(text, spec, path);
+  return explaining(text, request, path);
 }
 
 ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
                        const std::string& path) {
-  ReadSpec spec;
-  spec.alias = alias;
-  DropParse parse = parse_drop(bytes, spec, path);
+  ReadRequest request;
+  request.alias = alias;
+  DropParse parse = parse_drop(bytes, request, path);
   if (!parse.read) return {parse.read.failure(), parse.caller_ansi};
   parse.read->record.citystate = std::move(city);
   return {std::move(parse.read->record), parse.caller_ansi};

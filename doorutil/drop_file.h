@@ -16,7 +16,7 @@
 namespace doorutil {
 
 // Which drop file a run reads, and how.
-struct ReadSpec {
+struct ReadRequest {
   Layout layout = Layout::kChain;
   int node = 1;        // names the DORINFO file read
   bool alias = false;  // /X: the names are kept as read, else the name choice swaps them
@@ -38,18 +38,19 @@ struct DropParse {
   Expected<DropRead> read;
   bool caller_ansi = false;
 };
-DropParse parse_drop(std::string_view bytes, const ReadSpec& spec, const std::string& path);
+DropParse parse_drop(std::string_view bytes, const ReadRequest& request, const std::string& path);
 
-// Reads the drop file of `spec` from directory `dir`, found as open_drop_file finds it and read
+// Reads the drop file of `request` from directory `dir`, found as open_drop_file finds it and read
 // up to kMaxDropBytes. An accepted file that asks for ANSI switches the console to ANSI mode.
 // Fails with kCantOpen (a read error too), kTooFewLines or kUtf16, and then changes nothing.
-Expected<DropRead> read_drop_file(std::string_view dir, const ReadSpec& spec, Console& console);
+Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& request,
+                                  Console& console);
 
-// The drop file of `spec` read for explaining: found and refused as for a conversion, but read
+// The drop file of `request` read for explaining: found and refused as for a conversion, but read
 // to the byte bound whatever the layout's lines, with its line ends counted.
-Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadSpec& spec);
+Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadRequest& request);
 // The same from the bytes of the file.
-Expected<ExplainInput> parse_for_explaining(std::string_view bytes, const ReadSpec& spec,
+Expected<ExplainInput> parse_for_explaining(std::string_view bytes, const ReadRequest& request,
                                             const std::string& path);
 
 // CHAIN.TXT from its bytes, as parse_drop reads it, with `city` for the board's city.

@@ -122,10 +122,10 @@ void check_conversions(const doorutil::ChainRecord& r, unsigned flags) {
 void check_readers(std::string_view bytes, unsigned flags) {
   using doorutil::Layout;
   for (Layout kind : kLayouts) {
-    doorutil::ReadSpec spec;
-    spec.layout = kind;
-    spec.alias = flags & 1;
-    doorutil::DropParse parse = doorutil::parse_drop(bytes, spec, "x");
+    doorutil::ReadRequest request;
+    request.layout = kind;
+    request.alias = flags & 1;
+    doorutil::DropParse parse = doorutil::parse_drop(bytes, request, "x");
     if (!parse.read) {
       const doorutil::Failure& f = parse.read.failure();
       check(f.kind == doorutil::FailureKind::kUtf16 ||
@@ -206,13 +206,13 @@ bool json_value(std::string_view s, std::size_t& i) {
 void check_explaining(std::string_view bytes, unsigned flags) {
   using doorutil::Layout;
   for (Layout kind : kLayouts) {
-    doorutil::ReadSpec spec;
-    spec.layout = kind;
-    spec.node = static_cast<int>(flags % 40) + 1;
-    spec.today = doorutil::Date{2026, 12, 22};
-    auto in = doorutil::parse_for_explaining(bytes, spec, "x");
+    doorutil::ReadRequest request;
+    request.layout = kind;
+    request.node = static_cast<int>(flags % 40) + 1;
+    request.today = doorutil::Date{2026, 12, 22};
+    auto in = doorutil::parse_for_explaining(bytes, request, "x");
     if (!in) continue;
-    in->node = spec.node;
+    in->node = request.node;
     in->node_given = (flags & 8) != 0;
     in->show_password = (flags & 16) != 0;
     const doorutil::Explanation e = doorutil::explain(*in);

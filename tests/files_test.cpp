@@ -131,9 +131,9 @@ TEST(ReadChain, FromDiskInAnyCase) {
   write_file(dir / "CHAIN.TXT", text);
   testing_support::RecordingTerminal t;
   Console console(t, false);
-  ReadSpec spec;
-  spec.alias = true;
-  const auto read = read_drop_file(dir.path().string(), spec, console);
+  ReadRequest request;
+  request.alias = true;
+  const auto read = read_drop_file(dir.path().string(), request, console);
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->record,
             *parse_chain(text, true, std::string(Placeholders::kDefaultCity), "").record);
@@ -146,7 +146,7 @@ TEST(ReadChain, OnlyRegularFilesAreRead) {
   testing_support::RecordingTerminal t;
   Console console(t, false);
   auto refused = [&](const std::string& sub) {
-    const auto record = read_drop_file(d + "/" + sub, ReadSpec{}, console);
+    const auto record = read_drop_file(d + "/" + sub, ReadRequest{}, console);
     if (record.ok()) return std::string("read");
     EXPECT_EQ(record.failure().kind, FailureKind::kCantOpen);
     return record.failure().subject;

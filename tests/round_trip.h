@@ -45,12 +45,12 @@ inline bool asks_for_ansi(const doorutil::ChainRecord& r) {
 // `text` read as `layout` with the switches' name choice and node.
 inline doorutil::DropParse read_as(doorutil::Layout layout, std::string_view text,
                                    const Switches& s, doorutil::Date today) {
-  doorutil::ReadSpec spec;
-  spec.layout = layout;
-  spec.node = s.node != 0 ? s.node : 1;
-  spec.alias = s.alias;
-  spec.today = today;
-  return doorutil::parse_drop(text, spec, "x");
+  doorutil::ReadRequest request;
+  request.layout = layout;
+  request.node = s.node != 0 ? s.node : 1;
+  request.alias = s.alias;
+  request.today = today;
+  return doorutil::parse_drop(text, request, "x");
 }
 
 inline std::string layout_text(doorutil::Layout layout) {
