@@ -169,18 +169,7 @@ std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::T
   auto in =
       doorutil::read_for_explaining(doorutil::platform::prepare_directory(options.input), request);
   if (!in) return in.failure();
-  int node = options.node;
-  if (!options.node_given) {
-    const std::size_t lines = std::min(
-        in->lines.size(), static_cast<std::size_t>(doorutil::layout_lines(request.layout)));
-    const int read =
-        doorutil::read_layout(request.layout,
-                              {in->lines.begin(), in->lines.begin() + static_cast<long>(lines)},
-                              request.today)
-            .node;
-    if (read != 0) node = read;
-  }
-  in->node = node;
+  in->node = options.node;
   in->node_given = options.node_given;
   in->show_password = doorutil::platform::get_env(doorutil::env::kShowPassword).value_or("") == "1";
   const doorutil::Explanation e = doorutil::explain(std::move(*in));

@@ -120,6 +120,9 @@ int center(std::string_view s);
 std::string properize(std::string_view o);
 void proper(std::string& s);
 
+// The text without the spaces at its end.
+std::string_view without_trailing_spaces(std::string_view s);
+
 // Upper case for the letters a to z; every other byte is unchanged.
 std::string allcaps(std::string_view s);
 void caps(std::string& s);

@@ -12,15 +12,23 @@
 namespace doorutil {
 namespace {
 
-DropParse interpret(DosTextReader& text, const ReadRequest& request, const std::string& path) {
+// Why a file read is refused as the kind `request` names: UTF-16 text, or too few lines.
+std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& request,
+                               const std::string& path) {
   const std::string kind = layout_name(request.layout, request.node);
-  if (text.utf16()) return {Failure{FailureKind::kUtf16, path, 0, kind}, false};
-  LayoutRead read = read_layout(request.layout, text.lines(), request.today);
+  if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
   if (text.line_count() < fewest_lines(request.layout)) {
-    return {
-        Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()), kind},
-        read.caller_ansi};
+    return Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()),
+                   kind};
   }
+  return std::nullopt;
+}
+
+DropParse interpret(DosTextReader& text, const ReadRequest& request, const std::string& path) {
+  if (text.utf16()) return {*refusal(text, request, path), false};
+  LayoutRead read = read_layout(request.layout, text.lines(), request.today);
+  // A refused CHAIN.TXT still tells whether it asked for ANSI.
+  if (auto refused = refusal(text, request, path)) return {std::move(*refused), read.caller_ansi};
   if (!request.alias) swap_names(read.record);
   return {DropRead{std::move(read.record), read.node, text.take_lines()}, read.caller_ansi};
 }
@@ -78,12 +86,7 @@ namespace {
 
 Expected<ExplainInput> explaining(DosTextReader& text, const ReadRequest& request,
                                   std::string path) {
-  const std::string kind = layout_name(request.layout, request.node);
-  if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
-  if (text.line_count() < fewest_lines(request.layout)) {
-    return Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()),
-                   kind};
-  }
+  if (auto refused = refusal(text, request, path)) return std::move(*refused);
   ExplainInput in;
   in.layout = request.layout;
   in.path = std::move(path);

@@ -40,11 +40,6 @@ constexpr std::array<std::string_view, 128> kCp437 = {
     "\xE2\x96\xA0", "\xC2\xA0",
 };
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 // A number line: after leading spaces, an optional sign and digits (a fraction where `fraction`),
 // then nothing but spaces.
 bool is_number(std::string_view s, bool fraction) {
@@ -222,25 +217,13 @@ struct Warning {
 
 using Check = void (*)(const Reading&, std::vector<Warning>&);
 
-bool is_name(Value v) {
-  return v == Value::kAlias || v == Value::kRealName || v == Value::kName;
-}
-
-// The DORINFO name is lines 7 and 8 joined, as the readers join them.
-std::string dorinfo_name(const Reading& r) {
-  std::string name = trimmed(r.line(7));
-  if (r.count >= 8 && !r.line(8).empty() && r.line(8) != " ") {
-    name = trimmed(name + " " + r.line(8));
-  }
-  return name;
-}
-
 void name_lengths(const Reading& r, std::vector<Warning>& w) {
   for (const LineLimit& limit : line_limits()) {
     if (limit.layout != r.in.layout || limit.line > r.count) continue;
-    const std::string name = r.in.layout == Layout::kDorinfo && limit.line == 7
-                                 ? dorinfo_name(r)
-                                 : trimmed(r.line(limit.line));
+    // The DORINFO name is lines 7 and 8 as the reader joined them.
+    const std::string_view name = r.in.layout == Layout::kDorinfo && limit.line == 7
+                                      ? std::string_view(r.read.record.useralias)
+                                      : without_trailing_spaces(r.line(limit.line));
     if (name.size() > limit.keeps) {
       w.push_back(
           {limit.line, std::to_string(name.size()) + " characters; " + std::string(limit.reader)});
@@ -314,7 +297,7 @@ void local_marks(const Reading& r, std::vector<Warning>& w) {
                           "; door kits then take the session as local"});
     }
   } else if (r.in.layout == Layout::kDoorSys) {
-    const std::string port = trimmed(r.line(1));
+    const std::string_view port = without_trailing_spaces(r.line(1));
     if (port.empty() || port.back() != ':') {
       w.push_back({1, "no colon after the port; OpenDoors then takes the short DoorWay form"});
     }
@@ -406,6 +389,8 @@ Explanation explain(ExplainInput in) {
   const std::vector<std::string> layout_part(in.lines.begin(),
                                              in.lines.begin() + std::min(count, layout));
   Reading r{in, count, read_layout(in.layout, layout_part, in.today), false};
+  // The node the run uses: /N, else the one the file names, else 1.
+  if (!in.node_given && r.read.node != 0) in.node = r.read.node;
   r.local =
       in.layout == Layout::kChain ? is_local(r.read.record) : r.read.record.syscomport == "KB";
   Explanation e;

@@ -21,7 +21,7 @@ struct ExplainInput {
   int crlf_lines = 0;
   int lf_only_lines = 0;
   int first_lf_only_line = -1;  // 0-based
-  int node = 1;                 // the node the run uses
+  int node = 1;                 // /N, else 1; without /N the node the file names counts
   bool node_given = false;      // /N
   bool show_password = false;
   Date today{1970, 1, 1};

@@ -23,11 +23,6 @@ std::string number_of(std::string_view text) {
   return num(integer_value(text));
 }
 
-std::string_view without_trailing_spaces(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // The character at position `i` of `text` as a text, empty where the text is shorter.
 std::string_view char_at(std::string_view text, std::size_t i) {
   return i < text.size() ? text.substr(i, 1) : std::string_view();
@@ -705,10 +700,6 @@ DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
   return v;
 }
 
-bool is_name(Value value) {
-  return value == Value::kAlias || value == Value::kRealName || value == Value::kName;
-}
-
 // Whether a layout written from a file of its own kind writes line `line` from the values.
 bool rewritten(const Line& line, const DropOptions& o) {
   return ((line.rewrite & kOnName) != 0 && (o.alias || o.kit)) ||
@@ -775,6 +766,10 @@ std::string_view line_name(Layout layout, int line) {
   return line >= 1 && line <= static_cast<int>(lines.size())
              ? lines[static_cast<std::size_t>(line - 1)].name
              : std::string_view();
+}
+
+bool is_name(Value value) {
+  return value == Value::kAlias || value == Value::kRealName || value == Value::kName;
 }
 
 Value line_value(Layout layout, int line) {

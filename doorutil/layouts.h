@@ -69,6 +69,8 @@ std::string_view line_name(Layout layout, int line);
 // What a layout's line (1-based) carries, and whether it holds a number (a sign and digits).
 Value line_value(Layout layout, int line);
 bool line_numeric(Layout layout, int line);
+// Whether a value is one of the caller's names.
+bool is_name(Value value);
 
 // A layout read from its lines: the record before the name choice, whether the caller asked for
 // ANSI, and the node the file names (0 when it names none from 1 to 999).

@@ -98,6 +98,11 @@ std::string properize(std::string_view o) {
   return s;
 }
 
+std::string_view without_trailing_spaces(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 void caps(std::string& s) {
   for (char& c : s) c = to_upper(c);
 }

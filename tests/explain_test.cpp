@@ -208,6 +208,7 @@ TEST(Explain, FileWideWarnings) {
 TEST(Explain, RowsValuesAndThePassword) {
   ExplainInput in = input(Layout::kDoorSys, {{10, "Ann\x1B[1m\x7F\xE9"}, {14, "SECRET"}});
   in.lines.push_back("extra  ");
+  in.node_given = true;  // /N1: the node line's 4 does not count
   const Explanation e = explain(in);
   EXPECT_EQ(e.head, "DOOR.SYS 'x': 53 lines (52 in the layout), CR LF line ends");
   ASSERT_EQ(static_cast<std::size_t>(row_count(e)), 53u);
