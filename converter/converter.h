@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "doorutil/console.h"
+#include "doorutil/drop_file.h"
 #include "doorutil/failure.h"
 #include "doorutil/layouts.h"
 
@@ -70,6 +71,12 @@ bool is_path_argument(std::string_view arg, const SwitchRules& rules);
 
 extern const std::string kHelpText;
 extern const std::string kVersionText;
+
+// What the writers take from a run's switches and from what it read: ANSI mode (`ansi`, and
+// `ansi_forced` when /A or the environment turned it on), the name choice, the node, and the
+// input's lines for writing its own layout back.
+doorutil::DropOptions drop_options(const Options& options, const doorutil::DropRead& read,
+                                   bool ansi, bool ansi_forced, doorutil::Date today);
 
 // Prints a failure's message and gives its exit status. With `screen_only`, a message that goes
 // to standard output otherwise goes to the screen too.

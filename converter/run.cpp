@@ -65,6 +65,26 @@ doorutil::Date drop_date() {
   return doorutil::platform::today();
 }
 
+}  // namespace
+
+doorutil::DropOptions drop_options(const Options& options, const doorutil::DropRead& read,
+                                   bool ansi, bool ansi_forced, doorutil::Date today) {
+  doorutil::DropOptions drop;
+  drop.ansi = ansi;
+  drop.alias = options.alias;
+  drop.kit = options.kit;
+  // /N, else the node the input names, else 1; DORINFO names its node by the file read.
+  drop.node = options.node_given || read.node == 0 ? options.node : read.node;
+  drop.today = today;
+  drop.input = options.from;
+  drop.input_lines = &read.lines;
+  drop.node_given = options.node_given;
+  drop.ansi_forced = ansi_forced;
+  return drop;
+}
+
+namespace {
+
 // A setting that fills a value the input lacks, in the order they are checked.
 struct Setting {
   doorutil::Value value;
@@ -144,17 +164,8 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   }
   apply_settings(*settings, read->record);
 
-  doorutil::DropOptions drop;
-  drop.ansi = console.ansi_ok() != 0;
-  drop.alias = options.alias;
-  drop.kit = options.kit;
-  // /N, else the node the input names, else 1; DORINFO names its node by the file read.
-  drop.node = options.node_given || read->node == 0 ? options.node : read->node;
-  drop.today = request.today;
-  drop.input = options.from;
-  drop.input_lines = &read->lines;
-  drop.node_given = options.node_given;
-  drop.ansi_forced = ansi_forced;
+  const doorutil::DropOptions drop =
+      drop_options(options, *read, console.ansi_ok() != 0, ansi_forced, request.today);
   return doorutil::create_drop_file(output, layout, doorutil::derive_values(read->record, drop));
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/converter.h"
 #include "doorutil/drop_file.h"
 
 namespace testing_support {
@@ -25,16 +26,14 @@ struct Switches {
 inline std::string write_as(doorutil::Layout out, const doorutil::DropRead& read,
                             doorutil::Layout from, bool caller_ansi, const Switches& s,
                             doorutil::Date today) {
-  doorutil::DropOptions o;
-  o.ansi = s.ansi || caller_ansi;
-  o.alias = s.alias;
-  o.kit = s.kit;
-  o.node = s.node != 0 ? s.node : read.node != 0 ? read.node : 1;
-  o.today = today;
-  o.input = from;
-  o.input_lines = &read.lines;
-  o.node_given = s.node != 0;
-  o.ansi_forced = s.ansi;
+  converter::Options options;
+  options.from = from;
+  options.alias = s.alias;
+  options.kit = s.kit;
+  options.node = s.node != 0 ? s.node : 1;
+  options.node_given = s.node != 0;
+  const doorutil::DropOptions o =
+      converter::drop_options(options, read, s.ansi || caller_ansi, s.ansi, today);
   return render(out, derive_values(read.record, o));
 }
 
@@ -53,10 +52,6 @@ inline doorutil::DropParse read_as(doorutil::Layout layout, std::string_view tex
   return doorutil::parse_drop(text, request, "x");
 }
 
-inline std::string layout_text(doorutil::Layout layout) {
-  return doorutil::layout_name(layout, 1);
-}
-
 // A file written as `kind` from a CHAIN.TXT record (read with the switches' name choice), read
 // back as `kind` and written again with the same switches, is the same file.
 inline std::optional<std::string> rewrite_differs(const doorutil::ChainRecord& record,
@@ -67,10 +62,10 @@ inline std::optional<std::string> rewrite_differs(const doorutil::ChainRecord& r
   const std::string written =
       write_as(kind, original, Layout::kChain, asks_for_ansi(record), s, today);
   doorutil::DropParse parse = read_as(kind, written, s, today);
-  if (!parse.read) return layout_text(kind) + " written is not read back";
+  if (!parse.read) return doorutil::layout_name(kind, 1) + " written is not read back";
   const std::string again = write_as(kind, *parse.read, kind, parse.caller_ansi, s, today);
   if (again != written)
-    return layout_text(kind) + " written again differs:\n" + written + "\n" + again;
+    return doorutil::layout_name(kind, 1) + " written again differs:\n" + written + "\n" + again;
   return std::nullopt;
 }
 
@@ -84,14 +79,10 @@ inline doorutil::LayoutRead values_of(doorutil::Layout layout, std::string_view 
                                today);
 }
 
-inline std::string trimmed(std::string name) {
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 // The line that carries the name a layout is written with (the chosen name), as read.
 inline std::string chosen_name(doorutil::Layout layout, const doorutil::ChainRecord& r) {
-  return trimmed(layout == doorutil::Layout::kDoorSys ? r.userrealname : r.useralias);
+  return std::string(doorutil::without_trailing_spaces(
+      layout == doorutil::Layout::kDoorSys ? r.userrealname : r.useralias));
 }
 
 // Whether a layout written with the name choice `alias` keeps both names: DOOR.SYS writes the
@@ -117,7 +108,8 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
   using doorutil::Value;
   const doorutil::LayoutRead a = values_of(out, direct, today);
   const doorutil::LayoutRead b = values_of(out, indirect, today);
-  const std::string route = layout_text(via) + " to " + layout_text(out) + ": ";
+  const std::string route =
+      doorutil::layout_name(via, 1) + " to " + doorutil::layout_name(out, 1) + ": ";
   auto both = [&](Value v) {
     return doorutil::value_line(via, v).has_value() && doorutil::value_line(out, v).has_value();
   };
@@ -129,8 +121,10 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
   }
   const bool labels =
       keeps_both_names(via, s.alias) && doorutil::value_line(out, Value::kAlias).has_value();
-  if (labels && (trimmed(x.useralias) != trimmed(y.useralias) ||
-                 trimmed(x.userrealname) != trimmed(y.userrealname))) {
+  if (labels && (doorutil::without_trailing_spaces(x.useralias) !=
+                     doorutil::without_trailing_spaces(y.useralias) ||
+                 doorutil::without_trailing_spaces(x.userrealname) !=
+                     doorutil::without_trailing_spaces(y.userrealname))) {
     return route + "alias and real name '" + x.useralias + "|" + x.userrealname + "' against '" +
            y.useralias + "|" + y.userrealname + "'";
   }
@@ -195,7 +189,7 @@ inline std::optional<std::string> route_differs(const doorutil::ChainRecord& rec
   const std::string direct = write_as(out, original, Layout::kChain, ansi, s, today);
   const std::string file = write_as(via, original, Layout::kChain, ansi, s, today);
   doorutil::DropParse parse = read_as(via, file, s, today);
-  if (!parse.read) return layout_text(via) + " written is not read back";
+  if (!parse.read) return doorutil::layout_name(via, 1) + " written is not read back";
   const std::string indirect = write_as(out, *parse.read, via, parse.caller_ansi, s, today);
   return values_differ(out, direct, indirect, via, s, today);
 }
