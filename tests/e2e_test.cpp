@@ -133,6 +133,24 @@ TEST_F(Program, MissingOutputDirectory) {
   EXPECT_EQ(listed(dir_.path()), (std::vector<std::string>{cased("ansi"), cased("in")}));
 }
 
+// A whole run from in/ to out/, its one file compared with the expected file byte for byte.
+class WholeRun : public Program {
+ protected:
+  void expect_written(const std::vector<std::string>& switches, const char* written,
+                      const fs::path& expected) {
+    fs::create_directory(path("out"));
+    std::vector<std::string> args = {"/Iin/", "/Oout"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    // DOOR.SYS derives a birth date from today: 2026-12-22 here.
+    const RunResult r = run(args, {"SOURCE_DATE_EPOCH=1797897600"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(listed(path("out")), std::vector<std::string>{cased(written)});
+    EXPECT_EQ(read_file(path("out") / written), read_file(expected));
+  }
+};
+
 // A whole run from a fixture's CHAIN.TXT, compared with the expected file.
 struct FixtureCase {
   const char* fixture;
@@ -145,22 +163,12 @@ void PrintTo(const FixtureCase& c, std::ostream* os) {
   *os << c.fixture << " -> " << c.expected;
 }
 
-class FixtureRun : public Program, public ::testing::WithParamInterface<FixtureCase> {};
+class FixtureRun : public WholeRun, public ::testing::WithParamInterface<FixtureCase> {};
 
 TEST_P(FixtureRun, WritesTheExpectedFileByteForByte) {
   const FixtureCase& c = GetParam();
   copy_chain(c.fixture, "in", "CHAIN.TXT");
-  fs::create_directory(path("out"));
-  std::vector<std::string> args = {"/Iin/", "/Oout"};
-  args.insert(args.end(), c.args.begin(), c.args.end());
-  // DOOR.SYS derives a birth date from today: 2026-12-22 here.
-  const RunResult r = run(args, {"SOURCE_DATE_EPOCH=1797897600"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(listed(path("out")), std::vector<std::string>{cased(c.written)});
-  EXPECT_EQ(read_file(path("out") / c.written),
-            read_file(kFixtures / c.fixture / "expected" / c.expected));
+  expect_written(c.args, c.written, kFixtures / c.fixture / "expected" / c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,24 +233,15 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
   *os << c.fixture << "/" << c.input << " -> " << c.expected;
 }
 
-class ReadRun : public Program, public ::testing::WithParamInterface<ReadCase> {};
+class ReadRun : public WholeRun, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadRun, WritesTheExpectedFileByteForByte) {
   const ReadCase& c = GetParam();
   copy_input(c.fixture, c.input, "in", testing_support::upper(c.input));
-  fs::create_directory(path("out"));
-  std::vector<std::string> args = {"/Iin/", "/Oout"};
-  args.insert(args.end(), c.args.begin(), c.args.end());
-  const RunResult r = run(args, {"SOURCE_DATE_EPOCH=1797897600"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(listed(path("out")), std::vector<std::string>{cased(c.written)});
   const fs::path from = std::string_view(c.input) == "chain.txt"
                             ? fs::path()
                             : fs::path(std::string("from-") + c.input);
-  EXPECT_EQ(read_file(path("out") / c.written),
-            read_file(kFixtures / c.fixture / "expected" / from / c.expected));
+  expect_written(c.args, c.written, kFixtures / c.fixture / "expected" / from / c.expected);
   // The input is never touched.
   EXPECT_EQ(read_file(path("in") / testing_support::upper(c.input)),
             read_file(kFixtures / c.fixture / c.input));
