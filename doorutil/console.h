@@ -2,6 +2,7 @@
 // small text and value helpers the drop-file writers use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -119,6 +120,13 @@ int center(std::string_view s);
 // space capitalised, with the Mc and O' rule for those words.
 std::string properize(std::string_view o);
 void proper(std::string& s);
+
+// Whether the whole text is well-formed UTF-8 (no overlong form, surrogate or code above
+// U+10FFFF).
+bool valid_utf8(std::string_view s);
+// Where a text is cut to at most `bytes` bytes: at the last whole character that fits when the
+// whole text is UTF-8, else at the byte (a code page 437 byte is one character).
+std::size_t whole_character_cut(std::string_view s, std::size_t bytes);
 
 // The text without the spaces at its end.
 std::string_view without_trailing_spaces(std::string_view s);

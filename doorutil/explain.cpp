@@ -59,39 +59,6 @@ bool is_number(std::string_view s, bool fraction) {
   return i == s.size();
 }
 
-bool valid_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    unsigned min = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      n = 1;
-      min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2;
-      min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3;
-      min = 0x10000;
-    } else {
-      return false;
-    }
-    unsigned code = c & (0x3F >> n);
-    for (std::size_t k = 1; k <= n; ++k) {
-      if (i + k >= s.size()) return false;
-      const auto t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      code = (code << 6) | (t & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 // The text between single quotes in Values: \ and ' escaped, the rest as rows show it.
 std::string quoted(std::string_view text) {
   std::string out = "'";
@@ -168,9 +135,9 @@ std::vector<ExplainValue> values_of(const Reading& r) {
                        : text_of(r, "alias", Value::kAlias, &R::useralias));
   v.push_back(one_name ? text("real_name", rec.userrealname)
                        : text_of(r, "real_name", Value::kRealName, &R::userrealname));
-  // DOOR.SYS gives an age only for a birth date it can read.
-  v.push_back(door && rec.userage.empty() ? null("age")
-                                          : number_of(r, "age", Value::kAge, &R::userage));
+  // A birth date gives an age only where it can be read; an empty age line gives none.
+  v.push_back(!chain && rec.userage.empty() ? null("age")
+                                            : number_of(r, "age", Value::kAge, &R::userage));
   v.push_back(r.carries(Value::kSecurity) ? number("security_level", rec.usersl)
                                           : null("security_level"));
   if (!r.carries(Value::kTimeLeft)) {
@@ -183,8 +150,16 @@ std::vector<ExplainValue> values_of(const Reading& r) {
     v.push_back(number("seconds_left", integer_value(rec.userseconds)));
   }
   v.push_back(r.carries(Value::kAnsi) ? truth("ansi", r.read.caller_ansi) : null("ansi"));
-  v.push_back(number_of(r, "screen_lines", Value::kScreenLines, &R::userwidth));
-  v.push_back(number_of(r, "columns", Value::kColumns, &R::usercolums));
+  if (in.layout == Layout::kCallinfo) {
+    // One line for either: screen lines under 80, columns from 80 up, neither for 0 or less.
+    const std::optional<int> line = value_line(in.layout, Value::kColumns);
+    const std::int64_t n = line && *line <= r.count ? integer_value(r.line(*line)) : 0;
+    v.push_back(n >= 1 && n < 80 ? number("screen_lines", n) : null("screen_lines"));
+    v.push_back(n >= 80 ? number("columns", n) : null("columns"));
+  } else {
+    v.push_back(number_of(r, "screen_lines", Value::kScreenLines, &R::userwidth));
+    v.push_back(number_of(r, "columns", Value::kColumns, &R::usercolums));
+  }
   v.push_back(text_of(r, "last_logon", Value::kLastLogon, &R::userlaston));
   v.push_back(text_of(r, "data_dir", Value::kDataDir, &R::sysdatadir));
   v.push_back(text_of(r, "gfiles_dir", Value::kGfilesDir, &R::sysgfilesdir));
@@ -221,12 +196,14 @@ void name_lengths(const Reading& r, std::vector<Warning>& w) {
   for (const LineLimit& limit : line_limits()) {
     if (limit.layout != r.in.layout || limit.line > r.count) continue;
     // The DORINFO name is lines 7 and 8 as the reader joined them.
+    const std::string_view text = r.line(limit.line);
     const std::string_view name = r.in.layout == Layout::kDorinfo && limit.line == 7
                                       ? std::string_view(r.read.record.useralias)
-                                      : without_trailing_spaces(r.line(limit.line));
+                                  : limit.shifts ? text
+                                                 : without_trailing_spaces(text);
     if (name.size() > limit.keeps) {
       w.push_back(
-          {limit.line, std::to_string(name.size()) + " characters; " + std::string(limit.reader)});
+          {limit.line, std::to_string(name.size()) + " bytes; " + std::string(limit.reader)});
     }
   }
 }
@@ -248,6 +225,8 @@ void numbers(const Reading& r, std::vector<Warning>& w) {
   const int lines = std::min(r.count, layout_lines(r.in.layout));
   for (int n = 1; n <= lines; ++n) {
     if (!line_numeric(r.in.layout, n)) continue;
+    // An age line may hold a birth date instead.
+    if (line_value(r.in.layout, n) == Value::kAge && looks_like_date(r.line(n))) continue;
     const bool fraction = r.in.layout == Layout::kChain && n == 16;
     if (!is_number(r.line(n), fraction)) w.push_back({n, "not a number"});
   }

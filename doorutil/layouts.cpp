@@ -23,11 +23,6 @@ std::string number_of(std::string_view text) {
   return num(integer_value(text));
 }
 
-// The character at position `i` of `text` as a text, empty where the text is shorter.
-std::string_view char_at(std::string_view text, std::size_t i) {
-  return i < text.size() ? text.substr(i, 1) : std::string_view();
-}
-
 // Two digits, with a leading zero.
 std::string two(int n) {
   return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
@@ -116,6 +111,13 @@ int days_in_month(int month, int year) {
   return month == 2 && is_leap_year(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
 }
 
+bool date_shaped(std::string_view text) {
+  text = without_trailing_spaces(text);
+  return text.size() >= 8 && text.size() <= 10 && text[2] == '/' && text[5] == '/' &&
+         all_digits(text.substr(0, 2)) && all_digits(text.substr(3, 2)) &&
+         all_digits(text.substr(6));
+}
+
 // The age on `today` of a DOOR.SYS birth date: mm/dd/yy, mm/dd/yyy (years since 1900) or
 // mm/dd/yyyy; a two-digit year later than this year's is of the 1900s. No age for 01/01/00 (the
 // "no date" of many boards), a date that does not exist or one after today.
@@ -151,6 +153,37 @@ std::string seconds_of_clock(std::string_view text) {
   return num(hours * 3600 + minutes * 60);
 }
 
+// A screen this wide or wider is columns where a line may hold either; less is screen lines.
+constexpr std::int64_t kFewestColumns = 80;
+
+// The parity as DORINFO writes it: letter, data bits, stop bits. A letter of N, E, O, M or S and
+// two digits, in either order ("8N1", "N81"), are written letter first; anything else as N,8,1.
+std::string dorinfo_parity(std::string_view parity) {
+  parity = without_trailing_spaces(parity);
+  const auto letter = [](char c) {
+    return std::string_view("NEOMSneoms").find(c) != std::string_view::npos;
+  };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (parity.size() == 3) {
+    const std::string upper = allcaps(parity);
+    if (letter(upper[0]) && digit(upper[1]) && digit(upper[2])) {
+      return std::string{upper[0], ',', upper[1], ',', upper[2]};
+    }
+    if (digit(upper[0]) && letter(upper[1]) && digit(upper[2])) {
+      return std::string{upper[1], ',', upper[0], ',', upper[2]};
+    }
+  }
+  return "N,8,1";
+}
+
+// DOOR.SYS line 1 as WWIV writes it, "COM1" without its colon, which OpenDoors takes for the
+// short DoorWay form: the colon added.
+std::string mend_port(std::string_view text) {
+  const std::string_view port = without_trailing_spaces(text);
+  if (starts_case_blind(port, "COM") && all_digits(port.substr(3))) return std::string(port) + ":";
+  return std::string(text);
+}
+
 // ---------------------------------------------------------------------------------------------
 // A line of a layout
 
@@ -158,10 +191,10 @@ std::string seconds_of_clock(std::string_view text) {
 // as read.
 enum Rewrite : unsigned {
   kAsRead = 0,
-  kOnName = 1,  // /X or /K
-  kOnKit = 2,   // /K
-  kOnNode = 4,  // /N
-  kOnAnsi = 8,  // /A, ANSI or BBS
+  kOnAlias = 1,  // /X
+  kOnKit = 2,    // /K
+  kOnNode = 4,   // /N
+  kOnAnsi = 8,   // /A, ANSI or BBS
 };
 
 // One line of a layout: a fixed text, a field of the record, or a value made from the derived
@@ -170,6 +203,7 @@ enum Rewrite : unsigned {
 struct Line {
   std::string_view name;
   Value value = Value::kNone;
+  Value also = Value::kNone;  // a second value the line carries
   std::string_view fixed = {};
   std::string ChainRecord::*field = nullptr;
   std::string (*make)(const V&) = nullptr;
@@ -177,6 +211,8 @@ struct Line {
   bool number = false;
   unsigned rewrite = kAsRead;
   bool numeric = false;  // holds a number: a sign and digits
+  // Written back as read, a line a door kit would misread is mended this way.
+  std::string (*mend)(std::string_view) = nullptr;
 };
 
 constexpr Line fixed(std::string_view name, std::string_view text) {
@@ -192,8 +228,9 @@ constexpr Line number(std::string_view name, Value value, std::string ChainRecor
 }
 constexpr Line made(std::string_view name, Value value, std::string (*make)(const V&),
                     void (*read)(std::string_view, Reading&) = nullptr,
-                    unsigned rewrite = kAsRead) {
-  return Line{.name = name, .value = value, .make = make, .read = read, .rewrite = rewrite};
+                    unsigned rewrite = kAsRead, std::string (*mend)(std::string_view) = nullptr) {
+  return Line{
+      .name = name, .value = value, .make = make, .read = read, .rewrite = rewrite, .mend = mend};
 }
 // The same, for a line that holds a number (a sign and digits).
 constexpr Line made_number(std::string_view name, Value value, std::string (*make)(const V&),
@@ -215,17 +252,17 @@ constexpr std::string_view kShifts = "OpenDoors reads 32, and a 33rd shifts ever
 constexpr std::string_view kKeepsName35 = "OpenDoors keeps 35 of the user's name";
 constexpr std::string_view kBuffer80 = "door kits read 77 of it into an 80-byte buffer";
 constexpr std::array<LineLimit, 11> kLineLimits = {{
-    {Layout::kChain, 2, 32, true, 32, kShifts},
-    {Layout::kChain, 3, 32, true, 32, kShifts},
-    {Layout::kDoor32, 6, 32, false, 32, kShifts},
-    {Layout::kDoor32, 7, 32, false, 32, kShifts},
-    {Layout::kDoorSys, 10, 77, false, 35, kKeepsName35},
-    {Layout::kDoorSys, 33, 77, false, 77, kBuffer80},
-    {Layout::kDoorSys, 34, 77, false, 77, kBuffer80},
-    {Layout::kDoorSys, 35, 77, false, 77, kBuffer80},
-    {Layout::kDoorSys, 36, 77, false, 35, kKeepsName35},
-    {Layout::kCallinfo, 1, 0, false, 35, kKeepsName35},
-    {Layout::kDorinfo, 7, 0, false, 16, "OpenDoors keeps 16 of the user's name"},
+    {Layout::kChain, 2, 32, true, 32, kShifts, true},
+    {Layout::kChain, 3, 32, true, 32, kShifts, true},
+    {Layout::kDoor32, 6, 32, false, 32, kShifts, true},
+    {Layout::kDoor32, 7, 32, false, 32, kShifts, true},
+    {Layout::kDoorSys, 10, 77, false, 35, kKeepsName35, false},
+    {Layout::kDoorSys, 33, 77, false, 77, kBuffer80, true},
+    {Layout::kDoorSys, 34, 77, false, 77, kBuffer80, true},
+    {Layout::kDoorSys, 35, 77, false, 77, kBuffer80, true},
+    {Layout::kDoorSys, 36, 77, false, 35, kKeepsName35, false},
+    {Layout::kCallinfo, 1, 0, false, 35, kKeepsName35, false},
+    {Layout::kDorinfo, 7, 0, false, 16, "OpenDoors keeps 16 of the user's name", false},
 }};
 
 // ---------------------------------------------------------------------------------------------
@@ -380,13 +417,19 @@ const std::array<Line, 31> kCallinfo = {
     fixed("transfer protocol", "Z"),                                                  // 20
     field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),            // 21
     fixed("times on", "1"),                                                           // 22
-    // Columns as the seed layout writes them, whatever /K writes there.
-    Line{.name = "screen size",  // 23
+    // Columns as the seed layout writes them, screen lines in the door-kit form. Boards and
+    // OpenDoors put the screen lines here, so a number under 80 is read as those.
+    Line{.name = "screen lines or columns",  // 23
          .value = Value::kColumns,
-         .field = &ChainRecord::usercolums,
+         .also = Value::kScreenLines,
          .make =
              [](const V& v) { return v.options.kit ? num(v.screen_lines) : v.record->usercolums; },
-         .number = true,
+         .read =
+             [](std::string_view t, Reading& r) {
+               const std::int64_t n = integer_value(t);
+               if (n >= 1 && n < kFewestColumns) r.record().userwidth = num(n);
+               if (n >= kFewestColumns) r.record().usercolums = num(n);
+             },
          .numeric = true},
     fixed("last message read", "1"),                                        // 24
     number("uploads", Value::kUploads, &ChainRecord::usernumupload),        // 25
@@ -400,7 +443,13 @@ const std::array<Line, 31> kCallinfo = {
     made(
         "COM port", Value::kComPort, [](const V& v) { return "COM" + v.callinfo.port; },  // 29
         [](std::string_view t, Reading& r) { r.com_port = com_port_of(t); }),
-    number("age", Value::kAge, &ChainRecord::userage),  // 30
+    // Boards write the birth date here, chainconv the age.
+    made_number(
+        "birth date or age", Value::kAge,  // 30
+        [](const V& v) { return v.record->userage; },
+        [](std::string_view t, Reading& r) {
+          r.record().userage = date_shaped(t) ? age_of_birth_date(t, r.today) : number_text(t);
+        }),
     made_number(
         "port speed", Value::kPortSpeed,  // 31
         [](const V& v) -> std::string {
@@ -418,7 +467,8 @@ std::string write_second_half(const V& v) {
 
 const std::array<Line, 12> kDorinfo = {
     field("board name", Value::kBoardName, &ChainRecord::sysname),         // 1
-    field("sysop first name", Value::kSysopName, &ChainRecord::syssysop),  // 2
+    // The whole sysop name; boards that split it write the last name on line 3.
+    field("sysop first name", Value::kSysopName, &ChainRecord::syssysop, kOnKit),  // 2
     made(
         "sysop last name", Value::kSysopName, write_second_half,  // 3
         [](std::string_view t, Reading& r) { join_name(r.record().syssysop, t); }, kOnKit),
@@ -428,18 +478,12 @@ const std::array<Line, 12> kDorinfo = {
           r.local = same_case_blind(without_trailing_spaces(t), "COM0");
           r.com_port = com_port_of(t);
         }),
-    made(
-        "speed and parity", Value::kPortSpeed,  // 5
-        [](const V& v) {
-          const std::string_view parity = v.record->userparity;
-          std::string line = v.dorinfo.baud + " BAUD,";
-          line += char_at(parity, 0);
-          line += ',';
-          line += char_at(parity, 1);
-          line += ',';
-          line += char_at(parity, 2);
-          return line;
-        },
+    Line{
+        .name = "speed and parity",  // 5
+        .value = Value::kPortSpeed,
+        .also = Value::kParity,
+        .make = [](const V& v) { return v.dorinfo.baud + " BAUD," + dorinfo_parity(v.record->userparity); },
+        .read =
         [](std::string_view t, Reading& r) {
           r.port = speed_of(t);
           const std::size_t mark = allcaps(t).find(" BAUD,");
@@ -449,7 +493,7 @@ const std::array<Line, 12> kDorinfo = {
             if (c != ',') parity += c;
           }
           r.record().userparity = trimmed(parity);
-        }),
+        }},
     fixed("network", "0"),                                                      // 6
     made("user first name", Value::kName, write_seed_name, read_name, kOnKit),  // 7
     made(
@@ -477,7 +521,8 @@ const std::array<Line, 52> kDoorSys = {
           t = without_trailing_spaces(t);
           r.local = same_case_blind(t, "COM0") || same_case_blind(t, "COM0:") || t == "0";
           r.com_port = com_port_of(t);
-        }),
+        },
+        kAsRead, mend_port),
     made_number(
         "connect speed", Value::kConnectSpeed,  // 2
         [](const V& v) { return num(v.connect_speed); }, read_connect_speed),
@@ -492,7 +537,7 @@ const std::array<Line, 52> kDoorSys = {
     fixed("caller alarm", "N"),    // 9
     made(
         "real name", Value::kRealName, [](const V& v) { return v.chosen_as_read; },  // 10
-        read_real_name, kOnName),
+        read_real_name, kOnAlias),
     field("city", Value::kCity, &ChainRecord::citystate),                            // 11
     field("home phone", Value::kPhone, &ChainRecord::phone),                         // 12
     made("data phone", Value::kNone, [](const V& v) { return v.record->phone; }),    // 13
@@ -551,7 +596,7 @@ const std::array<Line, 52> kDoorSys = {
     field("sysop name", Value::kSysopName, &ChainRecord::syssysop),            // 35
     made(
         "alias", Value::kAlias, [](const V& v) { return v.alias_name; },  // 36
-        read_alias, kOnName),
+        read_alias, kOnAlias),
     fixed("event time", "00:00"),                   // 37
     fixed("error-correcting connection", "Y"),      // 38
     fixed("ANSI in NG mode", "N"),                  // 39
@@ -601,18 +646,19 @@ const std::array<Line, 11> kDoor32 = {
         "connect speed", Value::kConnectSpeed,  // 3
         [](const V& v) { return num(v.local ? 0 : v.connect_speed); },
         [](std::string_view t, Reading& r) {
-          // Type 0 with a speed is a remote caller on standard input and output.
+          // Type 0 with a speed is a remote caller on standard input and output, unless the
+          // handle is -1, as Synchronet marks a local session.
           read_connect_speed(t, r);
-          r.local = r.stdio && integer_value(t) == 0;
+          r.local = r.stdio && (integer_value(t) == 0 || integer_value(r.record().commhandle) == -1);
         }),
     field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),                // 4
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 5
     made(
         "real name", Value::kRealName, [](const V& v) { return v.real_name; },  // 6
-        read_real_name, kOnName),
+        read_real_name, kOnAlias),
     made(
         "alias", Value::kAlias, [](const V& v) { return v.chosen_as_read; },  // 7
-        read_alias, kOnName),
+        read_alias, kOnAlias),
     made_number("security level", Value::kSecurity, write_security, read_security),  // 8
     made_number(
         "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 9
@@ -702,7 +748,7 @@ DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
 
 // Whether a layout written from a file of its own kind writes line `line` from the values.
 bool rewritten(const Line& line, const DropOptions& o) {
-  return ((line.rewrite & kOnName) != 0 && (o.alias || o.kit)) ||
+  return ((line.rewrite & kOnAlias) != 0 && o.alias) ||
          ((line.rewrite & kOnKit) != 0 && o.kit) ||
          ((line.rewrite & kOnNode) != 0 && o.node_given) ||
          ((line.rewrite & kOnAnsi) != 0 && o.ansi_forced);
@@ -756,7 +802,9 @@ int fewest_lines(Layout layout) {
 std::optional<int> value_line(Layout layout, Value value) {
   const std::span<const Line> lines = table(layout);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].value == value) return static_cast<int>(i + 1);
+    if (lines[i].value == value || (value != Value::kNone && lines[i].also == value)) {
+      return static_cast<int>(i + 1);
+    }
   }
   return std::nullopt;
 }
@@ -868,7 +916,8 @@ std::string render(Layout layout, const DropValues& v) {
     if (as_read != nullptr && number <= static_cast<int>(as_read->size()) &&
         !rewritten(line, v.options)) {
       // Written as read, and not cut: the board wrote it so.
-      text = (*as_read)[static_cast<std::size_t>(number - 1)];
+      const std::string& read = (*as_read)[static_cast<std::size_t>(number - 1)];
+      text = line.mend != nullptr ? line.mend(read) : read;
     } else {
       if (line.make != nullptr) {
         text = line.make(v);
@@ -878,7 +927,7 @@ std::string render(Layout layout, const DropValues& v) {
         text = line.fixed;
       }
       if (const auto n = line_cut(layout, number, v.options.kit); n && text.size() > *n) {
-        text.resize(*n);
+        text.resize(whole_character_cut(text, *n));
         // A name cut after a space would not match the name a door compares it with.
         if (is_name(line.value)) text.resize(without_trailing_spaces(text).size());
       }
@@ -890,6 +939,10 @@ std::string render(Layout layout, const DropValues& v) {
     out += "\r\n";
   }
   return out;
+}
+
+bool looks_like_date(std::string_view text) {
+  return date_shaped(text);
 }
 
 std::string render_chain(const ChainRecord& record) {

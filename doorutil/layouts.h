@@ -84,6 +84,10 @@ struct LayoutRead {
 // `today` is the date a birth date is read against.
 LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today);
 
+// Whether a line is shaped like a date: nn/nn/nn, nn/nn/nnn or nn/nn/nnnn (trailing spaces
+// aside). CALLINFO.BBS line 30 holds a birth date in that shape, else the age.
+bool looks_like_date(std::string_view text);
+
 // What a run adds to the record for the writers.
 struct DropOptions {
   bool ansi = false;   // ANSI mode: the caller sees colour
@@ -144,10 +148,13 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options);
 struct LineLimit {
   Layout layout;
   int line;                 // 1-based
-  std::size_t cut;          // writing cuts the line to this many characters; 0: not cut
+  std::size_t cut;          // writing cuts the line to this many bytes; 0: not cut
   bool kit_only;            // the cut only in the door-kit form (/K)
-  std::size_t keeps;        // what door kits keep of it, or read of it whole
+  std::size_t keeps;        // the bytes door kits keep of it, or read of it whole
   std::string_view reader;  // who keeps that much, as a warning says it
+  // A longer line shifts every later field, so its length counts its trailing spaces too; where
+  // a kit only keeps part of a line, the name it keeps is measured without them.
+  bool shifts;
 };
 std::span<const LineLimit> line_limits();
 

@@ -153,13 +153,24 @@ TEST(Callinfo, WholeFile) {
 }
 
 TEST(Dorinfo, ParityPositionsAndFixedLines) {
+  // Letter, data bits, stop bits, whichever order the board wrote them in; anything else is the
+  // common N,8,1.
   for (auto [parity, line5] : {std::pair{"N81", "2400 BAUD,N,8,1"},
-                               {"N8", "2400 BAUD,N,8,"},
-                               {"", "2400 BAUD,,,"},
-                               {"E71X", "2400 BAUD,E,7,1"}}) {
+                               {"8N1", "2400 BAUD,N,8,1"},
+                               {"7E1", "2400 BAUD,E,7,1"},
+                               {"o72", "2400 BAUD,O,7,2"},
+                               {"M81 ", "2400 BAUD,M,8,1"},
+                               {"s71", "2400 BAUD,S,7,1"},
+                               {"E71", "2400 BAUD,E,7,1"},
+                               {"81N", "2400 BAUD,N,8,1"},
+                               {"X81", "2400 BAUD,N,8,1"},
+                               {"N8", "2400 BAUD,N,8,1"},
+                               {"8", "2400 BAUD,N,8,1"},
+                               {"", "2400 BAUD,N,8,1"},
+                               {"E71X", "2400 BAUD,N,8,1"}}) {
     const ChainRecord r = record({{30, parity}});
     const auto lines = split_dos(dorinfo_of(r, false));
-    EXPECT_EQ(lines[4], line5);
+    EXPECT_EQ(lines[4], line5) << parity;
   }
 }
 

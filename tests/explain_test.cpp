@@ -62,45 +62,45 @@ INSTANTIATE_TEST_SUITE_P(
                     L::kChain,
                     {{2, n(33)}},
                     {{2, n(32)}},
-                    "line 2: 33 characters; OpenDoors reads 32, and a 33rd shifts every later "
+                    "line 2: 33 bytes; OpenDoors reads 32, and a 33rd shifts every later "
                     "field"},
         WarningCase{"chain real name over 32",
                     L::kChain,
                     {{3, n(33)}},
                     {{3, n(32)}},
-                    "line 3: 33 characters; OpenDoors reads 32, and a 33rd shifts every later "
+                    "line 3: 33 bytes; OpenDoors reads 32, and a 33rd shifts every later "
                     "field"},
         WarningCase{"door32 name over 32",
                     L::kDoor32,
                     {{7, n(40)}},
                     {{7, n(32)}},
-                    "line 7: 40 characters; OpenDoors reads 32, and a 33rd shifts every later "
+                    "line 7: 40 bytes; OpenDoors reads 32, and a 33rd shifts every later "
                     "field"},
         WarningCase{"doorsys name over 35",
                     L::kDoorSys,
                     {{10, n(36)}},
                     {{10, n(35)}},
-                    "line 10: 36 characters; OpenDoors keeps 35 of the user's name"},
+                    "line 10: 36 bytes; OpenDoors keeps 35 of the user's name"},
         WarningCase{"doorsys alias over 35",
                     L::kDoorSys,
                     {{36, n(36)}},
                     {{36, n(35)}},
-                    "line 36: 36 characters; OpenDoors keeps 35 of the user's name"},
+                    "line 36: 36 bytes; OpenDoors keeps 35 of the user's name"},
         WarningCase{"doorsys path over 77",
                     L::kDoorSys,
                     {{34, n(78)}},
                     {{34, n(77)}},
-                    "line 34: 78 characters; door kits read 77 of it into an 80-byte buffer"},
+                    "line 34: 78 bytes; door kits read 77 of it into an 80-byte buffer"},
         WarningCase{"callinfo name over 35",
                     L::kCallinfo,
                     {{1, n(36)}},
                     {{1, n(35)}},
-                    "line 1: 36 characters; OpenDoors keeps 35 of the user's name"},
+                    "line 1: 36 bytes; OpenDoors keeps 35 of the user's name"},
         WarningCase{"dorinfo name over 16",
                     L::kDorinfo,
                     {{7, "ANNABEL"}, {8, "LEE-JONES"}},
                     {{7, "ANNABEL"}, {8, "LEE-JONE"}},
-                    "line 7: 17 characters; OpenDoors keeps 16 of the user's name"},
+                    "line 7: 17 bytes; OpenDoors keeps 16 of the user's name"},
         WarningCase{"trailing spaces",
                     L::kDoorSys,
                     {{36, "Annie "}},
@@ -158,6 +158,39 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1, "0"}, {3, "0"}},
                     "line 3: a speed of 0 with comm type 2; door kits then take the session as "
                     "local"},
+        WarningCase{"door32 serial at 0",
+                    L::kDoor32,
+                    {{1, "1"}, {3, "0"}},
+                    {{1, "1"}, {3, "2400"}},
+                    "line 3: a speed of 0 with comm type 1; door kits then take the session as "
+                    "local"},
+        // Lines that shift later fields count their trailing spaces; a name a kit keeps part of
+        // is measured without them.
+        WarningCase{"door32 padded name",
+                    L::kDoor32,
+                    {{6, n(30) + "   x"}},
+                    {{6, n(29) + "  x"}},
+                    "line 6: 34 bytes; OpenDoors reads 32, and a 33rd shifts every later field"},
+        WarningCase{"doorsys padded sysop",
+                    L::kDoorSys,
+                    {{35, "Sy Sop" + std::string(72, ' ') + "x"}},
+                    {{35, "Sy Sop" + std::string(70, ' ') + "x"}},
+                    "line 35: 79 bytes; door kits read 77 of it into an 80-byte buffer"},
+        WarningCase{"doorsys name a kit keeps",
+                    L::kDoorSys,
+                    {{10, n(36)}},
+                    {{10, " " + n(34)}},
+                    "line 10: 36 bytes; OpenDoors keeps 35 of the user's name"},
+        WarningCase{"callinfo date of birth is no number",
+                    L::kCallinfo,
+                    {{30, "03/14/6O"}},
+                    {{30, "03/14/60"}},
+                    "line 30: not a number"},
+        WarningCase{"callinfo age is a number",
+                    L::kCallinfo,
+                    {{30, "66 years"}},
+                    {{30, "03/14/1960 "}},
+                    "line 30: not a number"},
         WarningCase{"doorsys port without colon",
                     L::kDoorSys,
                     {{1, "COM2"}},
@@ -167,9 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::to_string(param_info.index); });
 
 TEST(Explain, FileWideWarnings) {
-  // A name's length is counted without its trailing spaces.
+  // A CHAIN.TXT name padded to 40 shifts every later field for OpenDoors: its whole length is
+  // counted, trailing spaces and all, and the spaces are warned of too.
   EXPECT_EQ(warnings(input(Layout::kChain, {{3, n(32) + "   "}})),
-            std::vector<std::string>{"line 3: trailing spaces on the name; door kits that "
+            (std::vector<std::string>{
+                "line 3: 35 bytes; OpenDoors reads 32, and a 33rd shifts every later field",
+                "line 3: trailing spaces on the name; door kits that compare names will not "
+                "match"}));
+  // Where a kit keeps only part of a name, its trailing spaces are not counted.
+  EXPECT_EQ(warnings(input(Layout::kCallinfo, {{1, n(35) + "  "}})),
+            std::vector<std::string>{"line 1: trailing spaces on the name; door kits that "
                                      "compare names will not match"});
   ExplainInput in = input(Layout::kDoor32, {}, 10);
   EXPECT_EQ(warnings(in),

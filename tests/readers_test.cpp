@@ -71,6 +71,9 @@ std::string node(const LayoutRead& r) {
 std::string uploads(const LayoutRead& r) {
   return r.record.usernumupload;
 }
+std::string screen(const LayoutRead& r) {
+  return r.record.userwidth + " lines, " + r.record.usercolums + " columns";
+}
 
 class Reads : public ::testing::TestWithParam<Case> {};
 
@@ -97,6 +100,23 @@ INSTANTIATE_TEST_SUITE_P(
              local,
              "remote COM1 remote line 1"},
         Case{"door32 telnet speed 0", L::kDoor32, {{3, "0"}}, local, "remote COM1 remote line 1"},
+        // Synchronet's local file: type 0, handle -1 and the port rate.
+        Case{"door32 type 0 handle -1",
+             L::kDoor32,
+             {{1, "0"}, {2, "-1"}, {3, "38400"}},
+             local,
+             "local"},
+        Case{"door32 telnet handle -1",
+             L::kDoor32,
+             {{2, "-1"}, {3, "38400"}},
+             local,
+             "remote COM1 remote line 1"},
+        // WWIV's local file cannot be told from chainconv's own remote one.
+        Case{"door32 type 0 handle 0",
+             L::kDoor32,
+             {{1, "0"}, {2, "0"}, {3, "38400"}},
+             local,
+             "remote COM1 remote line 1"},
         Case{"dorinfo COM0", L::kDorinfo, {{4, "COM0"}}, local, "local"},
         Case{"dorinfo com0", L::kDorinfo, {{4, "com0"}}, local, "local"},
         Case{"dorinfo COM2", L::kDorinfo, {}, local, "remote COM2 remote line 1"},
@@ -159,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"door32 2", L::kDoor32, {{10, "2"}}, ansi, "ansi line 14 1"},
                       Case{"dorinfo 0", L::kDorinfo, {{10, "0"}}, ansi, "plain line 14 0"},
                       Case{"dorinfo 1", L::kDorinfo, {}, ansi, "ansi line 14 1"},
+                      Case{"dorinfo 2", L::kDorinfo, {{10, "2"}}, ansi, "ansi line 14 1"},
                       Case{"callinfo color", L::kCallinfo, {{6, "color"}}, ansi, "ansi line 14 1"},
                       Case{"callinfo MONO", L::kCallinfo, {{6, "MONO"}}, ansi, "plain line 14 0"},
                       Case{"chain 1", L::kChain, {{14, "1"}}, ansi, "ansi line 14 1"}),
@@ -209,7 +230,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"not a leap year", L::kDoorSys, {{32, "02/29/23"}}, age, ""},
                       Case{"junk", L::kDoorSys, {{32, "yesterday"}}, age, ""},
                       Case{"callinfo age", L::kCallinfo, {{30, " 41 "}}, age, "41"},
-                      Case{"callinfo empty age", L::kCallinfo, {{30, ""}}, age, ""}),
+                      Case{"callinfo empty age", L::kCallinfo, {{30, ""}}, age, ""},
+                      // Boards write the birth date on CALLINFO.BBS line 30.
+                      Case{"callinfo birth date", L::kCallinfo, {{30, "03/14/60"}}, age, "66"},
+                      Case{"callinfo birth date, four digits",
+                           L::kCallinfo,
+                           {{30, "03/14/1960 "}},
+                           age,
+                           "66"},
+                      Case{"callinfo birth date, three digits",
+                           L::kCallinfo,
+                           {{30, "12/23/085"}},
+                           age,
+                           "40"},
+                      Case{"callinfo no date", L::kCallinfo, {{30, "01/01/00"}}, age, ""},
+                      Case{"callinfo no such date", L::kCallinfo, {{30, "13/45/99"}}, age, ""},
+                      Case{"callinfo not a date", L::kCallinfo, {{30, "3/14/60"}}, age, "3"}),
     [](const auto& param_info) { return std::to_string(param_info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"dorinfo parity", L::kDorinfo, {}, parity, "N81"},
         Case{"dorinfo parity case-blind", L::kDorinfo, {{5, "9600 baud,E,7,1"}}, parity, "E71"},
         Case{"dorinfo no parity", L::kDorinfo, {{5, "9600"}}, parity, "8N1"},
+        Case{"dorinfo parity in the file's order", L::kDorinfo, {{5, "9600 BAUD,8,N,1"}}, parity,
+             "8N1"},
         Case{"callinfo parity", L::kCallinfo, {}, parity, "E71"},
         Case{"doorsys no parity", L::kDoorSys, {}, parity, "8N1"},
         Case{"doorsys node", L::kDoorSys, {}, node, "4"},
@@ -234,7 +272,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"chain has no node", L::kChain, {}, node, "0"},
         Case{"number", L::kDoorSys, {{28, " 12 files "}}, uploads, "12"},
         Case{"empty number", L::kDoorSys, {{28, ""}}, uploads, ""},
-        Case{"junk number", L::kDoorSys, {{28, "many"}}, uploads, "0"}),
+        Case{"junk number", L::kDoorSys, {{28, "many"}}, uploads, "0"},
+        // CALLINFO.BBS line 23: screen lines as boards write them, columns from 80 up.
+        Case{"callinfo 25 lines", L::kCallinfo, {{23, "25"}}, screen, "25 lines, 80 columns"},
+        Case{"callinfo 1 line", L::kCallinfo, {{23, "1"}}, screen, "1 lines, 80 columns"},
+        Case{"callinfo 79 lines", L::kCallinfo, {{23, "79"}}, screen, "79 lines, 80 columns"},
+        Case{"callinfo 80 columns", L::kCallinfo, {{23, "80"}}, screen, " lines, 80 columns"},
+        Case{"callinfo 132 columns", L::kCallinfo, {}, screen, " lines, 132 columns"},
+        Case{"callinfo 0", L::kCallinfo, {{23, "0"}}, screen, " lines, 80 columns"},
+        Case{"callinfo empty", L::kCallinfo, {{23, ""}}, screen, " lines, 80 columns"},
+        Case{"callinfo negative", L::kCallinfo, {{23, "-25"}}, screen, " lines, 80 columns"}),
     [](const auto& param_info) { return std::to_string(param_info.index); });
 
 // What a file lacks, by its layout or by ending early, is written as from an empty CHAIN.TXT
@@ -354,6 +401,34 @@ TEST(SameKind, OnlyTheLinesTheRunChanges) {
   EXPECT_EQ(out[35], "");
 }
 
+// /K changes no line of DOOR.SYS or DOOR32.SYS written from their own kind; /X still puts the
+// chosen name where the layout's name lines are. WWIV's "COM1" gets the colon OpenDoors needs.
+TEST(SameKind, KitLeavesDoorSysAndDoor32AsRead) {
+  DropOptions kit;
+  kit.kit = true;
+  for (Layout layout : {Layout::kDoorSys, Layout::kDoor32}) {
+    const std::vector<std::string> lines = base(layout);
+    EXPECT_EQ(same_kind(layout, lines, kit), lines) << layout_name(layout, 1);
+  }
+  std::vector<std::string> d32 = base(Layout::kDoor32);
+  DropOptions both = kit;
+  both.alias = true;
+  const auto out = same_kind(Layout::kDoor32, d32, both);
+  EXPECT_EQ(out[5], "Ann Lee");
+  EXPECT_EQ(out[6], "Annie");
+  std::vector<std::string> door = base(Layout::kDoorSys);
+  for (auto [line1, written] : {std::pair{"COM1", "COM1:"},
+                                {"com2 ", "com2:"},
+                                {"COM1:", "COM1:"},
+                                {"COM0", "COM0:"},
+                                {"0", "0"},
+                                {"COMX", "COMX"},
+                                {"COM", "COM"}}) {
+    door[0] = line1;
+    EXPECT_EQ(same_kind(Layout::kDoorSys, door, {})[0], written) << line1;
+  }
+}
+
 TEST(SameKind, KitLinesOfCallinfoAndDorinfo) {
   DropOptions kit;
   kit.kit = true;
@@ -369,7 +444,7 @@ TEST(SameKind, KitLinesOfCallinfoAndDorinfo) {
   EXPECT_EQ(same_kind(Layout::kCallinfo, callinfo, alias)[0], "ann lee   ");  // one name: as read
   std::vector<std::string> dorinfo = base(Layout::kDorinfo);
   out = same_kind(Layout::kDorinfo, dorinfo, kit);
-  EXPECT_EQ(out[1], "Sy");
+  EXPECT_EQ(out[1], "Sy Sop");  // the whole sysop name, as from any other input
   EXPECT_EQ(out[2], "");
   EXPECT_EQ(out[6], "Ann Lee");
   EXPECT_EQ(out[7], "");

@@ -162,8 +162,14 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
       {Value::kPhone, &R::phone, false},
       {Value::kPassword, &R::password, false},
   };
+  // CALLINFO.BBS line 23 holds the columns, or the screen lines in the door-kit form: only that
+  // one goes through it.
+  const auto callinfo_lacks = [&](Value v) {
+    return via == doorutil::Layout::kCallinfo &&
+           v == (s.kit ? Value::kColumns : Value::kScreenLines);
+  };
   for (const Field& f : fields) {
-    if (!both(f.value) || (f.remote_only && local_a)) continue;
+    if (!both(f.value) || (f.remote_only && local_a) || callinfo_lacks(f.value)) continue;
     // Numbers at the precision of their coarser layout: whole values.
     std::string p = x.*f.field;
     std::string q = y.*f.field;
@@ -194,7 +200,9 @@ inline std::optional<std::string> route_differs(const doorutil::ChainRecord& rec
   return values_differ(out, direct, indirect, via, s, today);
 }
 // A record that every layout can hold, made from any record: plain decimal numbers, whole
-// minutes left and at least 0, an age from 1 to 99, a local session marked on lines 20 and 21,
+// minutes left and at least 0, an age from 1 to 99, columns of 80 or more and screen lines from
+// 1 to 79 (CALLINFO.BBS tells them apart so), a parity of a letter and two digits, a local
+// session marked on lines 20 and 21,
 // names of at most 32 characters without trailing spaces and in proper case, texts without
 // control characters or trailing spaces.
 inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
@@ -220,8 +228,8 @@ inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
   r.userrealname = text(r.userrealname, 32);
   r.userage = std::to_string(integer_value(number(r.userage, 99)) + 1);
   r.userlaston = text(r.userlaston, 10);
-  r.usercolums = std::to_string(integer_value(number(r.usercolums, 200)) + 1);
-  r.userwidth = std::to_string(integer_value(number(r.userwidth, 200)) + 1);
+  r.usercolums = std::to_string(integer_value(number(r.usercolums, 200)) + 80);
+  r.userwidth = std::to_string(integer_value(number(r.userwidth, 79)) + 1);
   r.usernumber =
       static_cast<std::int16_t>(integer_value(number(std::to_string(r.usernumber), 30000)));
   r.usersl = static_cast<std::int16_t>(integer_value(number(std::to_string(r.usersl), 30000)));
@@ -241,11 +249,10 @@ inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
                  &doorutil::ChainRecord::userdownloadk, &doorutil::ChainRecord::usernumdownload}) {
     r.*f = number(r.*f, 1000000);
   }
-  std::string parity = text(r.userparity, 3);
-  for (char& c : parity) {
-    if (c == ' ' || c == '.' || c == '/' || c == '-') c = 'N';
-  }
-  r.userparity = parity.size() == 3 ? parity : "N81";
+  unsigned p = 0;
+  for (char c : r.userparity) p = p * 31 + static_cast<unsigned char>(c);
+  r.userparity = std::string{"NEOMS"[p % 5], static_cast<char>('5' + p / 5 % 4),
+                             static_cast<char>('1' + p / 20 % 2)};
   r.citystate = text(r.citystate, 77);
   return r;
 }
