@@ -227,8 +227,8 @@ constexpr Line number(std::string_view name, Value value, std::string ChainRecor
   return Line{.name = name, .value = value, .field = f, .number = true, .numeric = true};
 }
 constexpr Line made(std::string_view name, Value value, std::string (*make)(const V&),
-                    void (*read)(std::string_view, Reading&) = nullptr,
-                    unsigned rewrite = kAsRead, std::string (*mend)(std::string_view) = nullptr) {
+                    void (*read)(std::string_view, Reading&) = nullptr, unsigned rewrite = kAsRead,
+                    std::string (*mend)(std::string_view) = nullptr) {
   return Line{
       .name = name, .value = value, .make = make, .read = read, .rewrite = rewrite, .mend = mend};
 }
@@ -466,7 +466,7 @@ std::string write_second_half(const V& v) {
 }
 
 const std::array<Line, 12> kDorinfo = {
-    field("board name", Value::kBoardName, &ChainRecord::sysname),         // 1
+    field("board name", Value::kBoardName, &ChainRecord::sysname),  // 1
     // The whole sysop name; boards that split it write the last name on line 3.
     field("sysop first name", Value::kSysopName, &ChainRecord::syssysop, kOnKit),  // 2
     made(
@@ -478,22 +478,24 @@ const std::array<Line, 12> kDorinfo = {
           r.local = same_case_blind(without_trailing_spaces(t), "COM0");
           r.com_port = com_port_of(t);
         }),
-    Line{
-        .name = "speed and parity",  // 5
-        .value = Value::kPortSpeed,
-        .also = Value::kParity,
-        .make = [](const V& v) { return v.dorinfo.baud + " BAUD," + dorinfo_parity(v.record->userparity); },
-        .read =
-        [](std::string_view t, Reading& r) {
-          r.port = speed_of(t);
-          const std::size_t mark = allcaps(t).find(" BAUD,");
-          if (mark == std::string_view::npos) return;  // the parity is lacking
-          std::string parity;
-          for (char c : t.substr(mark + 6)) {
-            if (c != ',') parity += c;
-          }
-          r.record().userparity = trimmed(parity);
-        }},
+    Line{.name = "speed and parity",  // 5
+         .value = Value::kPortSpeed,
+         .also = Value::kParity,
+         .make =
+             [](const V& v) {
+               return v.dorinfo.baud + " BAUD," + dorinfo_parity(v.record->userparity);
+             },
+         .read =
+             [](std::string_view t, Reading& r) {
+               r.port = speed_of(t);
+               const std::size_t mark = allcaps(t).find(" BAUD,");
+               if (mark == std::string_view::npos) return;  // the parity is lacking
+               std::string parity;
+               for (char c : t.substr(mark + 6)) {
+                 if (c != ',') parity += c;
+               }
+               r.record().userparity = trimmed(parity);
+             }},
     fixed("network", "0"),                                                      // 6
     made("user first name", Value::kName, write_seed_name, read_name, kOnKit),  // 7
     made(
@@ -649,7 +651,8 @@ const std::array<Line, 11> kDoor32 = {
           // Type 0 with a speed is a remote caller on standard input and output, unless the
           // handle is -1, as Synchronet marks a local session.
           read_connect_speed(t, r);
-          r.local = r.stdio && (integer_value(t) == 0 || integer_value(r.record().commhandle) == -1);
+          r.local =
+              r.stdio && (integer_value(t) == 0 || integer_value(r.record().commhandle) == -1);
         }),
     field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),                // 4
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 5
@@ -748,8 +751,7 @@ DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
 
 // Whether a layout written from a file of its own kind writes line `line` from the values.
 bool rewritten(const Line& line, const DropOptions& o) {
-  return ((line.rewrite & kOnAlias) != 0 && o.alias) ||
-         ((line.rewrite & kOnKit) != 0 && o.kit) ||
+  return ((line.rewrite & kOnAlias) != 0 && o.alias) || ((line.rewrite & kOnKit) != 0 && o.kit) ||
          ((line.rewrite & kOnNode) != 0 && o.node_given) ||
          ((line.rewrite & kOnAnsi) != 0 && o.ansi_forced);
 }

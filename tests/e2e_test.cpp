@@ -539,6 +539,16 @@ TEST_F(Program, SettingsFillOnlyWhatTheInputLacks) {
   EXPECT_EQ(chain.at(22), "Rosa");
   // DOOR32.SYS's own layout has no line for any of them.
   EXPECT_EQ(run({"/F3", "/3"}, bad).status, 0);
+  // A DOOR.SYS cut short after line 35 still carries the sysop there; one line less does not.
+  const std::string whole = read_file(kFixtures / "synchronet_remote/door.sys");
+  std::size_t end = 0;
+  for (int line = 0; line < 35; ++line) end = whole.find("\r\n", end) + 2;
+  write_file(path("DOOR.SYS"), whole.substr(0, end));
+  ASSERT_EQ(run({"/FS", "/W"}, env).status, 0);
+  EXPECT_EQ(split_dos(read_file(path("chain.txt"))).at(22), "Sysop McKay");
+  write_file(path("DOOR.SYS"), whole.substr(0, whole.rfind("\r\n", end - 3) + 2));
+  ASSERT_EQ(run({"/FS", "/W"}, env).status, 0);
+  EXPECT_EQ(split_dos(read_file(path("chain.txt"))).at(22), "Rosa");
   // The first one needed that is bad ends the run, after the input is read: its caller asked
   // for ANSI, so the message comes in ANSI form.
   for (auto [kind, setting] : {std::pair{"/W", "CHAINCONV_BOARD"},

@@ -287,6 +287,10 @@ TEST(Explain, RowsValuesAndThePassword) {
 
 TEST(Explain, JsonTextsAndLocalSessions) {
   EXPECT_EQ(json_string("Jos\xC3\xA9"), "\"Jos\xC3\xA9\"");  // UTF-8 stays
+  // Three- and four-byte characters are UTF-8 too; a lone lead byte is not.
+  EXPECT_EQ(json_string("\xE2\x82\xAC \xF0\x9F\x98\x80"), "\"\xE2\x82\xAC \xF0\x9F\x98\x80\"");
+  EXPECT_EQ(json_string("\xE2\x82"), "\"\xCE\x93\xC3\xA9\"");
+  EXPECT_EQ(json_string("\xF0\x9F\x98"), "\"\xE2\x89\xA1\xC6\x92\xC3\xBF\"");
   EXPECT_EQ(json_string("REN\xC9 \x82t\xE9"), "\"REN\xE2\x95\x94 \xC3\xA9t\xCE\x98\"");  // CP437
   EXPECT_EQ(json_string("a\"b\\c\x01\x1F"), "\"a\\\"b\\\\c\\u0001\\u001F\"");
   ExplainInput in = input(Layout::kChain, {{20, "KB"}, {21, "KB"}, {2, "Bob   "}, {5, " 25x"}});

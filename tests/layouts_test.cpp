@@ -177,6 +177,22 @@ TEST(SharedValues, LinesCutWhereDoorKitsNeedIt) {
       EXPECT_EQ(written, text.substr(0, c.cut)) << length;
     }
   }
+  // A text that is UTF-8 as a whole is cut at the last whole character that fits; any other
+  // text at the byte, a code page 437 byte being one character.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string utf8 = std::string(c.cut - 1, 'x') + "\xC3\xA9z";         // é across the cut
+    const std::string euro = std::string(c.cut - 2, 'x') + "\xE2\x82\xACz";     // € across it
+    const std::string wide = std::string(c.cut - 4, 'x') + "\xF0\x9F\x98\x80";  // fits
+    const std::string cp437 = std::string(c.cut - 1, 'x') + "\xC3\xA9\xFF";     // not UTF-8
+    EXPECT_EQ(line(c.layout, c.line, {{c.chain_line, utf8}}, options_for(false)),
+              std::string(c.cut - 1, 'x'));
+    EXPECT_EQ(line(c.layout, c.line, {{c.chain_line, euro}}, options_for(false)),
+              std::string(c.cut - 2, 'x'));
+    EXPECT_EQ(line(c.layout, c.line, {{c.chain_line, wide + "!"}}, options_for(false)), wide);
+    EXPECT_EQ(line(c.layout, c.line, {{c.chain_line, cp437}}, options_for(false)),
+              cp437.substr(0, c.cut));
+  }
   EXPECT_EQ(line_cut(Layout::kChain, 2, false), std::nullopt);  // only the door-kit form
   EXPECT_EQ(line_cut(Layout::kChain, 2, true), 32u);
   EXPECT_EQ(line_cut(Layout::kDoorSys, 11, false), std::nullopt);

@@ -246,6 +246,38 @@ TEST_F(Attacker, AnExchangedInputLinkCopiesNoSecret) {
   EXPECT_TRUE(fs::is_empty(path("out")));
 }
 
+// The attacker swaps a regular file of its own with a link to root's secret, between root's look
+// at the name and its open: what is opened is never a link, so the secret reaches no output.
+TEST_F(Attacker, ARegularFileSwappedForALinkCopiesNoSecret) {
+  write_file(path("secret"), join_lines(chain_lines({{3, "Secret Name"}}), "\r\n"));
+  ::chmod(path("secret").c_str(), 0600);
+  fs::create_directory(path("node"));
+  attacker_owns(path("node"));
+  attacker_runs("/bin/cp", {"in/chain.txt", "node/chain.txt"});
+  attacker_runs("/bin/ln", {"-s", "../secret", "node/swap"});
+  fs::create_directory(path("out"));
+  std::map<std::string, int> outcomes;
+  int secrets = 0;
+  {
+    Exchanger exchange(path("node/chain.txt"), path("node/swap"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end) {
+      const RunResult r = convert({"/W", "/X", "/Inode", "/Oout"});
+      ++outcomes[std::to_string(r.status) + " " + r.err];
+      if (fs::exists(path("out/chain.txt")) &&
+          read_file(path("out/chain.txt")).find("Secret") != std::string::npos) {
+        ++secrets;
+      }
+    }
+    EXPECT_TRUE(exchange.stop());
+  }
+  EXPECT_EQ(secrets, 0);
+  for (const auto& [outcome, count] : outcomes) {
+    EXPECT_TRUE(outcome == "0 " || outcome == "1 Can't Open 'node/chain.txt'!\n") << outcome;
+  }
+  EXPECT_GT(outcomes["0 "], 0);  // the attacker's own file is read between swaps
+}
+
 // The attacker renames root's input link to the name of the output file and puts a file of its
 // own where the input was: the link must not carry the output out of the node directory.
 TEST_F(Attacker, ARenamedTrustedLinkIsNoWayOut) {
