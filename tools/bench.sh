@@ -18,7 +18,7 @@ driver=$PWD/build/release/run_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/small" "$work/tail" "$work/mib" "$work/sparse"
+mkdir -p "$work/small" "$work/tail" "$work/mib" "$work/sparse" "$work/pair"
 cp sample/CHAIN.TXT "$work/small/CHAIN.TXT"
 # 200 MB after line 32: never read.
 { cat sample/CHAIN.TXT; head -c 200000000 /dev/zero | tr '\0' 'z'; } >"$work/tail/CHAIN.TXT"
@@ -65,6 +65,17 @@ r=$(ratio "$ins_fs" "$ins_conv")
 echo "/FS /D / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
 r=$(ratio "$ins_f3" "$ins_conv")
 echo "/F3 /W / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
+# Every pair of reader and writer, from the files the program writes from the sample.
+(cd "$work/layouts" && cp ../small/CHAIN.TXT . && "$bin" /C && "$bin" /D)
+worst=0 worst_pair=""
+for from in W C D S 3; do
+  for to in W C D S 3; do
+    n=$(instructions "$work/layouts" "$bin" "/F$from" "/$to" /O../pair)
+    r=$(ratio "$n" "$ins_conv")
+    if awk -v a="$r" -v b="$worst" 'BEGIN { exit !(a > b) }'; then worst=$r worst_pair="/F$from /$to"; fi
+  done
+done
+echo "every reader and writer: the most is $worst_pair, $worst of /D (target <= 1.3: $(verdict "$worst" 1.3))"
 ins_tail=$(instructions "$work/tail" "$bin" /D)
 r=$(ratio "$ins_tail" "$ins_conv")
 printf '%-34s %12s\n' "chainconv /D, 200 MB after line 32" "$ins_tail"
