@@ -81,15 +81,71 @@ constexpr mode_t kStickyBit = 01000;
 // As many links as the kernels allow in one path.
 constexpr int kMaxLinks = 40;
 
-// A directory held open, with the owner and mode that tell who may change its names.
+bool owned_by_us(uid_t uid) {
+  return uid == ::geteuid() || uid == 0;
+}
+
+// Only the user running the program and root can add, remove or rename the names of a directory
+// of this owner and mode, as far as the directory itself decides it.
+bool private_itself(const struct stat& dir) {
+  return owned_by_us(dir.st_uid) && (dir.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Who besides the running user and root may have chosen what a name in a directory leads to:
+// the writers of the directory itself and of every directory above it.
+struct Writers {
+  bool others = false;         // one is writable by others, or could not be looked at
+  std::vector<gid_t> groups;   // of those writable by their group
+  std::vector<uid_t> owners;   // of those owned by another user
+
+  bool any() const { return others || !groups.empty() || !owners.empty(); }
+  void add(const struct stat& dir) {
+    if (private_itself(dir)) return;
+    if ((dir.st_mode & S_IWOTH) != 0) others = true;
+    if ((dir.st_mode & S_IWGRP) != 0) groups.push_back(dir.st_gid);
+    if (!owned_by_us(dir.st_uid)) owners.push_back(dir.st_uid);
+  }
+  void add(const Writers& w) {
+    others = others || w.others;
+    groups.insert(groups.end(), w.groups.begin(), w.groups.end());
+    owners.insert(owners.end(), w.owners.begin(), w.owners.end());
+  }
+  // Whether each of them could read a file of this owner and mode through its mode bits.
+  bool could_read(const struct stat& file) const {
+    if ((file.st_mode & S_IROTH) != 0) return true;
+    if (others) return false;
+    for (gid_t g : groups) {
+      if (file.st_gid != g || (file.st_mode & S_IRGRP) == 0) return false;
+    }
+    for (uid_t u : owners) {
+      if (file.st_uid != u || (file.st_mode & S_IRUSR) == 0) return false;
+    }
+    return true;
+  }
+};
+
+// The writers a directory adds for a child of it: none where a sticky directory holds a child of
+// the running user or root, which nobody else can rename or remove there.
+void add_parent(Writers& w, const struct stat& parent, const struct stat& child) {
+  if ((parent.st_mode & kStickyBit) != 0 && owned_by_us(child.st_uid)) return;
+  w.add(parent);
+}
+
+// A directory held open, with the owner and mode that tell who may change its names, and who may
+// change those of the directories above it.
 struct Dir {
   Fd fd;
   struct stat st {};
+  Writers above;
 
-  // Only the user running the program and root can add, remove or rename its names: a name
-  // there cannot change between a check and its use. Judged from the owner and mode bits alone.
-  bool is_private() const {
-    return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  // Nobody but the running user and root can add, remove or rename its names, or those of any
+  // directory above it: a name there cannot change between a check and its use. Judged from the
+  // owners and mode bits alone.
+  bool is_private() const { return private_itself(st) && !above.any(); }
+  Writers writers() const {
+    Writers w = above;
+    w.add(st);
+    return w;
   }
   // In a shared directory with the sticky bit, only the names of the user running the program,
   // of the directory's owner and of root are used.
@@ -99,7 +155,7 @@ struct Dir {
   }
 };
 
-// The directory `name` of `at`, never through a link.
+// The directory `name` of `at`, never through a link, with nothing known of what is above it.
 std::optional<Dir> open_dir_at(int at, const char* name) {
   Dir d;
   d.fd = Fd(::openat(at, name, kSearchFlags));
@@ -107,11 +163,59 @@ std::optional<Dir> open_dir_at(int at, const char* name) {
   return d;
 }
 
+// The directory `name` of `parent`, never through a link: shared when `parent` or anything above
+// it is, but for the sticky rule. A ".." is entered as any other name.
+std::optional<Dir> enter(const Dir& parent, const char* name) {
+  std::optional<Dir> d = open_dir_at(parent.fd.get(), name);
+  if (!d) return d;
+  d->above = parent.above;
+  add_parent(d->above, parent.st, d->st);
+  return d;
+}
+
+// The writers above the directory `start`, found by walking up its real parents with "..": the
+// root's parent is the root itself. A parent that cannot be opened counts as writable by others.
+Writers writers_above(const Dir& start) {
+  std::vector<struct stat> chain = {start.st};  // the start, then each parent up to the root
+  std::optional<Dir> here = open_dir_at(start.fd.get(), ".");
+  Writers w;
+  for (int depth = 0; here; ++depth) {
+    std::optional<Dir> up = open_dir_at(here->fd.get(), "..");
+    if (!up || depth > 4096) {
+      w.others = true;
+      return w;
+    }
+    if (up->st.st_dev == here->st.st_dev && up->st.st_ino == here->st.st_ino) break;
+    chain.push_back(up->st);
+    here = std::move(up);
+  }
+  // From the root down: each parent judged against the child below it.
+  for (std::size_t i = chain.size() - 1; i > 0; --i) add_parent(w, chain[i], chain[i - 1]);
+  return w;
+}
+
+// The current directory, with the writers above it looked up once per run.
+std::optional<Dir> current_dir() {
+  static std::optional<std::pair<struct stat, Writers>> known;
+  std::optional<Dir> d = open_dir_at(AT_FDCWD, ".");
+  if (!d) return d;
+  if (!known || known->first.st_dev != d->st.st_dev || known->first.st_ino != d->st.st_ino) {
+    known.emplace(d->st, writers_above(*d));
+  }
+  d->above = known->second;
+  return d;
+}
+
+std::optional<Dir> root_dir() {
+  return open_dir_at(AT_FDCWD, "/");  // nothing is above it
+}
+
 std::optional<Dir> duplicate(const Dir& d) {
   Dir copy;
   copy.fd = Fd(::fcntl(d.fd.get(), F_DUPFD_CLOEXEC, 3));
   if (!copy.fd.ok()) return std::nullopt;
   copy.st = d.st;
+  copy.above = d.above;
   return copy;
 }
 
@@ -142,14 +246,14 @@ void push_components(std::string_view path, std::vector<std::string>& todo) {
 // may be empty), entered one component at a time and never through a link, but for a link that
 // sits in a private directory, whose target is walked by the same rule.
 std::optional<Dir> walk(std::optional<Dir> here, std::string_view path, int& links) {
-  if (path.starts_with('/')) here = open_dir_at(AT_FDCWD, "/");
+  if (path.starts_with('/')) here = root_dir();
   std::vector<std::string> todo;
   push_components(path, todo);
   while (here && !todo.empty()) {
     const std::string name = std::move(todo.back());
     todo.pop_back();
     if (name == ".") continue;
-    if (std::optional<Dir> next = open_dir_at(here->fd.get(), name.c_str())) {
+    if (std::optional<Dir> next = enter(*here, name.c_str())) {
       here = std::move(next);
       continue;
     }
@@ -159,7 +263,7 @@ std::optional<Dir> walk(std::optional<Dir> here, std::string_view path, int& lin
         !S_ISLNK(st.st_mode) || !here->is_private() || !read_link(*here, name, links, target)) {
       return std::nullopt;
     }
-    if (target.starts_with('/')) here = open_dir_at(AT_FDCWD, "/");
+    if (target.starts_with('/')) here = root_dir();
     push_components(target, todo);
   }
   return here;
@@ -167,7 +271,7 @@ std::optional<Dir> walk(std::optional<Dir> here, std::string_view path, int& lin
 
 // The directory of /I or /O: from the current directory, or from the root.
 std::optional<Dir> open_path(std::string_view path, int& links) {
-  return walk(path.starts_with('/') ? std::nullopt : open_dir_at(AT_FDCWD, "."), path, links);
+  return walk(path.starts_with('/') ? std::nullopt : current_dir(), path, links);
 }
 
 // Where a name of a directory leads. Links are followed only where they sit in a private
@@ -282,6 +386,8 @@ bool newer(const std::timespec& a, const std::timespec& b) {
 // the descriptor to read it through.
 struct Candidate {
   bool left_out = false;
+  // Opened in a shared directory, but not readable by everyone who may have put it there.
+  bool unreadable = false;
   std::timespec time{};
   Fd fd;
 };
@@ -302,6 +408,12 @@ Candidate candidate(const Dir& dir, const std::string& name, int links) {
   if (!l.dir.is_private() && st.st_nlink > 1) c.left_out = true;
   if (l.dir.foreign(st)) c.left_out = true;
   if (c.left_out) return c;
+  // Whoever could have chosen what answers to the name must be able to read it themselves: a
+  // file of root's renamed into place is not read for them.
+  if (!l.dir.writers().could_read(st)) {
+    c.unreadable = true;
+    return c;
+  }
   c.time = modified(st);
   c.fd = std::move(fd);
   return c;
@@ -405,14 +517,25 @@ bool plan_replacement(const Dir& dir, const std::string& name, int links, Locate
   return target.state == Located::kFound && S_ISREG(target.st.st_mode) && may_write(target.st);
 }
 
-// Writes the temporary file of one replacement: the old file's permission bits (never
-// set-user-ID, set-group-ID or sticky) and, as root, its owner and group, so a door running as
-// that user can still read it.
+// Whether an old file may lend its owner, group and mode to the new one: always in a private
+// directory. In a shared one only a door's own directory, written by neither group nor others,
+// and its owner's file of one link: a file with more links, or any file in a sticky or
+// group-writable directory, may be a link to someone else's file made there.
+bool lends(const Located& target) {
+  if (target.state != Located::kFound) return false;
+  if (target.dir.is_private()) return true;
+  return (target.dir.st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+         target.st.st_uid == target.dir.st.st_uid && target.st.st_nlink == 1;
+}
+
+// Writes the temporary file of one replacement: where the old file lends them, its permission
+// bits (never set-user-ID, set-group-ID or sticky) and, as root, its owner and group, so a door
+// running as that user can still read it; else the mode of a new file.
 ReplaceStatus write_temporary(Replacement& r, std::string_view content) {
   const int dir = r.target.dir.fd.get();
   Fd fd = create_temporary(dir, r.target.base, r.temp);
   if (!fd.ok()) return ReplaceStatus::kOpenFailed;
-  const bool exists = r.target.state == Located::kFound;
+  const bool exists = lends(r.target);
   const mode_t mode = exists ? r.target.st.st_mode & 0777 : new_file_mode();
   bool ok = true;
   if (exists && ::geteuid() == 0)
@@ -562,6 +685,12 @@ InputOpen open_drop_file(std::string_view dir, std::string_view name) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     Candidate c = candidate(*d, names[i], links);
     if (c.left_out) continue;
+    // A spelling that takes part in the choice and that its writers could not read refuses the
+    // run: it may have been put there to be chosen, or to hide another.
+    if (c.unreadable) {
+      result.path = join_path(dir, names[i]);
+      return result;
+    }
     if (!best || newer(c.time, chosen.time)) {
       best = i;
       chosen = std::move(c);

@@ -22,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "attacker.h"
 #include "chain_lines.h"
 #include "program.h"
 
@@ -38,53 +39,12 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::write_file;
 using Names = std::vector<std::string>;
-
-// The attacker's group differs from its uid, so a check of the group where the owner belongs, or
-// a group taken from the uid, shows.
-constexpr uid_t kAttacker = 4242;
-constexpr gid_t kAttackerGroup = 4343;
-
-// Runs are made as root, and as an unprivileged attacker through setpriv.
-class Attacker : public Program {
- protected:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the attacker is another user";
-    if (::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
-    fs::permissions(dir_.path(), fs::perms(0755));
-    // The attacker's copy of the program, where that user can reach it.
-    fs::create_directory(path("bin"));
-    fs::copy_file(CHAINCONV_BINARY, path("bin/chainconv"));
-    write_file(path("in/chain.txt"), join_lines(chain_lines(), "\r\n"));
-  }
-  static std::vector<std::string> attacker() {
-    return {"setpriv", "--reuid=" + std::to_string(kAttacker),
-            "--regid=" + std::to_string(kAttackerGroup), "--clear-groups"};
-  }
-  // A command the attacker runs, such as ln -s.
-  void attacker_runs(const std::string& program, std::vector<std::string> args) {
-    RunOptions options;
-    options.cwd = dir_.path();
-    options.args = std::move(args);
-    options.wrapper = attacker();
-    const RunResult r = testing_support::run_program(program, options);
-    ASSERT_EQ(r.status, 0) << program << ": " << r.err;
-  }
-  RunResult convert(std::vector<std::string> args, bool as_attacker = false) {
-    RunOptions options;
-    options.cwd = dir_.path();
-    options.args = std::move(args);
-    if (as_attacker) options.wrapper = attacker();
-    return testing_support::run_program(path("bin/chainconv").string(), options);
-  }
-  void attacker_owns(const fs::path& p) {
-    ASSERT_EQ(::lchown(p.c_str(), kAttacker, kAttackerGroup), 0);
-  }
-  static struct stat stat_of(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(p.c_str(), &st), 0);
-    return st;
-  }
-};
+using testing_support::Attacker;
+using testing_support::Exchanger;
+using testing_support::for_three_seconds;
+using testing_support::HardLinksUnprotected;
+using testing_support::kAttacker;
+using testing_support::kAttackerGroup;
 
 TEST_F(Attacker, AnotherUsersLinkIsNotFollowedByRoot) {
   write_file(path("victim.conf"), "precious\n");
@@ -163,50 +123,6 @@ TEST_F(Attacker, TheLinksOwnerRunningTheProgramFollowsIt) {
   EXPECT_TRUE(fs::is_symlink(path("mine/dorinfo1.def")));
   EXPECT_EQ(read_file(path("mine/real.def")).substr(0, 11), "Tower BBS\r\n");
   EXPECT_EQ(stat_of(path("mine/real.def")).st_uid, kAttacker);
-}
-
-// The attacker swaps two names with one atomic exchange, as fast as it can, in a process of
-// its own, until the test ends it.
-class Exchanger {
- public:
-  Exchanger(const fs::path& a, const fs::path& b) {
-    pid_ = ::fork();
-    if (pid_ != 0) return;
-    if (::setgroups(0, nullptr) != 0 ||
-        ::setresgid(kAttackerGroup, kAttackerGroup, kAttackerGroup) != 0 ||
-        ::setresuid(kAttacker, kAttacker, kAttacker) != 0) {
-      ::_exit(2);
-    }
-    for (;;) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
-  }
-  Exchanger(const Exchanger&) = delete;
-  Exchanger& operator=(const Exchanger&) = delete;
-  ~Exchanger() { stop(); }
-  // True when the attacker was still swapping: it never gave up.
-  bool stop() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    const bool running = ::waitpid(pid_, &status, WNOHANG) == 0;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return running;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// Runs `convert` for three seconds and counts each distinct outcome.
-template <class F>
-std::map<std::string, int> for_three_seconds(F convert) {
-  std::map<std::string, int> outcomes;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (std::chrono::steady_clock::now() < end) {
-    const RunResult r = convert();
-    ++outcomes[std::to_string(r.status) + " " + r.err];
-  }
-  return outcomes;
 }
 
 // A sysop's own link in a node directory the attacker can write is swapped for the attacker's
@@ -413,31 +329,7 @@ TEST_F(Program, AFailedDirectoryListingIsReported) {
 }
 
 // Hard links where the kernel does not restrict them (fs.protected_hardlinks = 0): a second
-// link to a root secret as the input, or to root's symbolic link as the output. The test sets
-// the kernel setting and runs alone; it puts the setting back however it ends.
-class HardLinksUnprotected : public Attacker {
- protected:
-  static constexpr const char* kSetting = "/proc/sys/fs/protected_hardlinks";
-  void SetUp() override {
-    Attacker::SetUp();
-    if (IsSkipped()) return;
-    std::ifstream in(kSetting);
-    if (!(in >> old_) || ::access(kSetting, W_OK) != 0 || !set("0")) {
-      GTEST_SKIP() << kSetting << " is not writable here";
-    }
-  }
-  void TearDown() override {
-    if (!old_.empty() && old_ != "0") set(old_);
-  }
-  static bool set(const std::string& value) {
-    std::ofstream out(kSetting);
-    out << value << '\n';
-    out.close();
-    return !out.fail();
-  }
-  std::string old_;
-};
-
+// link to a root secret as the input, or to root's symbolic link as the output.
 TEST_F(HardLinksUnprotected, ASecondLinkIsNeitherReadNorFollowed) {
   write_file(path("secret"), join_lines(chain_lines({{3, "Secret Name"}}), "\r\n"));
   ::chmod(path("secret").c_str(), 0600);

@@ -1,0 +1,154 @@
+// The attacker of the security tests: an unprivileged user, whose group differs from its uid,
+// against runs as root; a process that swaps two names as fast as it can; and the kernel's hard
+// link protection switched off while a test needs it.
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chain_lines.h"
+#include "program.h"
+
+namespace testing_support {
+
+// The attacker's group differs from its uid, so a check of the group where the owner belongs, or
+// a group taken from the uid, shows.
+constexpr uid_t kAttacker = 4242;
+constexpr gid_t kAttackerGroup = 4343;
+
+// Runs are made as root, and as an unprivileged attacker through setpriv.
+class Attacker : public Program {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the attacker is another user";
+    if (::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+    fs::permissions(dir_.path(), fs::perms(0755));
+    // The attacker's copy of the program, where that user can reach it.
+    fs::create_directory(path("bin"));
+    fs::copy_file(CHAINCONV_BINARY, path("bin/chainconv"));
+    write_file(path("in/chain.txt"), join_lines(chain_lines(), "\r\n"));
+  }
+  static std::vector<std::string> attacker() {
+    return {"setpriv", "--reuid=" + std::to_string(kAttacker),
+            "--regid=" + std::to_string(kAttackerGroup), "--clear-groups"};
+  }
+  // A command the attacker runs, such as ln -s.
+  void attacker_runs(const std::string& program, std::vector<std::string> args) {
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.args = std::move(args);
+    options.wrapper = attacker();
+    const RunResult r = testing_support::run_program(program, options);
+    ASSERT_EQ(r.status, 0) << program << ": " << r.err;
+  }
+  // Root's run from another working directory, under another umask.
+  RunResult convert_from(const fs::path& cwd, std::vector<std::string> args,
+                         std::optional<unsigned> umask = std::nullopt) {
+    RunOptions options;
+    options.cwd = cwd;
+    options.args = std::move(args);
+    options.umask = umask;
+    return testing_support::run_program(path("bin/chainconv").string(), options);
+  }
+  RunResult convert(std::vector<std::string> args, bool as_attacker = false) {
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.args = std::move(args);
+    if (as_attacker) options.wrapper = attacker();
+    return testing_support::run_program(path("bin/chainconv").string(), options);
+  }
+  void attacker_owns(const fs::path& p) {
+    ASSERT_EQ(::lchown(p.c_str(), kAttacker, kAttackerGroup), 0);
+  }
+  static struct stat stat_of(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0);
+    return st;
+  }
+};
+
+// The attacker swaps two names with one atomic exchange, as fast as it can, in a process of
+// its own, until the test ends it.
+class Exchanger {
+ public:
+  Exchanger(const fs::path& a, const fs::path& b) {
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    if (::setgroups(0, nullptr) != 0 ||
+        ::setresgid(kAttackerGroup, kAttackerGroup, kAttackerGroup) != 0 ||
+        ::setresuid(kAttacker, kAttacker, kAttacker) != 0) {
+      ::_exit(2);
+    }
+    for (;;) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+  }
+  Exchanger(const Exchanger&) = delete;
+  Exchanger& operator=(const Exchanger&) = delete;
+  ~Exchanger() { stop(); }
+  // True when the attacker was still swapping: it never gave up.
+  bool stop() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    const bool running = ::waitpid(pid_, &status, WNOHANG) == 0;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return running;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Runs `convert` for three seconds and counts each distinct outcome.
+template <class F>
+std::map<std::string, int> for_three_seconds(F convert) {
+  std::map<std::string, int> outcomes;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < end) {
+    const RunResult r = convert();
+    ++outcomes[std::to_string(r.status) + " " + r.err];
+  }
+  return outcomes;
+}
+
+// Hard links where the kernel does not restrict them (fs.protected_hardlinks = 0), for a test
+// that sets the setting, runs alone and puts the setting back however it ends.
+class HardLinksUnprotected : public Attacker {
+ protected:
+  static constexpr const char* kSetting = "/proc/sys/fs/protected_hardlinks";
+  void SetUp() override {
+    Attacker::SetUp();
+    if (IsSkipped()) return;
+    std::ifstream in(kSetting);
+    if (!(in >> old_) || ::access(kSetting, W_OK) != 0 || !set("0")) {
+      GTEST_SKIP() << kSetting << " is not writable here";
+    }
+  }
+  void TearDown() override {
+    if (!old_.empty() && old_ != "0") set(old_);
+  }
+  static bool set(const std::string& value) {
+    std::ofstream out(kSetting);
+    out << value << '\n';
+    out.close();
+    return !out.fail();
+  }
+  std::string old_;
+};
+
+}  // namespace testing_support

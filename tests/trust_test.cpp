@@ -1,0 +1,315 @@
+// End-to-end: trust is inherited down the path, and in a shared directory root reads only what
+// the directory's writers could read themselves and lends an old file's mode only in a door's
+// own directory. Each attack is made by an unprivileged user against a root run.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "attacker.h"
+#include "chain_lines.h"
+#include "program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Attacker;
+using testing_support::chain_lines;
+using testing_support::Exchanger;
+using testing_support::HardLinksUnprotected;
+using testing_support::join_lines;
+using testing_support::kAttacker;
+using testing_support::kAttackerGroup;
+using testing_support::read_file;
+using testing_support::RunResult;
+using testing_support::write_file;
+
+const std::string kSecret = join_lines(chain_lines({{3, "Secret Name"}}), "\r\n");
+
+class Trust : public Attacker {
+ protected:
+  void SetUp() override {
+    Attacker::SetUp();
+    if (IsSkipped()) return;
+    fs::create_directory(path("out"));
+  }
+  // A file of root's with this mode, put at `name`.
+  void root_file(const fs::path& name, mode_t mode, const std::string& text = kSecret) {
+    fs::create_directories(name.parent_path());
+    write_file(name, text);
+    ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+  }
+  // A directory of `uid`:`gid` with this mode.
+  void directory(const std::string& name, uid_t uid, gid_t gid, mode_t mode) {
+    fs::create_directories(path(name));
+    ASSERT_EQ(::chown(path(name).c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(path(name).c_str(), mode), 0);
+  }
+  // Converts and explains `dir`'s CHAIN.TXT as root: refused, and the secret reaches no output.
+  void expect_refused(const std::string& dir, const std::string& shown_name = "chain.txt") {
+    SCOPED_TRACE(dir);
+    const std::string message = "Can't Open '" + dir + "/" + shown_name + "'!\n";
+    RunResult r = convert({"/W", "/X", "-I" + dir, "/Oout"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, message);
+    EXPECT_TRUE(fs::is_empty(path("out")));
+    for (const char* mode : {"--json", "--explain"}) {
+      r = convert({"-I" + dir, mode});
+      EXPECT_EQ(r.status, 1) << mode;
+      EXPECT_EQ(r.out, "") << mode;
+      EXPECT_EQ(r.err, message) << mode;
+    }
+  }
+  void expect_read(const std::string& dir) {
+    SCOPED_TRACE(dir);
+    const RunResult r = convert({"/W", "/X", "-I" + dir, "/Oout"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    fs::remove(path("out/chain.txt"));
+  }
+};
+
+// Root leaves a 0600 file where another user can rename it: in that user's directory, or in a
+// directory writable by that user's group. Renamed to chain.txt, it is not read for them.
+TEST_F(Trust, ARootOnlyFileRenamedIntoPlaceIsNotRead) {
+  directory("evil", kAttacker, kAttackerGroup, 0755);
+  directory("group", 0, kAttackerGroup, 0775);
+  for (const char* dir : {"evil", "group"}) {
+    root_file(path(dir) / "notes", 0600);
+    attacker_runs("/bin/mv", {std::string(dir) + "/notes", std::string(dir) + "/chain.txt"});
+    expect_refused(dir);
+    // Another spelling beside a readable chain.txt refuses the run as well: it takes part in
+    // choosing the newest.
+    fs::rename(path(dir) / "chain.txt", path(dir) / "CHAIN.TXT");
+    root_file(path(dir) / "chain.txt", 0644, join_lines(chain_lines(), "\r\n"));
+    expect_refused(dir, "CHAIN.TXT");
+    fs::remove(path(dir) / "CHAIN.TXT");
+  }
+}
+
+// What the writers could read themselves is read: a file readable by others anywhere; the
+// directory owner's own file; a file of the directory's group with group read. Group read of
+// another group is not others' read, and owner read of another owner is not the owner's.
+TEST_F(Trust, TheWritersOwnReadsAreReadAndNothingElse) {
+  directory("evil", kAttacker, kAttackerGroup, 0755);
+  directory("group", 0, kAttackerGroup, 0770);
+  struct Case {
+    const char* dir;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    bool read;
+  };
+  for (const Case& c :
+       {Case{"evil", 0, 0, 0644, true}, Case{"evil", 0, 0, 0604, true},
+        Case{"evil", 0, 0, 0640, false}, Case{"evil", kAttacker, kAttackerGroup, 0600, true},
+        Case{"evil", kAttacker, 0, 0060, false}, Case{"evil", 0, kAttackerGroup, 0640, false},
+        Case{"group", 0, kAttackerGroup, 0640, true}, Case{"group", 0, kAttackerGroup, 0600, false},
+        Case{"group", 0, 0, 0640, false}, Case{"group", kAttacker, 0, 0600, false},
+        Case{"group", 0, 0, 0604, true}}) {
+    SCOPED_TRACE(std::string(c.dir) + " mode " + std::to_string(c.mode) + " uid " +
+                 std::to_string(c.uid) + " gid " + std::to_string(c.gid));
+    const fs::path file = path(c.dir) / "chain.txt";
+    root_file(file, c.mode);
+    ASSERT_EQ(::chown(file.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    if (c.read) {
+      expect_read(c.dir);
+    } else {
+      expect_refused(c.dir);
+    }
+  }
+}
+
+// The files a board writes in its own node directory (0775, the board's account) are read: they
+// are 0644, or the board's own.
+TEST_F(Trust, ABoardsNodeDirectoryIsStillRead) {
+  directory("node", kAttacker, kAttackerGroup, 0775);
+  const fs::path board = testing_support::kFixtures / "boards/sbbs/c2_telnet38400";
+  for (auto [file, kind] : {std::pair{"chain.txt", "/FW"},
+                            {"door.sys", "/FS"},
+                            {"door32.sys", "/F3"},
+                            {"callinfo.bbs", "/FC"},
+                            {"dorinfo1.def", "/FD"}}) {
+    SCOPED_TRACE(file);
+    attacker_runs("/bin/sh", {"-c", "umask 002; cat >node/" + std::string(file) + " <" +
+                                        (board / file).string()});
+    RunResult r = convert({kind, "-Inode", "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = convert({kind, "/W", "-Inode", "/Oout"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The board's own file of its group, even where others may not read it; not root's.
+    const std::string name = (path("node") / file).string();
+    ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    r = convert({kind, "-Inode", "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(::chown(name.c_str(), 0, 0), 0);
+    r = convert({kind, "-Inode", "--json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A private directory reached through the attacker's directory is shared: its link is not
+// followed, and root's private file there is not read for the attacker.
+TEST_F(Trust, EveryDirectoryAboveCounts) {
+  directory("nodes", kAttacker, kAttackerGroup, 0755);
+  directory("nodes/node2", 0, 0, 0700);
+  root_file(path("nodes/node2/chain.txt"), 0600);
+  expect_refused("nodes/node2");
+  // Nor from inside it, where only the current directory's own parents show the attacker.
+  RunResult r = convert_from(path("nodes/node2"), {"/W", "/X", "/I.", "-O../../out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open './chain.txt'!\n");
+  r = convert_from(path("nodes/node2"), {"--json"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Can't Open 'chain.txt'!\n");
+  EXPECT_TRUE(fs::is_empty(path("out")));
+  // A link of root's there is not followed either.
+  fs::remove(path("nodes/node2/chain.txt"));
+  ASSERT_EQ(::symlink(path("in/chain.txt").c_str(), path("nodes/node2/chain.txt").c_str()), 0);
+  expect_refused("nodes/node2");
+  // A sticky directory keeps a child of root's private, and not one of another user's.
+  directory("sticky", 0, 0, 01777);
+  directory("sticky/mine", 0, 0, 0700);
+  root_file(path("sticky/mine/chain.txt"), 0600);
+  expect_read("sticky/mine");
+  directory("sticky/theirs", kAttacker, kAttackerGroup, 0700);
+  root_file(path("sticky/theirs/chain.txt"), 0600);
+  ASSERT_EQ(::chown(path("sticky/theirs/chain.txt").c_str(), kAttacker, kAttackerGroup), 0);
+  expect_refused("sticky/theirs");
+  // Below the root's own directory nothing changes.
+  directory("private", 0, 0, 0700);
+  root_file(path("private/chain.txt"), 0600);
+  expect_read("private");
+}
+
+// The attacker swaps root's node directories with renames inside its own directory, before the
+// run and during runs: root reads caller A's public file or nothing, never caller B's.
+TEST_F(Trust, SwappedNodeDirectoriesLendNoSecret) {
+  directory("nodes", kAttacker, kAttackerGroup, 0755);
+  directory("nodes/node1", 0, 0, 0755);
+  directory("nodes/node2", 0, 0, 0700);
+  root_file(path("nodes/node1/chain.txt"), 0644, join_lines(chain_lines(), "\r\n"));
+  root_file(path("nodes/node2/chain.txt"), 0600);
+  attacker_runs("/bin/sh", {"-c", "cd nodes && mv node1 t && mv node2 node1 && mv t node2"});
+  expect_refused("nodes/node1");
+  std::map<std::string, int> outcomes;
+  int secrets = 0;
+  {
+    Exchanger exchange(path("nodes/node1"), path("nodes/node2"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end) {
+      const RunResult r = convert({"/W", "/X", "-Inodes/node1", "/Oout"});
+      const RunResult j = convert({"-Inodes/node1", "--json"});
+      ++outcomes[std::to_string(r.status) + " " + r.err];
+      if (j.out.find("Secret") != std::string::npos) ++secrets;
+      if (fs::exists(path("out/chain.txt")) &&
+          read_file(path("out/chain.txt")).find("Secret") != std::string::npos) {
+        ++secrets;
+      }
+    }
+    EXPECT_TRUE(exchange.stop());
+  }
+  EXPECT_EQ(secrets, 0);
+  for (const auto& [outcome, count] : outcomes) {
+    EXPECT_TRUE(outcome == "0 " || outcome == "1 Can't Open 'nodes/node1/chain.txt'!\n") << outcome;
+  }
+}
+
+// In a sticky directory the attacker puts a hard link at the output's name to a file of root's
+// that it may write: root's new file takes the mode a new file gets and root's own owner, and
+// the linked file is untouched.
+TEST_F(Trust, AHardLinkedOutputLendsNothing) {
+  directory("sticky", 0, 0, 01777);
+  root_file(path("shared.conf"), 0666, "shared\n");
+  attacker_runs("/bin/ln", {"-P", "shared.conf", "sticky/dorinfo1.def"});
+  const RunResult r = convert_from(dir_.path(), {"/D", "/Iin", "/Osticky"}, 077);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const struct stat st = stat_of(path("sticky/dorinfo1.def"));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_gid, 0u);
+  EXPECT_EQ(st.st_nlink, 1u);
+  EXPECT_EQ(read_file(path("shared.conf")), "shared\n");
+}
+
+// A door's own directory, written by neither group nor others, keeps the door's ownership of its
+// file of one link; a second link lends nothing, nor does the same file in a group-writable
+// directory.
+TEST_F(Trust, OnlyADoorsOwnFileLendsItsOwner) {
+  struct Case {
+    const char* dir;
+    mode_t dir_mode;
+    bool second_link;
+    bool lends;
+  };
+  for (const Case& c : {Case{"door", 0755, false, true}, Case{"linked", 0755, true, false},
+                        Case{"grouped", 0775, false, false}}) {
+    SCOPED_TRACE(c.dir);
+    directory(c.dir, kAttacker, kAttackerGroup, c.dir_mode);
+    attacker_runs("/bin/sh", {"-c", std::string("umask 022; echo old >") + c.dir +
+                                        "/dorinfo1.def && chmod 640 " + c.dir + "/dorinfo1.def"});
+    const std::string keep = std::string(c.dir) + "/keep";
+    if (c.second_link) attacker_runs("/bin/ln", {"-P", std::string(c.dir) + "/dorinfo1.def", keep});
+    const RunResult r = convert_from(dir_.path(), {"/D", "/Iin", std::string("-O") + c.dir}, 077);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const struct stat st = stat_of(path(c.dir) / "dorinfo1.def");
+    EXPECT_EQ(st.st_uid, c.lends ? kAttacker : 0u);
+    EXPECT_EQ(st.st_gid, c.lends ? kAttackerGroup : 0u);
+    EXPECT_EQ(st.st_mode & 07777, c.lends ? 0640u : 0600u);
+    if (c.second_link) {
+      EXPECT_EQ(read_file(path(keep)), "old\n");
+    }
+  }
+}
+
+// With the kernel's protection off while the links are made: an orphaned hard link to root's
+// 0600 file (its original replaced by rename, as password tools do) is not read for the
+// attacker, and a link to root's 0644 file at the output's name, orphaned or not, lends nothing.
+TEST_F(HardLinksUnprotected, OrphanedHardLinksAreNoWayIn) {
+  fs::create_directory(path("out"));
+  fs::create_directory(path("etc"));
+  write_file(path("etc/passwd"), kSecret);
+  ::chmod(path("etc/passwd").c_str(), 0600);
+  for (const char* name : {"etc/motd", "etc/issue"}) {
+    write_file(path(name), "welcome\n");
+    ::chmod(path(name).c_str(), 0644);
+  }
+  fs::create_directory(path("evil"));
+  attacker_owns(path("evil"));
+  fs::create_directory(path("sticky"));
+  fs::permissions(path("sticky"), fs::perms(01777));
+  attacker_runs("/bin/ln", {"-P", "etc/passwd", "evil/chain.txt"});
+  attacker_runs("/bin/ln", {"-P", "etc/motd", "sticky/dorinfo1.def"});
+  attacker_runs("/bin/ln", {"-P", "etc/issue", "sticky/door.sys"});
+  ASSERT_TRUE(set(old_));  // the links are made; the kernel's own setting is back
+  write_file(path("etc/passwd.new"), "new\n");
+  fs::rename(path("etc/passwd.new"), path("etc/passwd"));
+  write_file(path("etc/issue.new"), "new\n");
+  fs::rename(path("etc/issue.new"), path("etc/issue"));
+  ASSERT_EQ(stat_of(path("evil/chain.txt")).st_nlink, 1u);
+  ASSERT_EQ(stat_of(path("sticky/door.sys")).st_nlink, 1u);
+  RunResult r = convert({"/W", "/X", "/Ievil", "/Oout"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open 'evil/chain.txt'!\n");
+  r = convert({"/Ievil", "--json"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fs::is_empty(path("out")));
+  // A link to root's 0644 file at the output's name, and an orphaned one.
+  for (const char* kind : {"/D", "/S"}) {
+    r = convert_from(dir_.path(), {kind, "/Iin", "/Osticky"}, 077);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  for (const char* name : {"sticky/dorinfo1.def", "sticky/door.sys"}) {
+    const struct stat st = stat_of(path(name));
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    EXPECT_EQ(st.st_uid, 0u) << name;
+  }
+  EXPECT_EQ(read_file(path("etc/motd")), "welcome\n");
+  EXPECT_EQ(stat_of(path("etc/motd")).st_mode & 07777, 0644u);
+}
+
+}  // namespace
