@@ -1,6 +1,8 @@
 // The converter: the command line and one run of reading a drop file and writing another.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,10 +21,12 @@ enum class OutputKind {
   kDorinfo = 3,
   kDoorSys = 4,
   kDoor32 = 5,
+  kBbsdev = 6,
 };
 
 struct Options {
   std::string input;   // directory holding the input; empty is the current directory
+  bool input_given = false;  // /I
   std::string output;  // directory receiving the drop file; empty is the current directory
   OutputKind out = OutputKind::kNone;
   doorutil::Layout from = doorutil::Layout::kChain;  // /F: the kind read
@@ -31,6 +35,7 @@ struct Options {
   bool kit = false;                                  // /K: the door-kit layout
   int node = 1;                                      // /N
   bool node_given = false;
+  std::optional<doorutil::Connection> comm;          // --comm
 };
 
 enum class WalkEnd {
@@ -38,7 +43,7 @@ enum class WalkEnd {
   kHelp,            // /H was met
   kSwitchNotFound,  // a plain argument was met; it is in `argument`
   kBadNode,         // a /N without a node number from 1 to 999 was met
-  kBadInputKind,    // a /F without one of W, C, D, S, 3 was met
+  kBadInputKind,    // a /F without one of W, C, D, S, 3, B was met
   kVersion,         // --version was met
 };
 
@@ -59,7 +64,18 @@ struct SwitchRules {
 
 // What a run does with its input: convert it, or explain it as text or as JSON.
 enum class RunMode { kConvert, kExplain, kJson };
-// --explain and --json are whole arguments, found anywhere before the walk; the last one wins.
+
+// The long options: an argument is --NAME when it equals "--NAME" or starts with "--NAME=", in
+// exact case. They are found before the walk, left to right; the first bad value ends the run
+// (`bad`), else the last of each kind wins. --explain and --json take no value.
+struct LongOptions {
+  RunMode mode = RunMode::kConvert;
+  std::optional<doorutil::Connection> comm;
+  std::optional<doorutil::FailureKind> bad;
+};
+LongOptions long_options(std::span<const std::string_view> args);
+// --comm's value: stdio, socket:N or serial:N, N a descriptor or handle from 0 to 2147483647.
+std::optional<doorutil::Connection> comm_value(std::string_view value);
 RunMode run_mode(std::span<const std::string_view> args);
 
 // Walks the arguments (without the program name) from left to right. /H and a plain argument
@@ -76,7 +92,8 @@ extern const std::string kVersionText;
 // `ansi_forced` when /A or the environment turned it on), the name choice, the node, and the
 // input's lines for writing its own layout back.
 doorutil::DropOptions drop_options(const Options& options, const doorutil::DropRead& read,
-                                   bool ansi, bool ansi_forced, doorutil::Date today);
+                                   bool ansi, bool ansi_forced, doorutil::Date today,
+                                   std::int64_t clock = 0);
 
 // Prints a failure's message and gives its exit status. With `screen_only`, a message that goes
 // to standard output otherwise goes to the screen too.

@@ -26,7 +26,10 @@ int report(const doorutil::Failure& failure, doorutil::Console& console, bool sc
       console.prt(kRed, kBlack, 0, "Node must be a number from 1 to 999!");
       return 1;
     case FailureKind::kBadInputKind:
-      console.prt(kRed, kBlack, 0, "Input Door Type must be one of W, C, D, S, 3!");
+      console.prt(kRed, kBlack, 0, "Input Door Type must be one of W, C, D, S, 3, B!");
+      return 1;
+    case FailureKind::kBadComm:
+      console.prt(kRed, kBlack, 0, "--comm must be stdio, socket:N or serial:N!");
       return 1;
     case FailureKind::kCantOpen:
       console.prt(kRed, kBlack, 0, "Can't Open " + quoted + "!");
@@ -40,6 +43,15 @@ int report(const doorutil::Failure& failure, doorutil::Console& console, bool sc
     }
     case FailureKind::kUtf16:
       console.prt(kRed, kBlack, 0, "Not a " + failure.layout + ": " + quoted + " is UTF-16 text!");
+      return 1;
+    case FailureKind::kNotUtf8:
+      console.prt(kRed, kBlack, 0,
+                  "Not a " + failure.layout + ": " + quoted + " is not UTF-8 text!");
+      return 1;
+    case FailureKind::kBadVersion:
+      console.prt(kRed, kBlack, 0,
+                  "Not a " + failure.layout + ": " + quoted + " is version " + failure.detail +
+                      "!");
       return 1;
     case FailureKind::kCouldNotOpen:
       console.prt(kRed, kBlack, 1, "Could not open " + quoted + "!");

@@ -46,6 +46,8 @@ doorutil::Layout layout_of(OutputKind kind) {
       return Layout::kDoorSys;
     case OutputKind::kDoor32:
       return Layout::kDoor32;
+    case OutputKind::kBbsdev:
+      return Layout::kBbsdev;
     case OutputKind::kChain:
     case OutputKind::kNone:
       break;
@@ -56,19 +58,55 @@ doorutil::Layout layout_of(OutputKind kind) {
 // The date DOOR.SYS derives the birth date from: today's local date, or the UTC date of
 // SOURCE_DATE_EPOCH when it is set (the reproducible-builds convention), so that a run can be
 // repeated byte for byte.
-doorutil::Date drop_date() {
+std::optional<std::int64_t> source_date_epoch() {
   if (const auto epoch = doorutil::platform::get_env(doorutil::env::kSourceDateEpoch)) {
     const bool digits = !epoch->empty() && epoch->size() <= 18 &&
                         epoch->find_first_not_of("0123456789") == std::string::npos;
-    if (digits) return doorutil::utc_date(doorutil::integer_value(*epoch));
+    if (digits) return doorutil::integer_value(*epoch);
   }
+  return std::nullopt;
+}
+
+doorutil::Date drop_date() {
+  if (const auto epoch = source_date_epoch()) return doorutil::utc_date(*epoch);
   return doorutil::platform::today();
+}
+
+// The run's clock, read once, in whole seconds: SOURCE_DATE_EPOCH when it is set.
+std::int64_t drop_clock() {
+  return source_date_epoch().value_or(doorutil::platform::now_seconds());
+}
+
+bool case_blind_equal(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && doorutil::allcaps(a) == doorutil::allcaps(b);
+}
+
+// The request to read the input that /I, /F and /N describe. A BBSDEV.DRP without /I is the file
+// the board announces in BBSDEV_DRP, when it does.
+doorutil::ReadRequest read_request(const Options& options, std::string& dir) {
+  doorutil::ReadRequest request;
+  request.layout = options.from;
+  request.node = options.node;
+  request.alias = options.alias;
+  dir = doorutil::platform::prepare_directory(options.input);
+  if (options.from == doorutil::Layout::kBbsdev && !options.input_given) {
+    const auto announced = doorutil::platform::get_env(doorutil::env::kBbsdevDrp);
+    if (announced && !announced->empty()) {
+      auto [directory, name] = doorutil::platform::split_file_path(*announced);
+      dir = doorutil::platform::prepare_directory(std::move(directory));
+      request.name = std::move(name);
+    }
+  }
+  if (options.from == doorutil::Layout::kDoorSys) request.today = drop_date();
+  if (options.from == doorutil::Layout::kBbsdev) request.clock = drop_clock();
+  return request;
 }
 
 }  // namespace
 
 doorutil::DropOptions drop_options(const Options& options, const doorutil::DropRead& read,
-                                   bool ansi, bool ansi_forced, doorutil::Date today) {
+                                   bool ansi, bool ansi_forced, doorutil::Date today,
+                                   std::int64_t clock) {
   doorutil::DropOptions drop;
   drop.ansi = ansi;
   drop.alias = options.alias;
@@ -80,6 +118,14 @@ doorutil::DropOptions drop_options(const Options& options, const doorutil::DropR
   drop.input_lines = &read.lines;
   drop.node_given = options.node_given;
   drop.ansi_forced = ansi_forced;
+  drop.clock = clock;
+  drop.comm = options.comm;
+  // BBSDEV.DRP's UTF-8 goes to the other layouts in code page 437 when the door's screen is.
+  if (options.from == doorutil::Layout::kBbsdev) {
+    const std::string& charset = read.record.charset;
+    drop.cp437 = case_blind_equal(charset, "IBM437") || case_blind_equal(charset, "cp437") ||
+                 charset == "437";
+  }
   return drop;
 }
 
@@ -92,7 +138,7 @@ struct Setting {
   std::string_view fallback;
   std::string doorutil::ChainRecord::*field;
 };
-constexpr std::array<Setting, 5> kSettings = {{
+constexpr std::array<Setting, 8> kSettings = {{
     {doorutil::Value::kCity, doorutil::env::kCity, doorutil::Placeholders::kDefaultCity,
      &doorutil::ChainRecord::citystate},
     {doorutil::Value::kPassword, doorutil::env::kPassword, doorutil::Placeholders::kDefaultPassword,
@@ -101,6 +147,12 @@ constexpr std::array<Setting, 5> kSettings = {{
      &doorutil::ChainRecord::phone},
     {doorutil::Value::kBoardName, doorutil::env::kBoard, "", &doorutil::ChainRecord::sysname},
     {doorutil::Value::kSysopName, doorutil::env::kSysop, "", &doorutil::ChainRecord::syssysop},
+    {doorutil::Value::kBbsSoftware, doorutil::env::kBbsSoftware, "WWIV",
+     &doorutil::ChainRecord::bbssoftware},
+    {doorutil::Value::kCharset, doorutil::env::kCharset, "IBM437",
+     &doorutil::ChainRecord::charset},
+    {doorutil::Value::kLanguage, doorutil::env::kLanguage, "en-US",
+     &doorutil::ChainRecord::language},
 }};
 
 // The settings a run reads: those whose value the output has a line for and the input lacks,
@@ -132,18 +184,15 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   using doorutil::Layout;
   if (options.out == OutputKind::kNone) return Failure{FailureKind::kMissingKind, {}};
   const Layout layout = layout_of(options.out);
-  const std::string input = doorutil::platform::prepare_directory(options.input);
+  std::string input;
+  doorutil::ReadRequest request = read_request(options, input);
   const std::string output = doorutil::platform::prepare_directory(options.output);
   // /A, ANSI or BBS, as opposed to what the input asks for.
   const bool ansi_forced = console.ansi_ok() != 0;
-
-  doorutil::ReadRequest request;
-  request.layout = options.from;
-  request.node = options.node;
-  request.alias = options.alias;
-  // Only DOOR.SYS carries a date; the other layouts do not pay for the look-up.
-  const bool dated = layout == Layout::kDoorSys || options.from == Layout::kDoorSys;
-  if (dated) request.today = drop_date();
+  // Only DOOR.SYS carries a date, and only BBSDEV.DRP a clock time; the other layouts do not pay
+  // for the look-up.
+  if (layout == Layout::kDoorSys && options.from != Layout::kDoorSys) request.today = drop_date();
+  if (layout == Layout::kBbsdev && options.from != Layout::kBbsdev) request.clock = drop_clock();
 
   // CHAIN.TXT's settings are checked before it is read, as they always were; another layout's
   // once it is known what the file lacks.
@@ -164,21 +213,18 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   }
   apply_settings(*settings, read->record);
 
-  const doorutil::DropOptions drop =
-      drop_options(options, *read, console.ansi_ok() != 0, ansi_forced, request.today);
+  const doorutil::DropOptions drop = drop_options(options, *read, console.ansi_ok() != 0,
+                                                  ansi_forced, request.today, request.clock);
   return doorutil::create_drop_file(output, layout, doorutil::derive_values(read->record, drop));
 }
 
 // Explains the input drop file on standard output: as text with the platform's line ends, or as
 // one JSON line. Reads no setting but the one that shows the password, and writes no file.
 std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::Terminal& terminal) {
-  doorutil::ReadRequest request;
-  request.layout = options.from;
-  request.node = options.node;
+  std::string dir;
+  doorutil::ReadRequest request = read_request(options, dir);
   request.alias = true;
-  if (options.from == doorutil::Layout::kDoorSys) request.today = drop_date();
-  auto in =
-      doorutil::read_for_explaining(doorutil::platform::prepare_directory(options.input), request);
+  auto in = doorutil::read_for_explaining(dir, request);
   if (!in) return in.failure();
   in->node = options.node;
   in->node_given = options.node_given;
@@ -195,15 +241,19 @@ std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::T
 int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
   // Explaining keeps every message off standard output and plain: it is read by people and
   // scripts, and a mistyped switch must not put an escape sequence there.
-  const RunMode mode = run_mode(args);
+  const LongOptions longs = long_options(args);
+  const RunMode mode = longs.mode;
   const bool explaining = mode != RunMode::kConvert;
   doorutil::Console console(terminal, !explaining && doorutil::ansi_in_environment());
+  // A bad long option ends the run before the switches are walked.
+  if (longs.bad) return report(Failure{*longs.bad, {}}, console);
   SwitchRules rules;
   if (doorutil::platform::slash_arguments_may_be_paths()) {
     rules.slash_paths = true;
     rules.exists = &doorutil::platform::path_exists;
   }
-  const Walk walk = walk_switches(args, rules);
+  Walk walk = walk_switches(args, rules);
+  walk.options.comm = longs.comm;
   switch (walk.end) {
     case WalkEnd::kHelp:
       console.print(kHelpText);

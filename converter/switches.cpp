@@ -1,5 +1,6 @@
 // The command line: switches walked from left to right.
 #include <optional>
+#include <utility>
 
 #include "converter/converter.h"
 #include "converter/version.h"
@@ -52,6 +53,8 @@ std::optional<doorutil::Layout> input_kind(std::string_view arg) {
       return Layout::kDoorSys;
     case '3':
       return Layout::kDoor32;
+    case 'B':
+      return Layout::kBbsdev;
     default:
       return std::nullopt;
   }
@@ -70,12 +73,13 @@ const std::string kHelpText =
     "/A or -A      : Ansi is enabled vice normal screen writes.\r\n"
     "/Isss or -Isss: Input file path. Default is current directory.\r\n"
     "/Osss or -Osss: Output file Path. Default is current directory.\r\n"
-    "/Fk or -Fk    : Read kind k (W C D S 3) instead of CHAIN.TXT.\r\n"
+    "/Fk or -Fk    : Read kind k (W C D S 3 B) instead of CHAIN.TXT.\r\n"
     "/W or -W      : Overwrite or copy CHAIN.TXT.\r\n"
     "/C or -C      : Make CALLINFO.BBS.\r\n"
     "/D or -D      : Make DORINFO.SYS.\r\n"
     "/S or -S      : Make DOOR.SYS.\r\n"
     "/3 or -3      : Make DOOR32.SYS.\r\n"
+    "/B or -B      : Make BBSDEV.DRP.\r\n"
     "/X or -X      : Use WWIV Alias instead of Real Name.\r\n"
     "/Nnnn or -Nnnn: Node number, 1 to 999 (default 1).\r\n"
     "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"
@@ -84,16 +88,58 @@ const std::string kHelpText =
     ".\r\n"
     "--explain     : Explain the input drop file.\r\n"
     "--json        : The input's values as JSON.\r\n"
+    "--comm=c      : The caller's connection (stdio, socket:N, serial:N).\r\n"
     "/H or -H      : Command Line Help.\r\n\n"
     "End of help.\r\n";
 
-RunMode run_mode(std::span<const std::string_view> args) {
-  RunMode mode = RunMode::kConvert;
-  for (std::string_view arg : args) {
-    if (arg == "--explain") mode = RunMode::kExplain;
-    if (arg == "--json") mode = RunMode::kJson;
+namespace {
+
+// The value of `arg` as the long option `name` ("--comm"), or nothing when it is not that option.
+std::optional<std::string_view> long_value(std::string_view arg, std::string_view name) {
+  if (!arg.starts_with(name)) return std::nullopt;
+  const std::string_view rest = arg.substr(name.size());
+  if (rest.empty()) return rest;
+  if (rest[0] != '=') return std::nullopt;
+  return rest.substr(1);
+}
+
+}  // namespace
+
+std::optional<doorutil::Connection> comm_value(std::string_view value) {
+  if (value == "stdio") return doorutil::Connection{"stdio", "", "0", "0"};
+  for (auto [prefix, serial] : {std::pair{std::string_view("socket:"), false}, {"serial:", true}}) {
+    if (!value.starts_with(prefix)) continue;
+    const std::string_view n = value.substr(prefix.size());
+    if (n.empty() || n.size() > 10 || n.find_first_not_of("0123456789") != std::string_view::npos ||
+        doorutil::integer_value(n) > 2147483647) {
+      return std::nullopt;
+    }
+    const std::string number(n);
+    if (!serial) return doorutil::Connection{"socket", number, "2", number};
+    return doorutil::Connection{std::string(doorutil::platform::serial_connection()), number, "1",
+                                number};
   }
-  return mode;
+  return std::nullopt;
+}
+
+LongOptions long_options(std::span<const std::string_view> args) {
+  LongOptions o;
+  for (std::string_view arg : args) {
+    if (arg == "--explain") o.mode = RunMode::kExplain;
+    if (arg == "--json") o.mode = RunMode::kJson;
+    if (const auto value = long_value(arg, "--comm")) {
+      o.comm = comm_value(*value);
+      if (!o.comm) {
+        o.bad = doorutil::FailureKind::kBadComm;
+        return o;
+      }
+    }
+  }
+  return o;
+}
+
+RunMode run_mode(std::span<const std::string_view> args) {
+  return long_options(args).mode;
 }
 
 bool is_path_argument(std::string_view arg, const SwitchRules& rules) {
@@ -131,6 +177,7 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
         break;
       case 'I':
         o.input = directory_text(arg, rules);
+        o.input_given = true;
         break;
       case 'O':
         o.output = directory_text(arg, rules);
@@ -149,6 +196,9 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
         break;
       case '3':
         o.out = OutputKind::kDoor32;
+        break;
+      case 'B':
+        o.out = OutputKind::kBbsdev;
         break;
       case 'X':
         o.alias = true;

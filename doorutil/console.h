@@ -128,6 +128,12 @@ bool valid_utf8(std::string_view s);
 // whole text is UTF-8, else at the byte (a code page 437 byte is one character).
 std::size_t whole_character_cut(std::string_view s, std::size_t bytes);
 
+// Code page 437: the UTF-8 of a byte above 127; a text's bytes above 127 as UTF-8; and a UTF-8
+// text as code page 437 bytes, a character the code page lacks as "?".
+std::string_view cp437_character(unsigned char c);
+std::string cp437_to_utf8(std::string_view s);
+std::string utf8_to_cp437(std::string_view s);
+
 // The text without the spaces at its end.
 std::string_view without_trailing_spaces(std::string_view s);
 

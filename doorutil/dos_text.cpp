@@ -56,7 +56,10 @@ bool DosTextReader::take_head() {
   head_pending_ = false;
   std::string_view head = head_;
   // A UTF-8 byte order mark is skipped; anything else is text.
-  if (head.starts_with(kUtf8Bom)) head.remove_prefix(kUtf8Bom.size());
+  if (head.starts_with(kUtf8Bom)) {
+    head.remove_prefix(kUtf8Bom.size());
+    utf8_bom_ = true;
+  }
   if (head_.starts_with(kUtf16Le) || head_.starts_with(kUtf16Be) || looks_utf16(head)) {
     utf16_ = true;
     ended_ = true;

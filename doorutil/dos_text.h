@@ -34,8 +34,9 @@ class DosTextReader {
   const std::vector<std::string>& lines() const { return lines_; }
   // The lines, taken out of the reader.
   std::vector<std::string> take_lines() { return std::move(lines_); }
-  // The file began as UTF-16 text.
+  // The file began as UTF-16 text, or with a UTF-8 byte order mark.
   bool utf16() const { return utf16_; }
+  bool utf8_bom() const { return utf8_bom_; }
   // The line ends seen: lines ended by CR LF, by LF alone, and the first of those (0-based; -1
   // for none).
   int crlf_lines() const { return crlf_lines_; }
@@ -56,6 +57,7 @@ class DosTextReader {
   std::string head_;  // the first bytes, until they are known not to be a mark or UTF-16
   bool head_pending_ = true;
   bool utf16_ = false;
+  bool utf8_bom_ = false;
   std::vector<std::string> lines_;  // complete lines, and the one being read
   int count_ = 0;                   // complete lines
   bool in_line_ = false;            // bytes of line `count_` have been seen

@@ -17,16 +17,31 @@ std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& req
                                const std::string& path) {
   const std::string kind = layout_name(request.layout, request.node);
   if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
+  // BBSDEV.DRP is UTF-8 without a byte order mark, unlike the DOS text of the other layouts.
+  const bool bbsdev = request.layout == Layout::kBbsdev;
+  if (bbsdev && (text.utf8_bom() || !std::all_of(text.lines().begin(), text.lines().end(),
+                                                  [](const std::string& l) {
+                                                    return valid_utf8(l);
+                                                  }))) {
+    return Failure{FailureKind::kNotUtf8, path, 0, kind};
+  }
   if (text.line_count() < fewest_lines(request.layout)) {
     return Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()),
                    kind};
+  }
+  if (bbsdev) {
+    const std::string& version = text.line(0);
+    if (const auto major = bbsdev_major_version(version); major && *major != 1) {
+      return Failure{FailureKind::kBadVersion, path, 0, kind,
+                     std::string(without_trailing_spaces(version))};
+    }
   }
   return std::nullopt;
 }
 
 DropParse interpret(DosTextReader& text, const ReadRequest& request, const std::string& path) {
   if (text.utf16()) return {*refusal(text, request, path), false};
-  LayoutRead read = read_layout(request.layout, text.lines(), request.today);
+  LayoutRead read = read_layout(request.layout, text.lines(), request.today, request.clock);
   // A refused CHAIN.TXT still tells whether it asked for ANSI.
   if (auto refused = refusal(text, request, path)) return {std::move(*refused), read.caller_ansi};
   if (!request.alias) swap_names(read.record);
@@ -43,6 +58,10 @@ DropParse parse_drop(std::string_view bytes, const ReadRequest& request, const s
 }
 
 namespace {
+
+std::string input_name(const ReadRequest& request) {
+  return request.name.empty() ? drop_file_name(request.layout, request.node) : request.name;
+}
 
 // Reads the file `name` of directory `dir` into `text`, never more than kMaxDropBytes; `path`
 // gets the file tried. A read error is kCantOpen, never the end of the file.
@@ -73,9 +92,7 @@ Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& reque
   // Only the layout's lines are read, however large the file is.
   DosTextReader text(layout_lines(request.layout));
   std::string path;
-  if (auto failure = read_text(dir, drop_file_name(request.layout, request.node), text, path)) {
-    return *failure;
-  }
+  if (auto failure = read_text(dir, input_name(request), text, path)) return *failure;
   DropParse parse = interpret(text, request, path);
   // A refused file changes nothing, so its ANSI line does not reach the console either.
   if (parse.caller_ansi && parse.read.ok()) console.add_env();
@@ -95,6 +112,7 @@ Expected<ExplainInput> explaining(DosTextReader& text, const ReadRequest& reques
   in.first_lf_only_line = text.first_lf_only_line();
   in.lines = text.take_lines();
   in.today = request.today;
+  in.clock = request.clock;
   return in;
 }
 
@@ -104,9 +122,7 @@ Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadReque
   // Every line up to the byte bound, to count them.
   DosTextReader text(std::numeric_limits<int>::max());
   std::string path;
-  if (auto failure = read_text(dir, drop_file_name(request.layout, request.node), text, path)) {
-    return *failure;
-  }
+  if (auto failure = read_text(dir, input_name(request), text, path)) return *failure;
   return explaining(text, request, std::move(path));
 }
 

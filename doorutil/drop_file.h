@@ -2,6 +2,7 @@
 // in place.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ struct ReadRequest {
   int node = 1;        // names the DORINFO file read
   bool alias = false;  // /X: the names are kept as read, else the name choice swaps them
   Date today{1970, 1, 1};
+  std::int64_t clock = 0;  // the run's clock, for BBSDEV.DRP's logoff time
+  std::string name{};      // the file's name, where not the layout's own (BBSDEV_DRP)
 };
 
 // A drop file read: the record after the name choice, the node the file names (0 for none) and

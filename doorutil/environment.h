@@ -16,12 +16,18 @@ inline constexpr const char* kPhone = "CHAINCONV_PHONE";
 inline constexpr const char* kCity = "CHAINCONV_CITY";
 inline constexpr const char* kBoard = "CHAINCONV_BOARD";
 inline constexpr const char* kSysop = "CHAINCONV_SYSOP";
+inline constexpr const char* kBbsSoftware = "CHAINCONV_BBS";
+inline constexpr const char* kCharset = "CHAINCONV_CHARSET";
+inline constexpr const char* kLanguage = "CHAINCONV_LANGUAGE";
+// The BBSDEV.DRP a board announces to its door: read by /FB without /I.
+inline constexpr const char* kBbsdevDrp = "BBSDEV_DRP";
 inline constexpr const char* kSourceDateEpoch = "SOURCE_DATE_EPOCH";
 // "1": --explain and --json show the drop file's password.
 inline constexpr const char* kShowPassword = "CHAINCONV_SHOW_PASSWORD";
 
-inline constexpr std::array<std::string_view, 11> kAll = {
-    kAnsi,  kBbs,   kNoColor,         kTerm,        kPassword, kPhone, kCity,
-    kBoard, kSysop, kSourceDateEpoch, kShowPassword};
+inline constexpr std::array<std::string_view, 15> kAll = {
+    kAnsi,        kBbs,     kNoColor,  kTerm,      kPassword,        kPhone,
+    kCity,        kBoard,   kSysop,    kBbsSoftware, kCharset,       kLanguage,
+    kBbsdevDrp,   kSourceDateEpoch, kShowPassword};
 
 }  // namespace doorutil::env

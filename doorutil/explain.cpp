@@ -14,32 +14,6 @@ namespace {
 constexpr std::string_view kHex = "0123456789ABCDEF";
 constexpr std::string_view kMasked = "********";
 
-// Code page 437 above 127, as UTF-8: what DOS doors write.
-constexpr std::array<std::string_view, 128> kCp437 = {
-    "\xC3\x87",     "\xC3\xBC",     "\xC3\xA9",     "\xC3\xA2",     "\xC3\xA4",     "\xC3\xA0",
-    "\xC3\xA5",     "\xC3\xA7",     "\xC3\xAA",     "\xC3\xAB",     "\xC3\xA8",     "\xC3\xAF",
-    "\xC3\xAE",     "\xC3\xAC",     "\xC3\x84",     "\xC3\x85",     "\xC3\x89",     "\xC3\xA6",
-    "\xC3\x86",     "\xC3\xB4",     "\xC3\xB6",     "\xC3\xB2",     "\xC3\xBB",     "\xC3\xB9",
-    "\xC3\xBF",     "\xC3\x96",     "\xC3\x9C",     "\xC2\xA2",     "\xC2\xA3",     "\xC2\xA5",
-    "\xE2\x82\xA7", "\xC6\x92",     "\xC3\xA1",     "\xC3\xAD",     "\xC3\xB3",     "\xC3\xBA",
-    "\xC3\xB1",     "\xC3\x91",     "\xC2\xAA",     "\xC2\xBA",     "\xC2\xBF",     "\xE2\x8C\x90",
-    "\xC2\xAC",     "\xC2\xBD",     "\xC2\xBC",     "\xC2\xA1",     "\xC2\xAB",     "\xC2\xBB",
-    "\xE2\x96\x91", "\xE2\x96\x92", "\xE2\x96\x93", "\xE2\x94\x82", "\xE2\x94\xA4", "\xE2\x95\xA1",
-    "\xE2\x95\xA2", "\xE2\x95\x96", "\xE2\x95\x95", "\xE2\x95\xA3", "\xE2\x95\x91", "\xE2\x95\x97",
-    "\xE2\x95\x9D", "\xE2\x95\x9C", "\xE2\x95\x9B", "\xE2\x94\x90", "\xE2\x94\x94", "\xE2\x94\xB4",
-    "\xE2\x94\xAC", "\xE2\x94\x9C", "\xE2\x94\x80", "\xE2\x94\xBC", "\xE2\x95\x9E", "\xE2\x95\x9F",
-    "\xE2\x95\x9A", "\xE2\x95\x94", "\xE2\x95\xA9", "\xE2\x95\xA6", "\xE2\x95\xA0", "\xE2\x95\x90",
-    "\xE2\x95\xAC", "\xE2\x95\xA7", "\xE2\x95\xA8", "\xE2\x95\xA4", "\xE2\x95\xA5", "\xE2\x95\x99",
-    "\xE2\x95\x98", "\xE2\x95\x92", "\xE2\x95\x93", "\xE2\x95\xAB", "\xE2\x95\xAA", "\xE2\x94\x98",
-    "\xE2\x94\x8C", "\xE2\x96\x88", "\xE2\x96\x84", "\xE2\x96\x8C", "\xE2\x96\x90", "\xE2\x96\x80",
-    "\xCE\xB1",     "\xC3\x9F",     "\xCE\x93",     "\xCF\x80",     "\xCE\xA3",     "\xCF\x83",
-    "\xC2\xB5",     "\xCF\x84",     "\xCE\xA6",     "\xCE\x98",     "\xCE\xA9",     "\xCE\xB4",
-    "\xE2\x88\x9E", "\xCF\x86",     "\xCE\xB5",     "\xE2\x88\xA9", "\xE2\x89\xA1", "\xC2\xB1",
-    "\xE2\x89\xA5", "\xE2\x89\xA4", "\xE2\x8C\xA0", "\xE2\x8C\xA1", "\xC3\xB7",     "\xE2\x89\x88",
-    "\xC2\xB0",     "\xE2\x88\x99", "\xC2\xB7",     "\xE2\x88\x9A", "\xE2\x81\xBF", "\xC2\xB2",
-    "\xE2\x96\xA0", "\xC2\xA0",
-};
-
 // A number line: after leading spaces, an optional sign and digits (a fraction where `fraction`),
 // then nothing but spaces.
 bool is_number(std::string_view s, bool fraction) {
@@ -179,6 +153,23 @@ std::vector<ExplainValue> values_of(const Reading& r) {
   v.push_back(number_of(r, "comm_type", Value::kCommType, &R::commtype));
   v.push_back(number_of(r, "handle", Value::kCommHandle, &R::commhandle));
   v.push_back(text_of(r, "bbs_software", Value::kBbsSoftware, &R::bbssoftware));
+  // BBSDEV.DRP's own lines, as read; null where the input lacks them or they are empty.
+  const bool bbsdev = in.layout == Layout::kBbsdev;
+  const auto own = [&](std::string_view key, int line) {
+    const std::string_view t = bbsdev && line <= r.count ? without_trailing_spaces(r.line(line))
+                                                         : std::string_view();
+    return t.empty() ? null(key) : text(key, std::string(t));
+  };
+  v.push_back(own("logoff_time", 11));
+  v.push_back(own("charset", 12));
+  v.push_back(own("language", 13));
+  v.push_back(own("user_key", 5));
+  v.push_back(own("terminal", 10));
+  v.push_back(truth("rip", rec.rip));
+  const Connection c = connection_of(rec, r.local, std::nullopt);
+  v.push_back(text("connection", c.type));
+  v.push_back(c.parameter.empty() ? null("connection_parameter")
+                                  : text("connection_parameter", c.parameter));
   return v;
 }
 
@@ -231,7 +222,8 @@ void numbers(const Reading& r, std::vector<Warning>& w) {
     if (!is_number(r.line(n), fraction)) w.push_back({n, "not a number"});
   }
   const std::optional<int> time = value_line(r.in.layout, Value::kTimeLeft);
-  if (!time || *time > r.count) return;
+  // BBSDEV.DRP's logoff time has checks of its own.
+  if (!time || *time > r.count || r.in.layout == Layout::kBbsdev) return;
   const std::string& seconds = r.read.record.userseconds;
   const double left = r.in.layout == Layout::kChain ? seconds_value(seconds)
                                                     : static_cast<double>(integer_value(seconds));
@@ -283,6 +275,39 @@ void local_marks(const Reading& r, std::vector<Warning>& w) {
   }
 }
 
+// What BBSDEV.DRP's lines may hold; anything else is read as lacking.
+void bbsdev_lines(const Reading& r, std::vector<Warning>& w) {
+  if (r.in.layout != Layout::kBbsdev) return;
+  const auto line = [&](int n) { return without_trailing_spaces(r.line(n)); };
+  if (!bbsdev_major_version(line(1))) {
+    w.push_back({1, "no major version; read as version 1"});
+  }
+  const std::string_view type = line(2);
+  constexpr std::string_view kTypes[] = {"local",     "stdio", "socket", "serial",
+                                         "winserial", "uart",  "fossil"};
+  if (std::find(std::begin(kTypes), std::end(kTypes), type) == std::end(kTypes)) {
+    w.push_back({2, "not a connection type; read as standard input and output"});
+  } else if (type == "socket" && (line(3).empty() || line(3).find_first_not_of("0123456789") !=
+                                                         std::string_view::npos)) {
+    w.push_back({3, "a socket without its descriptor; read as standard input and output"});
+  }
+  for (int n : {8, 9, 19}) {
+    if (line(n) != "Y" && line(n) != "N" && line(n) != "y" && line(n) != "n") {
+      w.push_back({n, "not Y or N; read as N"});
+    }
+  }
+  const std::string_view logoff = line(11);
+  if (!logoff.empty()) {
+    const std::optional<std::int64_t> at = rfc3339_seconds(logoff);
+    if (!at) {
+      w.push_back({11, "not an RFC 3339 time; read as no limit"});
+    } else if (*at <= r.in.clock) {
+      w.push_back({11, "a logoff time already past; the door ends at once"});
+    }
+  }
+  if (line(12).empty()) w.push_back({12, "no character set; read as IBM437"});
+}
+
 void line_ends(const Reading& r, std::vector<Warning>& w) {
   if (r.in.lf_only_lines == 0) return;
   w.push_back({r.in.first_lf_only_line + 1, "ends in LF alone; DOS doors need CR LF"});
@@ -304,9 +329,9 @@ void shared_dorinfo(const Reading& r, std::vector<Warning>& w) {
   }
 }
 
-constexpr std::array<Check, 8> kChecks = {name_lengths,  trailing_spaces, numbers,
-                                          com_ports,     local_marks,     line_ends,
-                                          missing_lines, shared_dorinfo};
+constexpr std::array<Check, 9> kChecks = {name_lengths, trailing_spaces, numbers,
+                                          com_ports,    local_marks,     bbsdev_lines,
+                                          line_ends,    missing_lines,   shared_dorinfo};
 
 std::string row(int n, int width, std::string_view name, std::string text) {
   std::string number = std::to_string(n);
@@ -354,7 +379,7 @@ std::string json_string(std::string_view text) {
       out += kHex[c >> 4];
       out += kHex[c & 0x0F];
     } else if (c > 0x7F && !utf8) {
-      out += kCp437[c - 0x80];
+      out += cp437_character(c);
     } else {
       out += ch;
     }
@@ -367,7 +392,7 @@ Explanation explain(ExplainInput in) {
   const int count = static_cast<int>(in.lines.size());
   const std::vector<std::string> layout_part(in.lines.begin(),
                                              in.lines.begin() + std::min(count, layout));
-  Reading r{in, count, read_layout(in.layout, layout_part, in.today), false};
+  Reading r{in, count, read_layout(in.layout, layout_part, in.today, in.clock), false};
   // The node the run uses: /N, else the one the file names, else 1.
   if (!in.node_given && r.read.node != 0) in.node = r.read.node;
   r.local =

@@ -25,6 +25,7 @@ struct ExplainInput {
   bool node_given = false;      // /N
   bool show_password = false;
   Date today{1970, 1, 1};
+  std::int64_t clock = 0;
 };
 
 // One value a conversion takes from the file.

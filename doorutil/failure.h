@@ -17,6 +17,9 @@ enum class FailureKind {
   kCantOpen,         // the input cannot be opened or read; `subject` is the path
   kTooFewLines,      // the input has too few lines; `subject` is the path, `count` the lines
   kUtf16,            // the input is UTF-16 text; `subject` is the path
+  kNotUtf8,          // a BBSDEV.DRP is not UTF-8 text, or has a byte order mark
+  kBadVersion,       // a BBSDEV.DRP's major version is not 1; `detail` is its line 1
+  kBadComm,          // a --comm that is not stdio, socket:N or serial:N
   kCouldNotOpen,     // an output file cannot be created; `subject` is the path
   kWriteFailed,      // an output file could not be written, closed or put in place
   kBadSetting,       // a placeholder setting holds a control character; `subject` is its name
@@ -28,6 +31,7 @@ struct Failure {
   std::string subject;
   std::size_t count = 0;
   std::string layout{};  // the input's kind for kTooFewLines and kUtf16, as "DOOR.SYS"
+  std::string detail{};
 };
 
 // A value or the failure that prevented it.

@@ -54,7 +54,12 @@ std::string clock_time(std::string_view seconds) {
 struct Reading {
   LayoutRead out;
   Date today;
+  std::int64_t clock = 0;
   bool local = false;
+  bool door32 = false;   // reading DOOR32.SYS, whose comm type and handle name the connection
+  bool bbsdev = false;
+  bool sysop = false;    // BBSDEV.DRP's access level "sysop"
+  bool cosysop = false;  // and "cosysop"
   bool stdio = false;         // DOOR32.SYS comm type 0
   std::int64_t com_port = 1;  // a remote session without a port number is on COM1
   std::int64_t connect = 0;   // 0: missing
@@ -195,6 +200,7 @@ enum Rewrite : unsigned {
   kOnKit = 2,    // /K
   kOnNode = 4,   // /N
   kOnAnsi = 8,   // /A, ANSI or BBS
+  kOnComm = 16,  // --comm
 };
 
 // One line of a layout: a fixed text, a field of the record, or a value made from the derived
@@ -562,6 +568,7 @@ const std::array<Line, 52> kDoorSys = {
         [](std::string_view t, Reading& r) {
           t = without_trailing_spaces(t);
           r.out.caller_ansi = same_case_blind(t, "GR") || same_case_blind(t, "RIP");
+          r.record().rip = same_case_blind(t, "RIP");
         },
         kOnAnsi),
     Line{.name = "screen lines",  // 21
@@ -636,14 +643,20 @@ const std::array<Line, 52> kDoorSys = {
 const std::array<Line, 11> kDoor32 = {
     Line{.name = "comm type",  // 1
          .value = Value::kCommType,
-         .field = &ChainRecord::commtype,
+         .make = [](const V& v) { return v.connection.door32_type; },
          .read =
              [](std::string_view t, Reading& r) {
                r.record().commtype = trimmed(t);
                r.stdio = integer_value(t) == 0;
              },
+         .rewrite = kOnComm,
          .numeric = true},
-    counted("comm handle", Value::kCommHandle, &ChainRecord::commhandle),  // 2
+    Line{.name = "comm handle",  // 2
+         .value = Value::kCommHandle,
+         .make = [](const V& v) { return v.connection.door32_handle; },
+         .read = [](std::string_view t, Reading& r) { r.record().commhandle = trimmed(t); },
+         .rewrite = kOnComm,
+         .numeric = true},
     made_number(
         "connect speed", Value::kConnectSpeed,  // 3
         [](const V& v) { return num(v.local ? 0 : v.connect_speed); },
@@ -669,8 +682,137 @@ const std::array<Line, 11> kDoor32 = {
     made_number(
         "emulation", Value::kAnsi,  // 10
         [](const V& v) -> std::string { return v.options.ansi ? "1" : "0"; },
-        [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; }, kOnAnsi),
+        [](std::string_view t, Reading& r) {
+          r.out.caller_ansi = integer_value(t) >= 1;
+          r.record().rip = integer_value(t) == 3;
+        },
+        kOnAnsi),
     made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 11
+};
+
+// BBSDEV.DRP: UTF-8 text, a named connection, the caller's screen and a logoff time.
+std::string yes_no(bool b) {
+  return b ? "Y" : "N";
+}
+
+// Y or N, case-blind; anything else is lacking.
+std::optional<bool> read_yes_no(std::string_view t) {
+  t = without_trailing_spaces(t);
+  if (same_case_blind(t, "Y")) return true;
+  if (same_case_blind(t, "N")) return false;
+  return std::nullopt;
+}
+
+bool known_connection(std::string_view t) {
+  for (std::string_view k : {"local", "stdio", "socket", "serial", "winserial", "uart", "fossil"}) {
+    if (t == k) return true;
+  }
+  return false;
+}
+
+// The run's clock plus the time left, in UTC, at most the last second of year 9999.
+std::string logoff_time(const V& v) {
+  constexpr std::int64_t kLast = 253402300799;  // 9999-12-31T23:59:59Z
+  const std::int64_t clock = std::clamp<std::int64_t>(v.options.clock, 0, kLast);
+  const std::int64_t at = v.seconds_left > kLast - clock ? kLast : clock + v.seconds_left;
+  const Date d = utc_date(at);
+  const std::int64_t t = at % 86400;
+  std::string year = num(d.year);
+  while (year.size() < 4) year.insert(0, "0");
+  return year + "-" + two(d.month) + "-" + two(d.day) + "T" + two(static_cast<int>(t / 3600)) +
+         ":" + two(static_cast<int>(t % 3600 / 60)) + ":" + two(static_cast<int>(t % 60)) + "Z";
+}
+
+// No logoff time: as long as CHAIN.TXT's readers can hold.
+constexpr std::int64_t kNoLimitSeconds = 32767;
+
+const std::array<Line, 19> kBbsdev = {
+    fixed("format version", "1.0"),  // 1
+    Line{.name = "connection type",  // 2
+         .value = Value::kConnection,
+         .make = [](const V& v) { return v.connection.type; },
+         .read =
+             [](std::string_view t, Reading& r) {
+               t = without_trailing_spaces(t);
+               if (!known_connection(t)) return;
+               r.record().connection = std::string(t);
+               r.local = t == "local";
+             },
+         .rewrite = kOnComm},
+    Line{.name = "connection parameter",  // 3
+         .value = Value::kConnection,
+         .make = [](const V& v) { return v.connection.parameter; },
+         .read = [](std::string_view t, Reading& r) { r.record().connparam = trimmed(t); },
+         .rewrite = kOnComm},
+    // One name: a layout with a real-name line gets the alias there.
+    made(
+        "alias", Value::kAlias, [](const V& v) { return v.chosen_as_read; },  // 4
+        read_name),
+    made(
+        "user key", Value::kUserNumber,  // 5
+        [](const V& v) { return v.has_user_number ? num(v.record->usernumber) : std::string(); },
+        [](std::string_view t, Reading& r) {
+          t = without_trailing_spaces(t);
+          if (all_digits(t) && t.size() <= 5 && integer_value(t) <= 32767) read_user_number(t, r);
+        }),
+    made_number(
+        "screen width", Value::kColumns,  // 6
+        [](const V& v) {
+          const std::int64_t n = integer_value(v.record->usercolums);
+          return num(n > 0 ? n : 80);
+        },
+        [](std::string_view t, Reading& r) { r.record().usercolums = number_text(t); }),
+    made_number(
+        "screen height", Value::kScreenLines, [](const V& v) { return num(v.screen_lines); },  // 7
+        [](std::string_view t, Reading& r) { r.record().userwidth = number_text(t); }),
+    made(
+        "ANSI", Value::kAnsi, [](const V& v) { return yes_no(v.options.ansi); },  // 8
+        [](std::string_view t, Reading& r) {
+          if (read_yes_no(t).value_or(false)) r.out.caller_ansi = true;
+        },
+        kOnAnsi),
+    made(
+        "RIP", Value::kRip, [](const V& v) { return yes_no(v.record->rip); },  // 9
+        [](std::string_view t, Reading& r) {
+          // The other layouts mark a RIP caller as one with graphics.
+          if (read_yes_no(t).value_or(false)) r.record().rip = r.out.caller_ansi = true;
+        }),
+    fixed("terminal version", ""),  // 10
+    made(
+        "logoff time", Value::kTimeLeft, logoff_time,  // 11
+        [](std::string_view t, Reading& r) {
+          const std::optional<std::int64_t> at = rfc3339_seconds(without_trailing_spaces(t));
+          const std::int64_t left = at ? std::max<std::int64_t>(0, *at - r.clock) : kNoLimitSeconds;
+          r.record().userseconds = num(left);
+        }),
+    made(
+        "character set", Value::kCharset, [](const V& v) { return v.record->charset; },  // 12
+        [](std::string_view t, Reading& r) {
+          if (!without_trailing_spaces(t).empty()) r.record().charset = trimmed(t);
+        }),
+    field("language", Value::kLanguage, &ChainRecord::language),             // 13
+    field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),  // 14
+    field("board name", Value::kBoardName, &ChainRecord::sysname),           // 15
+    field("sysop", Value::kSysopName, &ChainRecord::syssysop),              // 16
+    made(
+        "access level", Value::kSecurity,  // 17
+        [](const V& v) -> std::string {
+          if (v.record->usersysop == "1") return "sysop";
+          if (v.record->usercosys == "1") return "cosysop";
+          return num(v.record->usersl);
+        },
+        [](std::string_view t, Reading& r) {
+          t = without_trailing_spaces(t);
+          r.sysop = same_case_blind(t, "sysop");
+          r.cosysop = same_case_blind(t, "cosysop");
+          if (r.sysop || r.cosysop) {
+            r.record().usersl = 255;
+          } else {
+            read_security(t, r);
+          }
+        }),
+    made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 18
+    fixed("local display", "N"),                                        // 19
 };
 
 std::span<const Line> table(Layout layout) {
@@ -685,6 +827,8 @@ std::span<const Line> table(Layout layout) {
       return kDoorSys;
     case Layout::kDoor32:
       return kDoor32;
+    case Layout::kBbsdev:
+      return kBbsdev;
   }
   return {};
 }
@@ -707,7 +851,24 @@ void finish_reading(Reading& r) {
   record.comspeed = num(r.port);
   record.userremote = r.local ? "0" : "1";
   record.useransi = r.out.caller_ansi ? "1" : "0";
-  record.usercosys = record.usersysop = record.timeon = "0";
+  record.usercosys = r.cosysop ? "1" : "0";
+  record.usersysop = r.sysop ? "1" : "0";
+  record.timeon = "0";
+  if (r.local) {
+    record.connection = "local";
+    record.connparam.clear();
+  } else if (r.door32) {
+    // DOOR32.SYS: a handle of -1 is standard input and output, as Mystic and ENiGMA write it.
+    const std::int64_t type = integer_value(record.commtype);
+    const bool handle = integer_value(record.commhandle) >= 0;
+    record.connection = type == 2 && handle ? "socket" : type == 1 ? "winserial" : "stdio";
+    if (record.connection != "stdio") record.connparam = record.commhandle;
+  } else if (record.connection.empty() || record.connection == "local" ||
+             (record.connection == "socket" && !all_digits(record.connparam))) {
+    // Lacking, or a socket without its descriptor: standard input and output.
+    record.connection = "stdio";
+    record.connparam.clear();
+  }
 }
 
 // `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a
@@ -753,7 +914,8 @@ DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
 bool rewritten(const Line& line, const DropOptions& o) {
   return ((line.rewrite & kOnAlias) != 0 && o.alias) || ((line.rewrite & kOnKit) != 0 && o.kit) ||
          ((line.rewrite & kOnNode) != 0 && o.node_given) ||
-         ((line.rewrite & kOnAnsi) != 0 && o.ansi_forced);
+         ((line.rewrite & kOnAnsi) != 0 && o.ansi_forced) ||
+         ((line.rewrite & kOnComm) != 0 && o.comm.has_value());
 }
 
 }  // namespace
@@ -768,6 +930,8 @@ std::string drop_file_name(Layout layout, int node) {
       return "door.sys";
     case Layout::kDoor32:
       return "door32.sys";
+    case Layout::kBbsdev:
+      return "BBSDEV.DRP";
     case Layout::kDorinfo:
       break;
   }
@@ -797,6 +961,8 @@ int fewest_lines(Layout layout) {
       return 20;
     case Layout::kDoor32:
       return 10;
+    case Layout::kBbsdev:
+      return 19;
   }
   return 0;
 }
@@ -835,10 +1001,18 @@ bool line_numeric(Layout layout, int line) {
          lines[static_cast<std::size_t>(line - 1)].numeric;
 }
 
-LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today) {
+LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today,
+                       std::int64_t clock) {
   const bool chain = layout == Layout::kChain;
   Reading r;
   r.today = today;
+  r.clock = clock;
+  r.door32 = layout == Layout::kDoor32;
+  r.bbsdev = layout == Layout::kBbsdev;
+  if (layout == Layout::kBbsdev) {
+    // Lacking: no ANSI, no RIP, and no limit on the time.
+    r.record().userseconds = num(kNoLimitSeconds);
+  }
   if (!chain) {
     // What the other layouts lack is written as a board that does not know it would.
     r.record().userparity = "8N1";
@@ -891,6 +1065,14 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
                                    std::numeric_limits<std::int64_t>::max());
   const std::int64_t width = integer_value(record.userwidth);
   v.screen_lines = width > 0 ? width : 25;
+  v.connection = connection_of(record, v.local, options.comm);
+  // DORINFO has no user number; every other layout, and CHAIN.TXT itself, does.
+  if (options.input != Layout::kChain) {
+    const std::optional<int> line = value_line(options.input, Value::kUserNumber);
+    v.has_user_number =
+        line && (options.input_lines == nullptr ||
+                 static_cast<std::size_t>(*line) <= options.input_lines->size());
+  }
   v.callinfo = derive_callinfo(record, options.ansi, v.local, v.port_speed);
   v.dorinfo = derive_dorinfo(record, options.ansi, v.local, v.port_speed);
   return v;
@@ -910,6 +1092,7 @@ std::span<const LineLimit> line_limits() {
 std::string render(Layout layout, const DropValues& v) {
   const std::vector<std::string>* as_read =
       layout != Layout::kChain && layout == v.options.input ? v.options.input_lines : nullptr;
+  const bool utf8 = layout == Layout::kBbsdev;
   std::string out;
   int number = 0;
   for (const Line& line : table(layout)) {
@@ -928,6 +1111,10 @@ std::string render(Layout layout, const DropValues& v) {
       } else {
         text = line.fixed;
       }
+      // BBSDEV.DRP is UTF-8 text: what is not UTF-8 is the board's code page 437. Elsewhere UTF-8
+      // goes to code page 437 where the run asks for it.
+      if (utf8 && !valid_utf8(text)) text = cp437_to_utf8(text);
+      if (!utf8 && v.options.cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
       if (const auto n = line_cut(layout, number, v.options.kit); n && text.size() > *n) {
         text.resize(whole_character_cut(text, *n));
         // A name cut after a space would not match the name a door compares it with.
@@ -945,6 +1132,74 @@ std::string render(Layout layout, const DropValues& v) {
 
 bool looks_like_date(std::string_view text) {
   return date_shaped(text);
+}
+
+std::optional<std::int64_t> bbsdev_major_version(std::string_view line) {
+  line = without_trailing_spaces(line);
+  const std::size_t dot = line.find('.');
+  const std::string_view major = line.substr(0, dot);
+  if (!all_digits(major) || major.size() > 9) return std::nullopt;
+  return integer_value(major);
+}
+
+std::optional<std::int64_t> rfc3339_seconds(std::string_view t) {
+  // YYYY-MM-DDTHH:MM:SS, an optional fraction, then Z or an offset +HH:MM / -HH:MM.
+  const auto digits_at = [&](std::size_t at, std::size_t n) -> std::optional<int> {
+    if (at + n > t.size() || !all_digits(t.substr(at, n))) return std::nullopt;
+    return static_cast<int>(integer_value(t.substr(at, n)));
+  };
+  if (t.size() < 20 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != 't') ||
+      t[13] != ':' || t[16] != ':') {
+    return std::nullopt;
+  }
+  const auto year = digits_at(0, 4), month = digits_at(5, 2), day = digits_at(8, 2);
+  const auto hour = digits_at(11, 2), minute = digits_at(14, 2), second = digits_at(17, 2);
+  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+  if (*month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*month, *year) ||
+      *hour > 23 || *minute > 59 || *second > 60) {
+    return std::nullopt;
+  }
+  std::size_t i = 19;
+  if (t[i] == '.') {
+    const std::size_t start = ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i == start) return std::nullopt;
+  }
+  std::int64_t offset = 0;
+  if (i < t.size() && (t[i] == 'Z' || t[i] == 'z')) {
+    ++i;
+  } else if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    const auto oh = digits_at(i + 1, 2), om = digits_at(i + 4, 2);
+    if (!oh || !om || i + 3 >= t.size() || t[i + 3] != ':' || *oh > 23 || *om > 59) {
+      return std::nullopt;
+    }
+    offset = (t[i] == '-' ? -1 : 1) * (*oh * 3600 + *om * 60);
+    i += 6;
+  } else {
+    return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+  // Days from 1970-01-01 to the civil date.
+  const int y = *year - (*month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int mp = (*month + 9) % 12;
+  const int doy = (153 * mp + 2) / 5 + *day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+  return days * 86400 + *hour * 3600 + *minute * 60 + *second - offset;
+}
+
+Connection connection_of(const ChainRecord& record, bool local,
+                         const std::optional<Connection>& given) {
+  if (local) return Connection{"local", "", "0", "0"};
+  if (given) return *given;
+  Connection c{record.connection.empty() ? std::string("stdio") : record.connection,
+               record.connparam, "0", "0"};
+  if (c.type == "socket") c.door32_type = "2";
+  if (c.type == "winserial") c.door32_type = "1";
+  if (c.door32_type != "0") c.door32_handle = c.parameter;
+  return c;
 }
 
 std::string render_chain(const ChainRecord& record) {

@@ -16,7 +16,7 @@
 namespace doorutil {
 
 // The drop-file layouts.
-enum class Layout { kChain, kCallinfo, kDorinfo, kDoorSys, kDoor32 };
+enum class Layout { kChain, kCallinfo, kDorinfo, kDoorSys, kDoor32, kBbsdev };
 
 // What a layout line carries, where it is a value other layouts carry too (or a setting fills).
 enum class Value {
@@ -52,10 +52,15 @@ enum class Value {
   kCommType,
   kCommHandle,
   kBbsSoftware,
+  kConnection,  // BBSDEV.DRP's connection type and parameter
+  kRip,
+  kCharset,
+  kLanguage,
 };
 
 // The file name of a layout where file names are case-sensitive: lower case, except the node
-// letter of DORINFOn.DEF (node 1 and above 35 "dorinfo1.def", 2-9 the digit, 10-35 "A"-"Z").
+// letter of DORINFOn.DEF (node 1 and above 35 "dorinfo1.def", 2-9 the digit, 10-35 "A"-"Z"), and
+// BBSDEV.DRP, upper case on every platform as its writers and readers name it.
 std::string drop_file_name(Layout layout, int node);
 // The layout's name in messages: its file name in upper case ("DORINFO1.DEF" for node 1).
 std::string layout_name(Layout layout, int node);
@@ -82,7 +87,27 @@ struct LayoutRead {
 // Reads the lines of a file of `layout` (at least `fewest_lines`). CHAIN.TXT's lines are taken
 // exactly; the other layouts' by their own rules, with what they lack as described for each.
 // `today` is the date a birth date is read against.
-LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today);
+// `clock` is the run's clock in seconds since 1970, which BBSDEV.DRP's logoff time is read
+// against.
+LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today,
+                       std::int64_t clock = 0);
+
+// BBSDEV.DRP's line 1: the major version, or nothing where the line has none.
+std::optional<std::int64_t> bbsdev_major_version(std::string_view line);
+// An RFC 3339 date-time as seconds since 1970, or nothing.
+std::optional<std::int64_t> rfc3339_seconds(std::string_view text);
+
+// How the board connects the caller to the door, as --comm gives it: BBSDEV.DRP's type and
+// parameter, and DOOR32.SYS's comm type and handle.
+struct Connection {
+  std::string type;  // "stdio", "socket", "serial" or "winserial"
+  std::string parameter;
+  std::string door32_type;
+  std::string door32_handle;
+};
+// The connection a remote session has: what --comm gives, else what the record says.
+Connection connection_of(const ChainRecord& record, bool local,
+                         const std::optional<Connection>& given);
 
 // Whether a line is shaped like a date: nn/nn/nn, nn/nn/nnn or nn/nn/nnnn (trailing spaces
 // aside). CALLINFO.BBS line 30 holds a birth date in that shape, else the age.
@@ -102,6 +127,9 @@ struct DropOptions {
   const std::vector<std::string>* input_lines = nullptr;
   bool node_given = false;
   bool ansi_forced = false;
+  std::int64_t clock = 0;            // the run's clock, read by BBSDEV.DRP's logoff time
+  std::optional<Connection> comm{};  // --comm
+  bool cp437 = false;                // texts that are UTF-8 written in code page 437
 };
 
 // What CALLINFO.BBS derives from the record, as part of DropValues.
@@ -139,6 +167,8 @@ struct DropValues {
   std::int64_t minutes_left = 0;  // the same, at least 0
   std::int64_t seconds_left = 0;  // whole seconds, at least 0
   std::int64_t screen_lines = 25;
+  Connection connection;  // a local session's is "local", with DOOR32.SYS's 0 and 0
+  bool has_user_number = true;
   CallinfoValues callinfo;
   DorinfoValues dorinfo;
 };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doorutil/console.h"
@@ -40,6 +41,12 @@ std::optional<std::string> drop_file_text(std::string utf8);
 // The code page of that encoding (the OEM code page on Windows), 0 where there is none.
 unsigned drop_file_code_page();
 Date today();
+// The clock in whole seconds since 1970-01-01 00:00 UTC.
+std::int64_t now_seconds();
+// A file's path split into its directory (empty for none) and its name.
+std::pair<std::string, std::string> split_file_path(std::string_view path);
+// BBSDEV.DRP's name for a serial port's handle: "serial", or "winserial" on Windows.
+std::string_view serial_connection();
 
 // Directories as the platform wants them: upper case where file names are case-blind, exactly
 // as given where case matters.

@@ -620,6 +620,21 @@ Date today() {
   return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+std::int64_t now_seconds() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::pair<std::string, std::string> split_file_path(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::string(), std::string(path)};
+  return {std::string(slash == 0 ? std::string_view("/") : path.substr(0, slash)),
+          std::string(path.substr(slash + 1))};
+}
+
+std::string_view serial_connection() {
+  return "serial";
+}
+
 // Case matters on these file systems: directories are used exactly as given.
 std::string prepare_directory(std::string dir) {
   return dir;

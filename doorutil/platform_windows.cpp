@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doorutil/platform.h"
@@ -279,6 +281,21 @@ Date today() {
   SYSTEMTIME t;
   ::GetLocalTime(&t);
   return Date{t.wYear, t.wMonth, t.wDay};
+}
+
+std::int64_t now_seconds() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::pair<std::string, std::string> split_file_path(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash == std::string_view::npos) return {std::string(), std::string(path)};
+  return {std::string(path.substr(0, slash == 0 ? 1 : slash)),
+          std::string(path.substr(slash + 1))};
+}
+
+std::string_view serial_connection() {
+  return "winserial";
 }
 
 // DOS semantics: directories upper case, as the board's own system wants them.

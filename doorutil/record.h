@@ -65,6 +65,14 @@ struct ChainRecord {
   std::string commtype = "0";
   std::string commhandle = "0";
   std::string bbssoftware = "WWIV";
+  // How a remote caller is connected, as BBSDEV.DRP names it ("socket", "stdio", ...), and its
+  // descriptor, port or handle; empty where the input does not say (a COM port's layouts).
+  std::string connection;
+  std::string connparam;
+  bool rip = false;  // the caller uses RIP graphics (the other layouts count it as ANSI)
+  // BBSDEV.DRP's character set and language, from the input or the sysop's settings.
+  std::string charset = "IBM437";
+  std::string language = "en-US";
 
   bool operator==(const ChainRecord&) const = default;
 };

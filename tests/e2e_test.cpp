@@ -419,7 +419,7 @@ TEST_F(Program, ExplainingKeepsMessagesOffStandardOutput) {
   const Case cases[] = {
       {{"Q", "--json"}, "Switch not found 'Q'!" + kErrEnd},
       {{"/A", "/N0", "--explain"}, "Node must be a number from 1 to 999!" + kErrEnd},
-      {{"--explain", "/A", "/FX"}, "Input Door Type must be one of W, C, D, S, 3!" + kErrEnd},
+      {{"--explain", "/A", "/FX"}, "Input Door Type must be one of W, C, D, S, 3, B!" + kErrEnd},
       {{"--json", "/A", "/Inowhere"},
        "Can't Open '" + shown("nowhere", "chain.txt") + "'!" + kErrEnd},
       {{"--explain", "/FS", "/Ishort"},
@@ -584,9 +584,9 @@ TEST_F(Program, ABadInputKindEndsTheRunAtOnce) {
     RunResult r = run({"/C", bad, "/H"});
     EXPECT_EQ(r.status, 1) << bad;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Input Door Type must be one of W, C, D, S, 3!" + kErrEnd);
+    EXPECT_EQ(r.err, "Input Door Type must be one of W, C, D, S, 3, B!" + kErrEnd);
     r = run({"/A", bad, "/C"});
-    EXPECT_EQ(r.out, "\x1B[0;31mInput Door Type must be one of W, C, D, S, 3!\x1B[0m");
+    EXPECT_EQ(r.out, "\x1B[0;31mInput Door Type must be one of W, C, D, S, 3, B!\x1B[0m");
   }
   EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("CHAIN.TXT")});
 }

@@ -265,7 +265,7 @@ TEST(Explain, RowsValuesAndThePassword) {
                       "last_logon '12/01/26', data_dir 'D:\\\\DATA', gfiles_dir 'D:\\\\GF', "
                       "sysop_name 'Sy Sop', logon_time 34200, uploads 5, downloads 6, "
                       "k_uploaded 100, k_downloaded 200, city 'Here', "
-                      "phone '555-0100', password '********'\n"),
+                      "phone '555-0100', password '********', rip no, connection 'stdio'\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find('\x1B'), std::string::npos);

@@ -40,7 +40,7 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
     ++switches;
     EXPECT_NE(page.find(".It Cm " + name), std::string::npos) << name;
   }
-  EXPECT_EQ(switches, 16);  // the help text's switch lines, so a parse slip cannot pass empty
+  EXPECT_EQ(switches, 18);  // the help text's switch lines, so a parse slip cannot pass empty
   EXPECT_NE(page.find("Cm --help"), std::string::npos);
 }
 
@@ -67,6 +67,9 @@ TEST(Manual, ListsEveryMessage) {
       {FailureKind::kCantOpen, "file"},
       {FailureKind::kTooFewLines, "file", 7, "KIND"},
       {FailureKind::kUtf16, "file", 0, "KIND"},
+      {FailureKind::kNotUtf8, "file", 0, "BBSDEV.DRP"},
+      {FailureKind::kBadVersion, "file", 0, "BBSDEV.DRP", "V"},
+      {FailureKind::kBadComm, ""},
       {FailureKind::kCouldNotOpen, "file"},
       {FailureKind::kBadSetting, "NAME"},
       {FailureKind::kSettingCodePage, "NAME", 7},

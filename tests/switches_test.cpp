@@ -192,7 +192,8 @@ TEST(Switches, InputKind) {
                            {"-fs", Layout::kDoorSys},
                            {"/F3", Layout::kDoor32},
                            {"/F32", Layout::kDoor32},  // only the character after F counts
-                           {"/FSX", Layout::kDoorSys}}) {
+                           {"/FSX", Layout::kDoorSys},
+                           {"/Fb", Layout::kBbsdev}}) {
     const Walk w = walk({arg, "/W"});
     EXPECT_EQ(w.end, WalkEnd::kRun) << arg;
     EXPECT_EQ(w.options.from, kind) << arg;
@@ -273,9 +274,9 @@ TEST(Report, MessageColourAndStatus) {
        "\x1B[0;31mNot a DOOR32.SYS: 'door32.sys' is UTF-16 text!\x1B[0m"},
       {{FailureKind::kBadInputKind, ""},
        1,
-       "Input Door Type must be one of W, C, D, S, 3!",
+       "Input Door Type must be one of W, C, D, S, 3, B!",
        false,
-       "\x1B[0;31mInput Door Type must be one of W, C, D, S, 3!\x1B[0m"},
+       "\x1B[0;31mInput Door Type must be one of W, C, D, S, 3, B!\x1B[0m"},
       {{FailureKind::kUtf16, "in/CHAIN.TXT", 0, "CHAIN.TXT"},
        1,
        "Not a CHAIN.TXT: 'in/CHAIN.TXT' is UTF-16 text!",
