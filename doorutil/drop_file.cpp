@@ -12,6 +12,19 @@
 namespace doorutil {
 namespace {
 
+// A line of UTF-8 text; one the reader cut at its bound may end in part of a character.
+bool utf8_line(std::string_view line) {
+  if (valid_utf8(line)) return true;
+  if (line.size() < kMaxLineLength) return false;
+  std::size_t end = line.size();
+  for (int k = 0; k < 3 && end > 0 && (static_cast<unsigned char>(line[end - 1]) & 0xC0) == 0x80;
+       ++k) {
+    --end;
+  }
+  if (end > 0 && static_cast<unsigned char>(line[end - 1]) >= 0xC0) --end;
+  return valid_utf8(line.substr(0, end));
+}
+
 // Why a file read is refused as the kind `request` names: UTF-16 text, or too few lines.
 std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& request,
                                const std::string& path) {
@@ -19,10 +32,8 @@ std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& req
   if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
   // BBSDEV.DRP is UTF-8 without a byte order mark, unlike the DOS text of the other layouts.
   const bool bbsdev = request.layout == Layout::kBbsdev;
-  if (bbsdev && (text.utf8_bom() || !std::all_of(text.lines().begin(), text.lines().end(),
-                                                  [](const std::string& l) {
-                                                    return valid_utf8(l);
-                                                  }))) {
+  if (bbsdev &&
+      (text.utf8_bom() || !std::all_of(text.lines().begin(), text.lines().end(), utf8_line))) {
     return Failure{FailureKind::kNotUtf8, path, 0, kind};
   }
   if (text.line_count() < fewest_lines(request.layout)) {

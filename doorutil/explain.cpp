@@ -102,8 +102,17 @@ std::vector<ExplainValue> values_of(const Reading& r) {
   v.push_back(r.local ? null("port_speed")
                       : number_of(r, "port_speed", Value::kPortSpeed, &R::comspeed));
   v.push_back(number("node", in.node));
-  v.push_back(r.carries(Value::kUserNumber) ? number("user_number", rec.usernumber)
-                                            : null("user_number"));
+  // BBSDEV.DRP's key is a user number only when it is all digits, at most 32767.
+  const auto key_number = [&] {
+    const std::string_view key =
+        without_trailing_spaces(r.line(*value_line(in.layout, Value::kUserNumber)));
+    return !key.empty() && key.size() <= 5 &&
+           key.find_first_not_of("0123456789") == std::string_view::npos &&
+           integer_value(key) <= 32767;
+  };
+  const bool user_number =
+      r.carries(Value::kUserNumber) && (in.layout != Layout::kBbsdev || key_number());
+  v.push_back(user_number ? number("user_number", rec.usernumber) : null("user_number"));
   const bool one_name = r.carries(Value::kName);
   v.push_back(one_name ? text("alias", rec.useralias)
                        : text_of(r, "alias", Value::kAlias, &R::useralias));
@@ -156,8 +165,8 @@ std::vector<ExplainValue> values_of(const Reading& r) {
   // BBSDEV.DRP's own lines, as read; null where the input lacks them or they are empty.
   const bool bbsdev = in.layout == Layout::kBbsdev;
   const auto own = [&](std::string_view key, int line) {
-    const std::string_view t = bbsdev && line <= r.count ? without_trailing_spaces(r.line(line))
-                                                         : std::string_view();
+    const std::string_view t =
+        bbsdev && line <= r.count ? without_trailing_spaces(r.line(line)) : std::string_view();
     return t.empty() ? null(key) : text(key, std::string(t));
   };
   v.push_back(own("logoff_time", 11));
@@ -309,7 +318,8 @@ void bbsdev_lines(const Reading& r, std::vector<Warning>& w) {
 }
 
 void line_ends(const Reading& r, std::vector<Warning>& w) {
-  if (r.in.lf_only_lines == 0) return;
+  // BBSDEV.DRP's readers take LF alone too.
+  if (r.in.lf_only_lines == 0 || r.in.layout == Layout::kBbsdev) return;
   w.push_back({r.in.first_lf_only_line + 1, "ends in LF alone; DOS doors need CR LF"});
 }
 

@@ -61,14 +61,15 @@ void check_record(const doorutil::ChainRecord& r, bool alias, unsigned flags) {
         {Layout::kCallinfo, 31, "CALLINFO.BBS has 31 DOS lines"},
         {Layout::kDorinfo, 12, "DORINFO has 12 DOS lines"},
         {Layout::kDoorSys, 52, "DOOR.SYS has 52 DOS lines"},
-        {Layout::kDoor32, 11, "DOOR32.SYS has 11 DOS lines"}}) {
+        {Layout::kDoor32, 11, "DOOR32.SYS has 11 DOS lines"},
+        {Layout::kBbsdev, 19, "BBSDEV.DRP has 19 lines"}}) {
     check_dos_lines(render(layout, values), lines, what);
   }
 }
 
-constexpr doorutil::Layout kLayouts[] = {doorutil::Layout::kChain, doorutil::Layout::kCallinfo,
+constexpr doorutil::Layout kLayouts[] = {doorutil::Layout::kChain,   doorutil::Layout::kCallinfo,
                                          doorutil::Layout::kDorinfo, doorutil::Layout::kDoorSys,
-                                         doorutil::Layout::kDoor32};
+                                         doorutil::Layout::kDoor32,  doorutil::Layout::kBbsdev};
 
 // A file the reader takes back as written: no line longer than it keeps, and no byte order mark
 // at the start (a first line that begins with one: the reader skips a UTF-8 mark and refuses
@@ -128,10 +129,17 @@ void check_readers(std::string_view bytes, unsigned flags) {
     doorutil::DropParse parse = doorutil::parse_drop(bytes, request, "x");
     if (!parse.read) {
       const doorutil::Failure& f = parse.read.failure();
+      // BBSDEV.DRP is refused also as text that is not UTF-8, or of another major version.
+      const bool bbsdev = kind == Layout::kBbsdev;
+      const bool utf8 = std::string_view(bytes).starts_with("\xEF\xBB\xBF") ||
+                        !doorutil::valid_utf8(bytes.substr(0, doorutil::kMaxDropBytes));
       check(f.kind == doorutil::FailureKind::kUtf16 ||
                 (f.kind == doorutil::FailureKind::kTooFewLines &&
-                 f.count < static_cast<std::size_t>(doorutil::fewest_lines(kind))),
-            "a file is refused only as UTF-16 or with too few lines");
+                 f.count < static_cast<std::size_t>(doorutil::fewest_lines(kind))) ||
+                (bbsdev && f.kind == doorutil::FailureKind::kNotUtf8 && utf8) ||
+                (bbsdev && f.kind == doorutil::FailureKind::kBadVersion &&
+                 doorutil::bbsdev_major_version(f.detail).value_or(1) != 1),
+            "a file is refused only as UTF-16, with too few lines, or as no BBSDEV.DRP");
       continue;
     }
     check(parse.read->lines.size() <= static_cast<std::size_t>(doorutil::layout_lines(kind)),

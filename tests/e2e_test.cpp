@@ -217,7 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"wwiv5_remote", {"/D"}, "dorinfo1.def", "dorinfo1.def"},
         FixtureCase{"wwiv5_remote", {"/S"}, "door.sys", "door.sys"},
         FixtureCase{"wwiv5_remote", {"/3"}, "door32.sys", "door32.sys"},
-        FixtureCase{"wwiv5_remote", {"/K", "/W"}, "chain.txt", "chain.txt-kit"}));
+        FixtureCase{"wwiv5_remote", {"/K", "/W"}, "chain.txt", "chain.txt-kit"},
+        // BBSDEV.DRP, local and remote, with the connection the board gives on the command line.
+        FixtureCase{"wwiv5_local", {"/B"}, "BBSDEV.DRP", "BBSDEV.DRP"},
+        FixtureCase{"wwiv5_remote", {"/B"}, "BBSDEV.DRP", "BBSDEV.DRP"},
+        FixtureCase{"wwiv5_telnet", {"/B", "--comm=socket:5"}, "BBSDEV.DRP", "BBSDEV.DRP-comm"}));
 
 // A whole run from another layout: the fixture's input file read with /F, compared with the
 // file expected under the fixture's expected/from-<input>/ (expected/ for CHAIN.TXT).
@@ -268,12 +272,16 @@ std::vector<ReadCase> every_kind_to_every_kind() {
       {"mystic_local", "dorinfo1.def", "/FD"},
       // /FW is CHAIN.TXT, read as without it.
       {"wwiv5_remote", "chain.txt", "/FW"},
+      // BBSDEV.DRP as ENiGMA and other boards write it: a socket and a UTF-8 name for a code
+      // page 437 screen; standard I/O, no logoff time, the sysop, LF line ends and a later
+      // minor version; a local session, an offset time and the co-sysop.
+      {"bbsdev_socket", "BBSDEV.DRP", "/FB", "dorinfo3.def"},
+      {"bbsdev_stdio", "BBSDEV.DRP", "/Fb", "dorinfo1.def"},
+      {"bbsdev_local", "BBSDEV.DRP", "-FB", "dorinfoC.def"},
   };
-  const std::pair<const char*, const char*> outputs[] = {{"/W", "chain.txt"},
-                                                         {"/C", "callinfo.bbs"},
-                                                         {"/D", "dorinfo1.def"},
-                                                         {"/S", "door.sys"},
-                                                         {"/3", "door32.sys"}};
+  const std::pair<const char*, const char*> outputs[] = {
+      {"/W", "chain.txt"}, {"/C", "callinfo.bbs"}, {"/D", "dorinfo1.def"},
+      {"/S", "door.sys"},  {"/3", "door32.sys"},   {"/B", "BBSDEV.DRP"}};
   std::vector<ReadCase> cases;
   for (const Input& in : inputs) {
     for (const auto& [sw, name] : outputs) {
@@ -290,6 +298,34 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, ReadRun, ::testing::ValuesIn(every_kind_to_e
 INSTANTIATE_TEST_SUITE_P(
     SameKind, ReadRun,
     ::testing::Values(
+        // --comm rewrites the connection lines of a remote session, also of its own kind; /N
+        // and /A their lines; /X and /K change nothing in BBSDEV.DRP's one name.
+        ReadCase{"mystic_remote",
+                 "door32.sys",
+                 {"/F3", "/3", "--comm=socket:9"},
+                 "door32.sys",
+                 "door32.sys-comm"},
+        ReadCase{"bbsdev_socket",
+                 "BBSDEV.DRP",
+                 {"/FB", "/B", "--comm=stdio", "/N5", "/A", "/X", "/K"},
+                 "BBSDEV.DRP",
+                 "BBSDEV.DRP-comm-node5-ansi"},
+        ReadCase{"bbsdev_local",
+                 "BBSDEV.DRP",
+                 {"/FB", "/B", "--comm=socket:4", "/N5", "/A"},
+                 "BBSDEV.DRP",
+                 "BBSDEV.DRP-node5-ansi"},
+        ReadCase{"mystic_remote",
+                 "door32.sys",
+                 {"/F3", "/B", "--comm=stdio"},
+                 "BBSDEV.DRP",
+                 "BBSDEV.DRP-comm"},
+        ReadCase{"mystic_local",
+                 "door32.sys",
+                 {"/F3", "/B", "--comm=socket:9"},
+                 "BBSDEV.DRP",
+                 "BBSDEV.DRP-comm"},
+
         ReadCase{
             "synchronet_remote", "door.sys", {"/FS", "/S", "/N2"}, "door.sys", "door.sys-node2"},
         ReadCase{"synchronet_remote",
@@ -576,6 +612,36 @@ TEST_F(Program, SettingsFillOnlyWhatTheInputLacks) {
   EXPECT_EQ(run({"/W"}, bad).status, 0);
   EXPECT_EQ(run({"/C", "/Inowhere"}, {"CHAINCONV_CITY=a\rb"}).err,
             "CHAINCONV_CITY must not contain control characters!" + kErrEnd);
+}
+
+// Long options are found before the switches: a bad --comm ends the run even before /H, and a
+// later good one does not mend it. A long option is its exact name, alone or with "=".
+TEST_F(Program, ABadCommEndsTheRunBeforeTheSwitches) {
+  copy_chain("dos_board", ".");
+  const std::string message = "--comm must be stdio, socket:N or serial:N!";
+  for (const char* bad : {"--comm", "--comm=", "--comm=tcp", "--comm=Stdio", "--comm=socket:",
+                          "--comm=socket:-1", "--comm=socket:+1", "--comm=socket:2147483648",
+                          "--comm=socket:99999999999", "--comm=serial:x", "--comm=socket:5 ",
+                          "--comm=stdio:1"}) {
+    RunResult r = run({"/C", bad, "/H"});
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_EQ(r.out, "") << bad;
+    EXPECT_EQ(r.err, message + kErrEnd) << bad;
+    r = run({"/C", "--comm=stdio", bad, "--comm=socket:1"}, {"ANSI="});
+    EXPECT_EQ(r.out, "\x1B[0;31m" + message + "\x1B[0m") << bad;
+    r = run({"--json", bad});
+    EXPECT_EQ(r.out, "") << bad;
+    EXPECT_EQ(r.err, message + kErrEnd) << bad;
+  }
+  EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("CHAIN.TXT")});
+  for (const char* good : {"--comm=socket:2147483647", "--comm=serial:0", "--comm=stdio",
+                           "--Comm=tcp", "--commx=tcp", "--json=1", "--explain=yes"}) {
+    const RunResult r = run({"/C", good});
+    EXPECT_EQ(r.status, 0) << good << r.err;
+    EXPECT_EQ(r.out, "") << good;  // --json=1 and --explain=yes are not those options
+    EXPECT_TRUE(fs::exists(path("callinfo.bbs"))) << good;
+    fs::remove(path("callinfo.bbs"));
+  }
 }
 
 TEST_F(Program, ABadInputKindEndsTheRunAtOnce) {

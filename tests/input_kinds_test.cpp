@@ -66,6 +66,12 @@ std::vector<Kind> kinds() {
        "DORINFO1.DEF",
        12,
        read_file(kFixtures / "mystic_remote/dorinfo1.def")},
+      {"bbsdev",
+       {"/FB"},
+       "BBSDEV.DRP",
+       "BBSDEV.DRP",
+       19,
+       read_file(kFixtures / "bbsdev_socket/BBSDEV.DRP")},
       // The node names the DORINFO file read, and the kind in messages.
       {"dorinfoNode10",
        {"/FD", "/N10"},
@@ -221,6 +227,61 @@ TEST_P(EveryKind, AReadErrorIsNotTheEndOfTheFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Can't Open '" + std::string(k.file) + "'!\n");
   EXPECT_EQ(names_in(dir_.path()), Names{k.file});
+}
+
+// BBSDEV.DRP is UTF-8 without a byte order mark, of major version 1: anything else is refused,
+// in a conversion and in explaining alike, and nothing is written.
+TEST_F(Program, ABbsdevDrpOfAnotherKindIsRefused) {
+  const std::string good = read_file(kFixtures / "bbsdev_socket/BBSDEV.DRP");
+  std::string cp437 = good;
+  cp437.replace(cp437.find("Zo\xC3\xAB"), 4, "Zo\x89");
+  const std::string not_utf8 = "Not a BBSDEV.DRP: 'BBSDEV.DRP' is not UTF-8 text!\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xEF\xBB\xBF" + good, not_utf8},
+      {cp437, not_utf8},
+      {"\xC0\xAF" + good, not_utf8},  // an overlong "/"
+      {"2.0" + good.substr(3), "Not a BBSDEV.DRP: 'BBSDEV.DRP' is version 2.0!\n"},
+      {"10.1  " + good.substr(3), "Not a BBSDEV.DRP: 'BBSDEV.DRP' is version 10.1!\n"},
+      {"0" + good.substr(3), "Not a BBSDEV.DRP: 'BBSDEV.DRP' is version 0!\n"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    write_file(path("BBSDEV.DRP"), bytes);
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"/FB", "/W"}, {"/FB", "--json"}, {"/FB", "--explain"}}) {
+      const RunResult r = run(args);
+      EXPECT_EQ(r.status, 1) << message;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, message);
+    }
+  }
+  EXPECT_EQ(names_in(dir_.path()), Names{"BBSDEV.DRP"});
+  // A later minor version, or none at all, is read.
+  for (const char* version : {"1.7", "1", "one"}) {
+    write_file(path("BBSDEV.DRP"), version + good.substr(3));
+    EXPECT_EQ(run({"/FB", "/W"}).status, 0) << version;
+  }
+}
+
+// Without /I, /FB reads the file a board announces in BBSDEV_DRP, under the same rules.
+TEST_F(Program, BbsdevDrpIsFoundWhereTheBoardSaysSo) {
+  const std::string good = read_file(kFixtures / "bbsdev_socket/BBSDEV.DRP");
+  write_file(path("node7/bbsdev.drp"), good);
+  fs::create_directory(path("out"));
+  RunResult r = run({"/FB", "/W", "/Oout"}, {"BBSDEV_DRP=node7/bbsdev.drp"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(names_in(path("out")), Names{"chain.txt"});
+  r = run({"/FB", "--json"}, {"BBSDEV_DRP=" + path("node7/bbsdev.drp").string()});
+  EXPECT_NE(r.out.find("\"kind\":\"BBSDEV.DRP\""), std::string::npos) << r.err;
+  // /I wins, and another kind ignores it.
+  r = run({"/FB", "/W", "/Inowhere"}, {"BBSDEV_DRP=node7/bbsdev.drp"});
+  EXPECT_EQ(r.err, "Can't Open 'nowhere/BBSDEV.DRP'!\n");
+  r = run({"/FS", "/W"}, {"BBSDEV_DRP=node7/bbsdev.drp"});
+  EXPECT_EQ(r.err, "Can't Open 'door.sys'!\n");
+  r = run({"/FB", "/W"}, {"BBSDEV_DRP=node7/missing.drp"});
+  EXPECT_EQ(r.err, "Can't Open 'node7/missing.drp'!\n");
+  // An empty one is not set.
+  r = run({"/FB", "/W"}, {"BBSDEV_DRP="});
+  EXPECT_EQ(r.err, "Can't Open 'BBSDEV.DRP'!\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kinds()),

@@ -21,7 +21,8 @@ LayoutRead read(Layout layout, const std::map<int, std::string>& changes = {},
   std::vector<std::string> text = base(layout);
   for (const auto& [line, value] : changes) text.at(static_cast<std::size_t>(line - 1)) = value;
   if (lines > 0) text.resize(lines);
-  return read_layout(layout, text, Date{2026, 12, 22});
+  // 2026-12-22T00:00:00Z, the clock BBSDEV.DRP's logoff time is read against.
+  return read_layout(layout, text, Date{2026, 12, 22}, 1797897600);
 }
 
 struct Case {
@@ -70,6 +71,16 @@ std::string node(const LayoutRead& r) {
 }
 std::string uploads(const LayoutRead& r) {
   return r.record.usernumupload;
+}
+std::string connection(const LayoutRead& r) {
+  return r.record.connection + " " + r.record.connparam + (local(r) == "local" ? " local" : "");
+}
+std::string user(const LayoutRead& r) {
+  return std::to_string(r.record.usernumber) + " level " + std::to_string(r.record.usersl) +
+         " sysop " + r.record.usersysop + " co-sysop " + r.record.usercosys;
+}
+std::string rip(const LayoutRead& r) {
+  return std::string(r.record.rip ? "rip " : "") + ansi(r);
 }
 std::string screen(const LayoutRead& r) {
   return r.record.userwidth + " lines, " + r.record.usercolums + " columns";
@@ -277,6 +288,51 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"callinfo 0", L::kCallinfo, {{23, "0"}}, screen, " lines, 80 columns"},
         Case{"callinfo empty", L::kCallinfo, {{23, ""}}, screen, " lines, 80 columns"},
         Case{"callinfo negative", L::kCallinfo, {{23, "-25"}}, screen, " lines, 80 columns"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+// BBSDEV.DRP, read at 2026-12-22T00:00:00Z.
+INSTANTIATE_TEST_SUITE_P(
+    Bbsdev, Reads,
+    ::testing::Values(
+        Case{"socket", L::kBbsdev, {}, connection, "socket 7"},
+        Case{"stdio", L::kBbsdev, {{2, "stdio"}, {3, ""}}, connection, "stdio "},
+        Case{"local", L::kBbsdev, {{2, "local"}}, connection, "local  local"},
+        Case{"uart", L::kBbsdev, {{2, "uart"}, {3, "/dev/ttyS0"}}, connection, "uart /dev/ttyS0"},
+        Case{"type case-sensitive", L::kBbsdev, {{2, "Socket"}}, connection, "stdio "},
+        Case{"unknown type", L::kBbsdev, {{2, "telnet"}}, connection, "stdio "},
+        Case{"socket without a number", L::kBbsdev, {{3, "x7"}}, connection, "stdio "},
+        Case{"door32 socket", L::kDoor32, {}, connection, "socket 1234"},
+        Case{"door32 stdio handle -1", L::kDoor32, {{2, "-1"}}, connection, "stdio "},
+        Case{"door32 serial", L::kDoor32, {{1, "1"}, {2, "3"}}, connection, "winserial 3"},
+        Case{"door32 type 0", L::kDoor32, {{1, "0"}}, connection, "stdio "},
+        Case{"doorsys com port", L::kDoorSys, {}, connection, "stdio "},
+        Case{"key", L::kBbsdev, {}, user, "9 level 40 sysop 0 co-sysop 0"},
+        Case{"key 32767", L::kBbsdev, {{5, "32767"}}, user, "32767 level 40 sysop 0 co-sysop 0"},
+        Case{"key 32768", L::kBbsdev, {{5, "32768"}}, user, "0 level 40 sysop 0 co-sysop 0"},
+        Case{"key not digits", L::kBbsdev, {{5, "u-9"}}, user, "0 level 40 sysop 0 co-sysop 0"},
+        Case{"key signed", L::kBbsdev, {{5, "+9"}}, user, "0 level 40 sysop 0 co-sysop 0"},
+        Case{"sysop", L::kBbsdev, {{17, "sysop"}}, user, "9 level 255 sysop 1 co-sysop 0"},
+        Case{"cosysop", L::kBbsdev, {{17, "CoSysop"}}, user, "9 level 255 sysop 0 co-sysop 1"},
+        Case{"ansi only", L::kBbsdev, {}, rip, "ansi line 14 1"},
+        Case{"rip turns ansi on", L::kBbsdev, {{8, "N"}, {9, "y"}}, rip, "rip ansi line 14 1"},
+        Case{"no ansi", L::kBbsdev, {{8, "n"}}, rip, "plain line 14 0"},
+        Case{"bad ansi", L::kBbsdev, {{8, "yes"}}, rip, "plain line 14 0"},
+        Case{"doorsys rip", L::kDoorSys, {{20, "RIP"}}, rip, "rip ansi line 14 1"},
+        Case{"door32 rip", L::kDoor32, {{10, "3"}}, rip, "rip ansi line 14 1"},
+        Case{"an hour left", L::kBbsdev, {}, seconds, "3600"},
+        Case{"offset", L::kBbsdev, {{11, "2026-12-22T02:00:00+01:00"}}, seconds, "3600"},
+        Case{"negative offset", L::kBbsdev, {{11, "2026-12-21t23:30:00-01:00"}}, seconds, "1800"},
+        Case{"fraction dropped", L::kBbsdev, {{11, "2026-12-22T00:00:59.999z"}}, seconds, "59"},
+        Case{"past", L::kBbsdev, {{11, "2026-12-21T23:59:59Z"}}, seconds, "0"},
+        Case{"no limit", L::kBbsdev, {{11, ""}}, seconds, "32767"},
+        Case{"not a time", L::kBbsdev, {{11, "tomorrow"}}, seconds, "32767"},
+        Case{"no zone", L::kBbsdev, {{11, "2026-12-22T01:00:00"}}, seconds, "32767"},
+        Case{"no such day", L::kBbsdev, {{11, "2026-02-29T01:00:00Z"}}, seconds, "32767"},
+        Case{"leap day", L::kBbsdev, {{11, "2028-02-29T00:00:00Z"}}, seconds, "37497600"},
+        Case{"hour 24", L::kBbsdev, {{11, "2026-12-22T24:00:00Z"}}, seconds, "32767"},
+        Case{"names", L::kBbsdev, {{4, "Zo\xC3\xAB  "}}, names, "Zo\xC3\xAB|Zo\xC3\xAB"},
+        Case{"node", L::kBbsdev, {}, node, "4"},
+        Case{"screen", L::kBbsdev, {}, screen, "24 lines, 80 columns"}),
     [](const auto& param_info) { return std::to_string(param_info.index); });
 
 // What a file lacks, by its layout or by ending early, is written as from an empty CHAIN.TXT

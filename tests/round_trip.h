@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct Switches {
   int node = 0;
 };
 
+// The run's clock: 2026-12-22T00:00:00Z, as SOURCE_DATE_EPOCH gives it.
+inline constexpr std::int64_t kClock = 1797897600;
+
 // What the program writes as `out` from what it read as `from`.
 inline std::string write_as(doorutil::Layout out, const doorutil::DropRead& read,
                             doorutil::Layout from, bool caller_ansi, const Switches& s,
@@ -33,7 +37,7 @@ inline std::string write_as(doorutil::Layout out, const doorutil::DropRead& read
   options.node = s.node != 0 ? s.node : 1;
   options.node_given = s.node != 0;
   const doorutil::DropOptions o =
-      converter::drop_options(options, read, s.ansi || caller_ansi, s.ansi, today);
+      converter::drop_options(options, read, s.ansi || caller_ansi, s.ansi, today, kClock);
   return render(out, derive_values(read.record, o));
 }
 
@@ -49,6 +53,7 @@ inline doorutil::DropParse read_as(doorutil::Layout layout, std::string_view tex
   request.node = s.node != 0 ? s.node : 1;
   request.alias = s.alias;
   request.today = today;
+  request.clock = kClock;
   return doorutil::parse_drop(text, request, "x");
 }
 
@@ -76,7 +81,7 @@ inline doorutil::LayoutRead values_of(doorutil::Layout layout, std::string_view 
   kept.alias = true;
   doorutil::DropParse parse = read_as(layout, text, kept, today);
   return doorutil::read_layout(layout, parse.read ? parse.read->lines : std::vector<std::string>(),
-                               today);
+                               today, kClock);
 }
 
 // The line that carries the name a layout is written with (the chosen name), as read.
@@ -234,6 +239,8 @@ inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
       static_cast<std::int16_t>(integer_value(number(std::to_string(r.usernumber), 30000)));
   r.usersl = static_cast<std::int16_t>(integer_value(number(std::to_string(r.usersl), 30000)));
   r.useransi = integer_value(r.useransi) % 2 != 0 ? "1" : "0";
+  // BBSDEV.DRP writes a sysop's or co-sysop's level as the word, read back as 255.
+  r.usersysop = r.usercosys = "0";
   r.userseconds = std::to_string(60 * integer_value(number(r.userseconds, 100000)));
   r.sysgfilesdir = text(r.sysgfilesdir, 77);
   r.sysdatadir = text(r.sysdatadir, 77);

@@ -18,8 +18,8 @@ using testing_support::join_lines;
 using testing_support::Switches;
 
 constexpr Date kToday{2026, 12, 22};
-constexpr Layout kAll[] = {Layout::kChain, Layout::kCallinfo, Layout::kDorinfo, Layout::kDoorSys,
-                           Layout::kDoor32};
+constexpr Layout kAll[] = {Layout::kChain,   Layout::kCallinfo, Layout::kDorinfo,
+                           Layout::kDoorSys, Layout::kDoor32,   Layout::kBbsdev};
 
 // Ordinary records, and ones with what readers trim or cut.
 std::vector<std::map<int, std::string>> boards() {
@@ -80,7 +80,7 @@ TEST(RoundTrip, EveryValueGoesThroughEveryLayoutThatCarriesIt) {
       }
     }
   }
-  EXPECT_EQ(routes, 6 * 4 * 25 + 6 * 4 * 20);
+  EXPECT_EQ(routes, 6 * 4 * 36 + 6 * 4 * 30);
 }
 
 // The comparison sees a slip: one value of the file changed, in a layout that carries it and

@@ -211,6 +211,42 @@ TEST(Switches, InputKind) {
   EXPECT_FALSE(walk({"/C"}).options.node_given);
 }
 
+// --comm's values, as BBSDEV.DRP and DOOR32.SYS carry them; the last good one wins.
+TEST(LongOptions, CommValues) {
+#ifdef _WIN32
+  const std::string serial = "winserial";
+#else
+  const std::string serial = "serial";
+#endif
+  struct Case {
+    std::string_view arg;
+    std::string type, parameter, door32_type, door32_handle;
+  };
+  for (const Case& c : {Case{"--comm=stdio", "stdio", "", "0", "0"},
+                        Case{"--comm=socket:0", "socket", "0", "2", "0"},
+                        Case{"--comm=socket:007", "socket", "007", "2", "007"},
+                        Case{"--comm=serial:2147483647", serial, "2147483647", "1", "2147483647"}}) {
+    const std::vector<std::string_view> args = {"/B", c.arg};
+    const LongOptions o = long_options(args);
+    ASSERT_TRUE(o.comm) << c.arg;
+    EXPECT_FALSE(o.bad);
+    EXPECT_EQ(o.comm->type, c.type) << c.arg;
+    EXPECT_EQ(o.comm->parameter, c.parameter) << c.arg;
+    EXPECT_EQ(o.comm->door32_type, c.door32_type) << c.arg;
+    EXPECT_EQ(o.comm->door32_handle, c.door32_handle) << c.arg;
+  }
+  std::vector<std::string_view> args = {"--comm=socket:1", "--comm=stdio"};
+  EXPECT_EQ(long_options(args).comm->type, "stdio");
+  args = {"--json", "--comm=socket:x", "--comm=stdio", "--explain"};
+  const LongOptions bad = long_options(args);
+  EXPECT_EQ(bad.bad, doorutil::FailureKind::kBadComm);
+  args = {"--json", "--json=1", "--explain=1", "--COMM=x"};
+  const LongOptions o = long_options(args);
+  EXPECT_EQ(o.mode, RunMode::kJson);
+  EXPECT_FALSE(o.bad);
+  EXPECT_FALSE(o.comm);
+}
+
 TEST(Switches, LongArgumentsAreKeptWhole) {
   const std::string dir(300, 'd');
   const std::string arg = "/I" + dir + "/";
