@@ -25,9 +25,9 @@ enum class OutputKind {
 };
 
 struct Options {
-  std::string input;   // directory holding the input; empty is the current directory
+  std::string input;         // directory holding the input; empty is the current directory
   bool input_given = false;  // /I
-  std::string output;  // directory receiving the drop file; empty is the current directory
+  std::string output;        // directory receiving the drop file; empty is the current directory
   OutputKind out = OutputKind::kNone;
   doorutil::Layout from = doorutil::Layout::kChain;  // /F: the kind read
   bool alias = false;                                // /X: keep the WWIV alias as the name
@@ -35,7 +35,7 @@ struct Options {
   bool kit = false;                                  // /K: the door-kit layout
   int node = 1;                                      // /N
   bool node_given = false;
-  std::optional<doorutil::Connection> comm;          // --comm
+  std::optional<doorutil::Connection> comm;  // --comm
 };
 
 enum class WalkEnd {

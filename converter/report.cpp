@@ -49,9 +49,9 @@ int report(const doorutil::Failure& failure, doorutil::Console& console, bool sc
                   "Not a " + failure.layout + ": " + quoted + " is not UTF-8 text!");
       return 1;
     case FailureKind::kBadVersion:
-      console.prt(kRed, kBlack, 0,
-                  "Not a " + failure.layout + ": " + quoted + " is version " + failure.detail +
-                      "!");
+      console.prt(
+          kRed, kBlack, 0,
+          "Not a " + failure.layout + ": " + quoted + " is version " + failure.detail + "!");
       return 1;
     case FailureKind::kCouldNotOpen:
       console.prt(kRed, kBlack, 1, "Could not open " + quoted + "!");

@@ -149,8 +149,7 @@ constexpr std::array<Setting, 8> kSettings = {{
     {doorutil::Value::kSysopName, doorutil::env::kSysop, "", &doorutil::ChainRecord::syssysop},
     {doorutil::Value::kBbsSoftware, doorutil::env::kBbsSoftware, "WWIV",
      &doorutil::ChainRecord::bbssoftware},
-    {doorutil::Value::kCharset, doorutil::env::kCharset, "IBM437",
-     &doorutil::ChainRecord::charset},
+    {doorutil::Value::kCharset, doorutil::env::kCharset, "IBM437", &doorutil::ChainRecord::charset},
     {doorutil::Value::kLanguage, doorutil::env::kLanguage, "en-US",
      &doorutil::ChainRecord::language},
 }};

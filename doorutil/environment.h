@@ -26,8 +26,7 @@ inline constexpr const char* kSourceDateEpoch = "SOURCE_DATE_EPOCH";
 inline constexpr const char* kShowPassword = "CHAINCONV_SHOW_PASSWORD";
 
 inline constexpr std::array<std::string_view, 15> kAll = {
-    kAnsi,        kBbs,     kNoColor,  kTerm,      kPassword,        kPhone,
-    kCity,        kBoard,   kSysop,    kBbsSoftware, kCharset,       kLanguage,
-    kBbsdevDrp,   kSourceDateEpoch, kShowPassword};
+    kAnsi,  kBbs,         kNoColor, kTerm,     kPassword,  kPhone,           kCity,        kBoard,
+    kSysop, kBbsSoftware, kCharset, kLanguage, kBbsdevDrp, kSourceDateEpoch, kShowPassword};
 
 }  // namespace doorutil::env

@@ -56,10 +56,10 @@ struct Reading {
   Date today;
   std::int64_t clock = 0;
   bool local = false;
-  bool door32 = false;   // reading DOOR32.SYS, whose comm type and handle name the connection
+  bool door32 = false;  // reading DOOR32.SYS, whose comm type and handle name the connection
   bool bbsdev = false;
-  bool sysop = false;    // BBSDEV.DRP's access level "sysop"
-  bool cosysop = false;  // and "cosysop"
+  bool sysop = false;         // BBSDEV.DRP's access level "sysop"
+  bool cosysop = false;       // and "cosysop"
   bool stdio = false;         // DOOR32.SYS comm type 0
   std::int64_t com_port = 1;  // a remote session without a port number is on COM1
   std::int64_t connect = 0;   // 0: missing
@@ -777,22 +777,22 @@ const std::array<Line, 19> kBbsdev = {
           // The other layouts mark a RIP caller as one with graphics.
           if (read_yes_no(t).value_or(false)) r.record().rip = r.out.caller_ansi = true;
         }),
-    fixed("terminal version", ""),  // 10
-    made(
-        "logoff time", Value::kTimeLeft, logoff_time,  // 11
-        [](std::string_view t, Reading& r) {
-          const std::optional<std::int64_t> at = rfc3339_seconds(without_trailing_spaces(t));
-          const std::int64_t left = at ? std::max<std::int64_t>(0, *at - r.clock) : kNoLimitSeconds;
-          r.record().userseconds = num(left);
-        }),
+    fixed("terminal version", ""),                      // 10
+    made("logoff time", Value::kTimeLeft, logoff_time,  // 11
+         [](std::string_view t, Reading& r) {
+           const std::optional<std::int64_t> at = rfc3339_seconds(without_trailing_spaces(t));
+           const std::int64_t left =
+               at ? std::max<std::int64_t>(0, *at - r.clock) : kNoLimitSeconds;
+           r.record().userseconds = num(left);
+         }),
     made(
         "character set", Value::kCharset, [](const V& v) { return v.record->charset; },  // 12
         [](std::string_view t, Reading& r) {
           if (!without_trailing_spaces(t).empty()) r.record().charset = trimmed(t);
         }),
-    field("language", Value::kLanguage, &ChainRecord::language),             // 13
+    field("language", Value::kLanguage, &ChainRecord::language),            // 13
     field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),  // 14
-    field("board name", Value::kBoardName, &ChainRecord::sysname),           // 15
+    field("board name", Value::kBoardName, &ChainRecord::sysname),          // 15
     field("sysop", Value::kSysopName, &ChainRecord::syssysop),              // 16
     made(
         "access level", Value::kSecurity,  // 17
@@ -1069,9 +1069,8 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   // DORINFO has no user number; every other layout, and CHAIN.TXT itself, does.
   if (options.input != Layout::kChain) {
     const std::optional<int> line = value_line(options.input, Value::kUserNumber);
-    v.has_user_number =
-        line && (options.input_lines == nullptr ||
-                 static_cast<std::size_t>(*line) <= options.input_lines->size());
+    v.has_user_number = line && (options.input_lines == nullptr ||
+                                 static_cast<std::size_t>(*line) <= options.input_lines->size());
   }
   v.callinfo = derive_callinfo(record, options.ansi, v.local, v.port_speed);
   v.dorinfo = derive_dorinfo(record, options.ansi, v.local, v.port_speed);
@@ -1155,8 +1154,8 @@ std::optional<std::int64_t> rfc3339_seconds(std::string_view t) {
   const auto year = digits_at(0, 4), month = digits_at(5, 2), day = digits_at(8, 2);
   const auto hour = digits_at(11, 2), minute = digits_at(14, 2), second = digits_at(17, 2);
   if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  if (*month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*month, *year) ||
-      *hour > 23 || *minute > 59 || *second > 60) {
+  if (*month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*month, *year) || *hour > 23 ||
+      *minute > 59 || *second > 60) {
     return std::nullopt;
   }
   std::size_t i = 19;

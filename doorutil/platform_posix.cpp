@@ -94,9 +94,9 @@ bool private_itself(const struct stat& dir) {
 // Who besides the running user and root may have chosen what a name in a directory leads to:
 // the writers of the directory itself and of every directory above it.
 struct Writers {
-  bool others = false;         // one is writable by others, or could not be looked at
-  std::vector<gid_t> groups;   // of those writable by their group
-  std::vector<uid_t> owners;   // of those owned by another user
+  bool others = false;        // one is writable by others, or could not be looked at
+  std::vector<gid_t> groups;  // of those writable by their group
+  std::vector<uid_t> owners;  // of those owned by another user
 
   bool any() const { return others || !groups.empty() || !owners.empty(); }
   void add(const struct stat& dir) {

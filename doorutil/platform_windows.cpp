@@ -290,8 +290,7 @@ std::int64_t now_seconds() {
 std::pair<std::string, std::string> split_file_path(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   if (slash == std::string_view::npos) return {std::string(), std::string(path)};
-  return {std::string(path.substr(0, slash == 0 ? 1 : slash)),
-          std::string(path.substr(slash + 1))};
+  return {std::string(path.substr(0, slash == 0 ? 1 : slash)), std::string(path.substr(slash + 1))};
 }
 
 std::string_view serial_connection() {

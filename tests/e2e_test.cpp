@@ -619,10 +619,10 @@ TEST_F(Program, SettingsFillOnlyWhatTheInputLacks) {
 TEST_F(Program, ABadCommEndsTheRunBeforeTheSwitches) {
   copy_chain("dos_board", ".");
   const std::string message = "--comm must be stdio, socket:N or serial:N!";
-  for (const char* bad : {"--comm", "--comm=", "--comm=tcp", "--comm=Stdio", "--comm=socket:",
-                          "--comm=socket:-1", "--comm=socket:+1", "--comm=socket:2147483648",
-                          "--comm=socket:99999999999", "--comm=serial:x", "--comm=socket:5 ",
-                          "--comm=stdio:1"}) {
+  for (const char* bad :
+       {"--comm", "--comm=", "--comm=tcp", "--comm=Stdio", "--comm=socket:", "--comm=socket:-1",
+        "--comm=socket:+1", "--comm=socket:2147483648", "--comm=socket:99999999999",
+        "--comm=serial:x", "--comm=socket:5 ", "--comm=stdio:1"}) {
     RunResult r = run({"/C", bad, "/H"});
     EXPECT_EQ(r.status, 1) << bad;
     EXPECT_EQ(r.out, "") << bad;

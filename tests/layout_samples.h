@@ -28,10 +28,25 @@ inline std::vector<std::string> sample_lines(doorutil::Layout layout) {
       return {"The Board", "Sy", "Sop", "COM2", "38400 BAUD,N,8,1", "0", "ANN", "LEE",
               "Here",      "1",  "40",  "30"};
     case Layout::kBbsdev:
-      return {"1.0",    "socket",     "7",     "Annie",           "9",   "80",
-              "24",     "Y",          "N",     "SyncTERM 1.2",    "2026-12-22T01:00:00Z",
-              "IBM437", "en-US",      "Board 1.0", "The Board", "Sy Sop", "40",
-              "4",      "N"};
+      return {"1.0",
+              "socket",
+              "7",
+              "Annie",
+              "9",
+              "80",
+              "24",
+              "Y",
+              "N",
+              "SyncTERM 1.2",
+              "2026-12-22T01:00:00Z",
+              "IBM437",
+              "en-US",
+              "Board 1.0",
+              "The Board",
+              "Sy Sop",
+              "40",
+              "4",
+              "N"};
     case Layout::kCallinfo:
       return {
           "ANN LEE", "0",    "Here",     "40",   "30",  "COLOR", "PW", "9",        "0",

@@ -222,10 +222,11 @@ TEST(LongOptions, CommValues) {
     std::string_view arg;
     std::string type, parameter, door32_type, door32_handle;
   };
-  for (const Case& c : {Case{"--comm=stdio", "stdio", "", "0", "0"},
-                        Case{"--comm=socket:0", "socket", "0", "2", "0"},
-                        Case{"--comm=socket:007", "socket", "007", "2", "007"},
-                        Case{"--comm=serial:2147483647", serial, "2147483647", "1", "2147483647"}}) {
+  for (const Case& c :
+       {Case{"--comm=stdio", "stdio", "", "0", "0"},
+        Case{"--comm=socket:0", "socket", "0", "2", "0"},
+        Case{"--comm=socket:007", "socket", "007", "2", "007"},
+        Case{"--comm=serial:2147483647", serial, "2147483647", "1", "2147483647"}}) {
     const std::vector<std::string_view> args = {"/B", c.arg};
     const LongOptions o = long_options(args);
     ASSERT_TRUE(o.comm) << c.arg;

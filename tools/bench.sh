@@ -66,10 +66,17 @@ echo "/FS /D / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
 r=$(ratio "$ins_f3" "$ins_conv")
 echo "/F3 /W / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
 # Every pair of reader and writer, from the files the program writes from the sample.
-(cd "$work/layouts" && cp ../small/CHAIN.TXT . && "$bin" /C && "$bin" /D)
+(cd "$work/layouts" && cp ../small/CHAIN.TXT . && "$bin" /C && "$bin" /D && "$bin" /B)
+ins_b=$(instructions "$work/small" "$bin" /B /O../pair)
+ins_fb=$(instructions "$work/layouts" "$bin" /FB /D /O../pair)
+printf '%-34s %12s\n' "chainconv /B (BBSDEV.DRP)" "$ins_b" "chainconv /FB /D (from BBSDEV.DRP)" "$ins_fb"
+r=$(ratio "$ins_b" "$ins_conv")
+echo "BBSDEV.DRP / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
+r=$(ratio "$ins_fb" "$ins_conv")
+echo "/FB /D / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
 worst=0 worst_pair=""
-for from in W C D S 3; do
-  for to in W C D S 3; do
+for from in W C D S 3 B; do
+  for to in W C D S 3 B; do
     n=$(instructions "$work/layouts" "$bin" "/F$from" "/$to" /O../pair)
     r=$(ratio "$n" "$ins_conv")
     if awk -v a="$r" -v b="$worst" 'BEGIN { exit !(a > b) }'; then worst=$r worst_pair="/F$from /$to"; fi

@@ -31,6 +31,7 @@ expected_install="usr/bin/chainconv
 usr/share/doc/chainconv/CHANGELOG.md
 usr/share/doc/chainconv/LICENSE
 usr/share/doc/chainconv/README.md
+usr/share/doc/chainconv/examples/bbsdev-door.sh
 usr/share/doc/chainconv/examples/door.cmd
 usr/share/doc/chainconv/examples/door32-to-dorinfo.sh
 usr/share/doc/chainconv/examples/dosemu-door.sh
@@ -67,7 +68,7 @@ chainconv failed (exit 1): door not started\" ]"
 nowhere="/usr/bin:/bin"
 check "examples: no chainconv on the PATH is (exit 127) in every script" bash -c \
   "! PATH='$nowhere' command -v chainconv >/dev/null &&
-   for script in wwiv5-door.sh door32-to-dorinfo.sh dosemu-door.sh; do
+   for script in wwiv5-door.sh door32-to-dorinfo.sh dosemu-door.sh bbsdev-door.sh; do
      out=\$(PATH='$nowhere' DOOR_DIR='$door' sh '$examples/'\$script 3 '$work/node 3/temp' 2>&1 | tail -n 1)
      [ \"\$out\" = 'chainconv failed (exit 127): door not started' ] || { echo \"\$script: \$out\"; exit 1; }
    done"
@@ -81,6 +82,19 @@ check "examples: DOOR32.SYS to DORINFO4.DEF, then the door" bash -c \
    [ \$(wc -l <'$door/dorinfo4.def') -eq 12 ]"
 check "examples: no DOOR32.SYS, no door" bash -c \
   "out=\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/door32-to-dorinfo.sh' '$work/none' 2>&1);
+   [ \$? -eq 1 ] && [ \"\$out\" = \"Can't Open '$work/none/door32.sys'!
+chainconv failed (exit 1): door not started\" ]"
+# The BBSDEV.DRP example: a board that writes DOOR32.SYS, a door that reads BBSDEV.DRP where
+# BBSDEV_DRP says, with the socket the board gives on the command line.
+mkdir -p "$work/node 6"
+(cd "$work/node 6" && cp "$OLDPWD/sample/CHAIN.TXT" . && "$stage/usr/bin/chainconv" /3 /N6 && rm CHAIN.TXT)
+printf '#!/bin/sh\necho "door reads $BBSDEV_DRP"; sed -n 2,3p "$BBSDEV_DRP" | tr -d "\\r"\n' >"$door/start.sh"
+check "examples: DOOR32.SYS to BBSDEV.DRP with the socket, then the door" bash -c \
+  "[ \"\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/bbsdev-door.sh' '$work/node 6' 7)\" = \"door reads $work/node 6/BBSDEV.DRP
+socket
+7\" ] && [ \$(wc -l <'$work/node 6/BBSDEV.DRP') -eq 19 ]"
+check "examples: no DOOR32.SYS, no BBSDEV.DRP door" bash -c \
+  "out=\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/bbsdev-door.sh' '$work/none' 2>&1);
    [ \$? -eq 1 ] && [ \"\$out\" = \"Can't Open '$work/none/door32.sys'!
 chainconv failed (exit 1): door not started\" ]"
 # The DOSEMU example, with a stand-in for dosemu that shows what it was asked to run.
@@ -111,6 +125,7 @@ expected_deb="./usr/bin/chainconv
 ./usr/share/doc/chainconv/README.md.gz
 ./usr/share/doc/chainconv/changelog.gz
 ./usr/share/doc/chainconv/copyright
+./usr/share/doc/chainconv/examples/bbsdev-door.sh
 ./usr/share/doc/chainconv/examples/door.cmd
 ./usr/share/doc/chainconv/examples/door32-to-dorinfo.sh
 ./usr/share/doc/chainconv/examples/dosemu-door.sh
