@@ -193,8 +193,8 @@ struct Warning {
 using Check = void (*)(const Reading&, std::vector<Warning>&);
 
 void name_lengths(const Reading& r, std::vector<Warning>& w) {
-  for (const LineLimit& limit : line_limits()) {
-    if (limit.layout != r.in.layout || limit.line > r.count) continue;
+  for (const LineLimit& limit : line_limits(r.in.layout)) {
+    if (limit.line > r.count) continue;
     // The DORINFO name is lines 7 and 8 as the reader joined them.
     const std::string_view text = r.line(limit.line);
     const std::string_view name = r.in.layout == Layout::kDorinfo && limit.line == 7

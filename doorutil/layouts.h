@@ -186,7 +186,7 @@ struct LineLimit {
   // a kit only keeps part of a line, the name it keeps is measured without them.
   bool shifts;
 };
-std::span<const LineLimit> line_limits();
+std::span<const LineLimit> line_limits(Layout layout);
 
 // Where writing cuts a line of a layout, so that door kits reading it into fixed buffers find
 // every later field in its place; nothing when the line is not cut.

@@ -1,0 +1,142 @@
+// CALLINFO.BBS: 31 lines with one name for the caller.
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "doorutil/layouts/line.h"
+
+namespace doorutil::layouts {
+namespace {
+
+// A screen this wide or wider is columns where a line may hold either; less is screen lines.
+constexpr std::int64_t kFewestColumns = 80;
+
+bool date_shaped(std::string_view text) {
+  text = without_trailing_spaces(text);
+  return text.size() >= 8 && text.size() <= 10 && text[2] == '/' && text[5] == '/' &&
+         all_digits(text.substr(0, 2)) && all_digits(text.substr(3, 2)) &&
+         all_digits(text.substr(6));
+}
+
+const std::array<Line, 31> kCallinfo = {
+    // One name, so /X changes nothing here; /K writes it unpadded.
+    made("user name", Value::kName, write_seed_name, read_name, kOnKit),                   // 1
+    made("baud code", Value::kNone, [](const V& v) { return num(v.callinfo.baudcode); }),  // 2
+    field("city", Value::kCity, &ChainRecord::citystate),                                  // 3
+    made_number("security level", Value::kSecurity, write_security, read_security),        // 4
+    made_number("minutes left", Value::kTimeLeft, write_minutes, read_minutes),            // 5
+    made(
+        "graphics mode", Value::kAnsi, [](const V& v) { return v.callinfo.mode; },  // 6
+        [](std::string_view t, Reading& r) {
+          r.out.caller_ansi = same_case_blind(without_trailing_spaces(t), "COLOR");
+        },
+        kOnAnsi),
+    field("password", Value::kPassword, &ChainRecord::password),                          // 7
+    made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 8
+    fixed("minutes used today", "0"),                                                     // 9
+    fixed("files downloaded today", "0"),                                                 // 10
+    fixed("K downloaded today", "0"),                                                     // 11
+    fixed("conferences", "ABCDE"),                                                        // 12
+    fixed("time credits", "0"),                                                           // 13
+    fixed("messages left", "0"),                                                          // 14
+    fixed("download limit", "0"),                                                         // 15
+    fixed("upload credits", "0"),                                                         // 16
+    field("phone", Value::kPhone, &ChainRecord::phone),                                   // 17
+    made("last logon date and time", Value::kNone,                                        // 18
+         [](const V& v) { return v.record->userlaston + " 00:01"; }),
+    made("expert level", Value::kNone, [](const V& v) { return v.callinfo.level; }),  // 19
+    fixed("transfer protocol", "Z"),                                                  // 20
+    field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),            // 21
+    fixed("times on", "1"),                                                           // 22
+    // Columns as the seed layout writes them, screen lines in the door-kit form. Boards and
+    // OpenDoors put the screen lines here, so a number under 80 is read as those.
+    Line{.name = "screen lines or columns",  // 23
+         .value = Value::kColumns,
+         .also = Value::kScreenLines,
+         .make =
+             [](const V& v) { return v.options.kit ? num(v.screen_lines) : v.record->usercolums; },
+         .read =
+             [](std::string_view t, Reading& r) {
+               const std::int64_t n = integer_value(t);
+               if (n >= 1 && n < kFewestColumns) r.record().userwidth = num(n);
+               if (n >= kFewestColumns) r.record().usercolums = num(n);
+             },
+         .numeric = true},
+    fixed("last message read", "1"),                                        // 24
+    number("uploads", Value::kUploads, &ChainRecord::usernumupload),        // 25
+    number("downloads", Value::kDownloads, &ChainRecord::usernumdownload),  // 26
+    field("parity", Value::kParity, &ChainRecord::userparity),              // 27
+    made(
+        "local or remote", Value::kComPort, [](const V& v) { return v.callinfo.where; },  // 28
+        [](std::string_view t, Reading& r) {
+          r.local = same_case_blind(without_trailing_spaces(t), "LOCAL");
+        }),
+    made(
+        "COM port", Value::kComPort, [](const V& v) { return "COM" + v.callinfo.port; },  // 29
+        [](std::string_view t, Reading& r) { r.com_port = com_port_of(t); }),
+    // Boards write the birth date here, chainconv the age.
+    made_number(
+        "birth date or age", Value::kAge,  // 30
+        [](const V& v) { return v.record->userage; },
+        [](std::string_view t, Reading& r) {
+          r.record().userage = date_shaped(t) ? age_of_birth_date(t, r.today) : number_text(t);
+        }),
+    made_number(
+        "port speed", Value::kPortSpeed,  // 31
+        [](const V& v) -> std::string {
+          if (!v.local) return num(v.callinfo.modem_speed);
+          return v.options.kit ? "0" : "9600";  // door kits take a session as local from 0
+        },
+        read_port_speed, kOnKit),
+};
+
+constexpr std::array<LineLimit, 1> kLimits = {{
+    {Layout::kCallinfo, 1, 0, false, 35, kKeepsName35, false},
+}};
+
+std::string file_name(int) {
+  return "callinfo.bbs";
+}
+
+}  // namespace
+
+const Spec kCallinfoBbs{
+    .lines = kCallinfo, .file_name = file_name, .fewest = 31, .limits = kLimits};
+
+// `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a
+// board that leaves line 31 out does not look like a local session.
+CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local,
+                               std::int64_t port_speed) {
+  CallinfoValues v;
+  v.modem_speed = port_speed;
+  if (v.modem_speed == 9600 || local) {
+    v.baudcode = 3;
+  } else if (v.modem_speed == 2400) {
+    v.baudcode = 0;
+  } else if (v.modem_speed == 300) {
+    v.baudcode = 1;
+  } else if (v.modem_speed == 1200) {
+    v.baudcode = 2;
+  } else if (v.modem_speed == 19200) {
+    v.baudcode = 4;
+  }
+  v.mode = ansi ? "COLOR" : "MONO";
+  v.level = "NOVICE";
+  v.port = local ? "0" : record.syscomport;
+  v.where = local ? "LOCAL" : "REMOTE";
+  return v;
+}
+
+}  // namespace doorutil::layouts
+
+namespace doorutil {
+
+bool looks_like_date(std::string_view text) {
+  return layouts::date_shaped(text);
+}
+
+}  // namespace doorutil
+
+namespace doorutil::layouts {}  // namespace doorutil::layouts

@@ -1,0 +1,90 @@
+// DOOR32.SYS: 11 lines, a comm type and handle for socket doors.
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "doorutil/layouts/line.h"
+
+namespace doorutil::layouts {
+namespace {
+
+// DOOR32.SYS: from another layout, standard input and output (no other layout carries a socket
+// handle), and a speed of 0 for a local session, which is how door kits tell one.
+const std::array<Line, 11> kDoor32 = {
+    Line{.name = "comm type",  // 1
+         .value = Value::kCommType,
+         .make = [](const V& v) { return v.connection.door32_type; },
+         .read =
+             [](std::string_view t, Reading& r) {
+               r.record().commtype = trimmed(t);
+               r.stdio = integer_value(t) == 0;
+             },
+         .rewrite = kOnComm,
+         .numeric = true},
+    Line{.name = "comm handle",  // 2
+         .value = Value::kCommHandle,
+         .make = [](const V& v) { return v.connection.door32_handle; },
+         .read = [](std::string_view t, Reading& r) { r.record().commhandle = trimmed(t); },
+         .rewrite = kOnComm,
+         .numeric = true},
+    made_number(
+        "connect speed", Value::kConnectSpeed,  // 3
+        [](const V& v) { return num(v.local ? 0 : v.connect_speed); },
+        [](std::string_view t, Reading& r) {
+          // Type 0 with a speed is a remote caller on standard input and output, unless the
+          // handle is -1, as Synchronet marks a local session.
+          read_connect_speed(t, r);
+          r.local =
+              r.stdio && (integer_value(t) == 0 || integer_value(r.record().commhandle) == -1);
+        }),
+    field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),                // 4
+    made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 5
+    made(
+        "real name", Value::kRealName, [](const V& v) { return v.real_name; },  // 6
+        read_real_name, kOnAlias),
+    made(
+        "alias", Value::kAlias, [](const V& v) { return v.chosen_as_read; },  // 7
+        read_alias, kOnAlias),
+    made_number("security level", Value::kSecurity, write_security, read_security),  // 8
+    made_number(
+        "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 9
+        read_minutes),
+    made_number(
+        "emulation", Value::kAnsi,  // 10
+        [](const V& v) -> std::string { return v.options.ansi ? "1" : "0"; },
+        [](std::string_view t, Reading& r) {
+          r.out.caller_ansi = integer_value(t) >= 1;
+          r.record().rip = integer_value(t) == 3;
+        },
+        kOnAnsi),
+    made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 11
+};
+
+constexpr std::array<LineLimit, 2> kLimits = {{
+    {Layout::kDoor32, 6, 32, false, 32, kShifts, true},
+    {Layout::kDoor32, 7, 32, false, 32, kShifts, true},
+}};
+
+std::string file_name(int) {
+  return "door32.sys";
+}
+
+// The connection its comm type and handle name: a handle of -1 is standard input and output, as
+// Mystic and ENiGMA write it.
+void finish(Reading& r) {
+  ChainRecord& record = r.record();
+  if (r.local) return;
+  const std::int64_t type = integer_value(record.commtype);
+  const bool handle = integer_value(record.commhandle) >= 0;
+  record.connection = type == 2 && handle ? "socket" : type == 1 ? "winserial" : "stdio";
+  if (record.connection != "stdio") record.connparam = record.commhandle;
+}
+
+}  // namespace
+
+const Spec kDoor32Sys{
+    .lines = kDoor32, .file_name = file_name, .fewest = 10, .limits = kLimits, .finish = finish};
+
+}  // namespace doorutil::layouts

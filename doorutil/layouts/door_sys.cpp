@@ -1,0 +1,188 @@
+// DOOR.SYS: 52 lines, a birth date and the caller's names as the board wrote them.
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "doorutil/layouts/line.h"
+
+namespace doorutil::layouts {
+namespace {
+
+// CHAIN.TXT holds only the age, so the birth date is today's month and day that many years
+// ago; a door that computes the age from it gets the age back.
+std::string birth_date(const V& v) {
+  const std::int64_t age = integer_value(v.record->userage);
+  if (age < 1 || age > 150) return "01/01/00";
+  const Date& today = v.options.today;
+  const int year = today.year - static_cast<int>(age);
+  const int day = today.month == 2 && today.day == 29 && !is_leap_year(year) ? 28 : today.day;
+  return two(today.month) + "/" + two(day) + "/" + two(((year % 100) + 100) % 100);
+}
+
+// Seconds after midnight as hh:mm.
+std::string clock_time(std::string_view seconds) {
+  const std::int64_t t = integer_value(seconds);
+  if (t < 0 || t > 86399) return "00:00";
+  return two(static_cast<int>(t / 3600)) + ":" + two(static_cast<int>(t % 3600 / 60));
+}
+
+// hh:mm as seconds after midnight.
+std::string seconds_of_clock(std::string_view text) {
+  text = without_trailing_spaces(text);
+  if (text.size() != 5 || text[2] != ':' || !all_digits(text.substr(0, 2)) ||
+      !all_digits(text.substr(3))) {
+    return {};
+  }
+  const std::int64_t hours = integer_value(text.substr(0, 2));
+  const std::int64_t minutes = integer_value(text.substr(3));
+  if (hours > 23 || minutes > 59) return {};
+  return num(hours * 3600 + minutes * 60);
+}
+
+// DOOR.SYS line 1 as WWIV writes it, "COM1" without its colon, which OpenDoors takes for the
+// short DoorWay form: the colon added.
+std::string mend_port(std::string_view text) {
+  const std::string_view port = without_trailing_spaces(text);
+  if (starts_case_blind(port, "COM") && all_digits(port.substr(3))) return std::string(port) + ":";
+  return std::string(text);
+}
+
+const std::array<Line, 52> kDoorSysLines = {
+    made(
+        "COM port", Value::kComPort,  // 1
+        [](const V& v) {
+          return v.local ? std::string("COM0:") : "COM" + v.record->syscomport + ":";
+        },
+        [](std::string_view t, Reading& r) {
+          t = without_trailing_spaces(t);
+          r.local = same_case_blind(t, "COM0") || same_case_blind(t, "COM0:") || t == "0";
+          r.com_port = com_port_of(t);
+        },
+        kAsRead, mend_port),
+    made_number(
+        "connect speed", Value::kConnectSpeed,  // 2
+        [](const V& v) { return num(v.connect_speed); }, read_connect_speed),
+    fixed("data bits", "8"),                                            // 3
+    made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 4
+    made_number(
+        "port speed", Value::kPortSpeed,  // 5
+        [](const V& v) { return num(v.port_speed); }, read_port_speed),
+    fixed("screen display", "Y"),  // 6
+    fixed("printer", "N"),         // 7
+    fixed("page bell", "N"),       // 8
+    fixed("caller alarm", "N"),    // 9
+    made(
+        "real name", Value::kRealName, [](const V& v) { return v.chosen_as_read; },  // 10
+        read_real_name, kOnAlias),
+    field("city", Value::kCity, &ChainRecord::citystate),                            // 11
+    field("home phone", Value::kPhone, &ChainRecord::phone),                         // 12
+    made("data phone", Value::kNone, [](const V& v) { return v.record->phone; }),    // 13
+    field("password", Value::kPassword, &ChainRecord::password),                     // 14
+    made_number("security level", Value::kSecurity, write_security, read_security),  // 15
+    fixed("times on", "1"),                                                          // 16
+    field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),           // 17
+    made_number(
+        "seconds left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); },  // 18
+        [](std::string_view t, Reading& r) { r.record().userseconds = number_of(t); }),
+    made_number(
+        "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 19
+        [](std::string_view t, Reading& r) {
+          // Boards that count only minutes leave the seconds at 0.
+          if (integer_value(r.record().userseconds) == 0) read_minutes(t, r);
+        }),
+    made(
+        "graphics", Value::kAnsi,  // 20
+        [](const V& v) -> std::string { return v.options.ansi ? "GR" : "NG"; },
+        [](std::string_view t, Reading& r) {
+          t = without_trailing_spaces(t);
+          r.out.caller_ansi = same_case_blind(t, "GR") || same_case_blind(t, "RIP");
+          r.record().rip = same_case_blind(t, "RIP");
+        },
+        kOnAnsi),
+    Line{.name = "screen lines",  // 21
+         .value = Value::kScreenLines,
+         .field = &ChainRecord::userwidth,
+         .make = [](const V& v) { return num(v.screen_lines); },
+         .number = true,
+         .numeric = true},
+    fixed("expert mode", "N"),                                                            // 22
+    fixed("conferences registered", "1"),                                                 // 23
+    fixed("conference exited to door", "1"),                                              // 24
+    fixed("subscription expires", "12/31/99"),                                            // 25
+    made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 26
+    fixed("default protocol", "Z"),                                                       // 27
+    Line{.name = "uploads",                                                               // 28
+         .value = Value::kUploads,
+         .field = &ChainRecord::usernumupload,
+         .make = [](const V& v) { return number_of(v.record->usernumupload); },
+         .number = true,
+         .numeric = true},
+    Line{.name = "downloads",  // 29
+         .value = Value::kDownloads,
+         .field = &ChainRecord::usernumdownload,
+         .make = [](const V& v) { return number_of(v.record->usernumdownload); },
+         .number = true,
+         .numeric = true},
+    fixed("K downloaded today", "0"),           // 30
+    fixed("daily download limit K", "999999"),  // 31
+    made(
+        "birth date", Value::kAge, birth_date,  // 32
+        [](std::string_view t, Reading& r) { r.record().userage = age_of_birth_date(t, r.today); }),
+    field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),        // 33
+    field("gfiles directory", Value::kGfilesDir, &ChainRecord::sysgfilesdir),  // 34
+    field("sysop name", Value::kSysopName, &ChainRecord::syssysop),            // 35
+    made(
+        "alias", Value::kAlias, [](const V& v) { return v.alias_name; },  // 36
+        read_alias, kOnAlias),
+    fixed("event time", "00:00"),                   // 37
+    fixed("error-correcting connection", "Y"),      // 38
+    fixed("ANSI in NG mode", "N"),                  // 39
+    fixed("record locking", "N"),                   // 40
+    fixed("default colour", "7"),                   // 41
+    fixed("time credits", "0"),                     // 42
+    made("last new-files scan date", Value::kNone,  // 43
+         [](const V& v) { return v.record->userlaston; }),
+    made(
+        "logon time", Value::kLogonTime,  // 44
+        [](const V& v) { return clock_time(v.record->timefrommid); },
+        [](std::string_view t, Reading& r) { r.record().timefrommid = seconds_of_clock(t); }),
+    fixed("last logon time", "00:00"),     // 45
+    fixed("daily file limit", "99"),       // 46
+    fixed("files downloaded today", "0"),  // 47
+    Line{.name = "K uploaded",             // 48
+         .value = Value::kUploadK,
+         .field = &ChainRecord::useruploadk,
+         .make = [](const V& v) { return number_of(v.record->useruploadk); },
+         .number = true,
+         .numeric = true},
+    Line{.name = "K downloaded",  // 49
+         .value = Value::kDownloadK,
+         .field = &ChainRecord::userdownloadk,
+         .make = [](const V& v) { return number_of(v.record->userdownloadk); },
+         .number = true,
+         .numeric = true},
+    fixed("comment", ""),         // 50
+    fixed("doors opened", "0"),   // 51
+    fixed("messages left", "0"),  // 52
+};
+
+constexpr std::array<LineLimit, 5> kLimits = {{
+    {Layout::kDoorSys, 10, 77, false, 35, kKeepsName35, false},
+    {Layout::kDoorSys, 33, 77, false, 77, kBuffer80, true},
+    {Layout::kDoorSys, 34, 77, false, 77, kBuffer80, true},
+    {Layout::kDoorSys, 35, 77, false, 77, kBuffer80, true},
+    {Layout::kDoorSys, 36, 77, false, 35, kKeepsName35, false},
+}};
+
+std::string file_name(int) {
+  return "door.sys";
+}
+
+}  // namespace
+
+const Spec kDoorSys{
+    .lines = kDoorSysLines, .file_name = file_name, .fewest = 20, .limits = kLimits};
+
+}  // namespace doorutil::layouts

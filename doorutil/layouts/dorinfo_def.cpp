@@ -1,0 +1,125 @@
+// DORINFOn.DEF: 12 lines, the names split in two, the node in the file's name.
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "doorutil/layouts/line.h"
+
+namespace doorutil::layouts {
+namespace {
+
+// A line that continues the name on the line before it, as DORINFO splits a name in two: joined
+// by one space unless it is empty or a single space.
+void join_name(std::string& name, std::string_view text) {
+  if (text.empty() || text == " ") return;
+  name = trimmed(name + " " + std::string(text));
+}
+
+// The parity as DORINFO writes it: letter, data bits, stop bits. A letter of N, E, O, M or S and
+// two digits, in either order ("8N1", "N81"), are written letter first; anything else as N,8,1.
+std::string dorinfo_parity(std::string_view parity) {
+  parity = without_trailing_spaces(parity);
+  const auto letter = [](char c) {
+    return std::string_view("NEOMSneoms").find(c) != std::string_view::npos;
+  };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (parity.size() == 3) {
+    const std::string upper = allcaps(parity);
+    if (letter(upper[0]) && digit(upper[1]) && digit(upper[2])) {
+      return std::string{upper[0], ',', upper[1], ',', upper[2]};
+    }
+    if (digit(upper[0]) && letter(upper[1]) && digit(upper[2])) {
+      return std::string{upper[1], ',', upper[0], ',', upper[2]};
+    }
+  }
+  return "N,8,1";
+}
+
+// DORINFOn.DEF; the door-kit form holds no line of a single space and writes the whole name on
+// line 7 with an empty line 8, which door kits read exactly.
+std::string write_second_half(const V& v) {
+  return v.options.kit ? "" : " ";
+}
+
+const std::array<Line, 12> kDorinfo = {
+    field("board name", Value::kBoardName, &ChainRecord::sysname),  // 1
+    // The whole sysop name; boards that split it write the last name on line 3.
+    field("sysop first name", Value::kSysopName, &ChainRecord::syssysop, kOnKit),  // 2
+    made(
+        "sysop last name", Value::kSysopName, write_second_half,  // 3
+        [](std::string_view t, Reading& r) { join_name(r.record().syssysop, t); }, kOnKit),
+    made(
+        "COM port", Value::kComPort, [](const V& v) { return "COM" + v.dorinfo.port; },  // 4
+        [](std::string_view t, Reading& r) {
+          r.local = same_case_blind(without_trailing_spaces(t), "COM0");
+          r.com_port = com_port_of(t);
+        }),
+    Line{.name = "speed and parity",  // 5
+         .value = Value::kPortSpeed,
+         .also = Value::kParity,
+         .make =
+             [](const V& v) {
+               return v.dorinfo.baud + " BAUD," + dorinfo_parity(v.record->userparity);
+             },
+         .read =
+             [](std::string_view t, Reading& r) {
+               r.port = speed_of(t);
+               const std::size_t mark = allcaps(t).find(" BAUD,");
+               if (mark == std::string_view::npos) return;  // the parity is lacking
+               std::string parity;
+               for (char c : t.substr(mark + 6)) {
+                 if (c != ',') parity += c;
+               }
+               r.record().userparity = trimmed(parity);
+             }},
+    fixed("network", "0"),                                                      // 6
+    made("user first name", Value::kName, write_seed_name, read_name, kOnKit),  // 7
+    made(
+        "user last name", Value::kName, write_second_half,  // 8
+        [](std::string_view t, Reading& r) {
+          join_name(r.record().useralias, t);
+          join_name(r.record().userrealname, t);
+        },
+        kOnKit),
+    field("city", Value::kCity, &ChainRecord::citystate),  // 9
+    made_number(
+        "graphics mode", Value::kAnsi, [](const V& v) { return num(v.dorinfo.modetype); },  // 10
+        [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; }, kOnAnsi),
+    made_number("security level", Value::kSecurity, write_security, read_security),  // 11
+    made_number("minutes left", Value::kTimeLeft, write_minutes, read_minutes),      // 12
+};
+
+constexpr std::array<LineLimit, 1> kLimits = {{
+    {Layout::kDorinfo, 7, 0, false, 16, "OpenDoors keeps 16 of the user's name", false},
+}};
+
+// Node 1 and above 35 "dorinfo1.def", 2-9 the digit, 10-35 "A"-"Z".
+std::string file_name(int node) {
+  char letter = '1';
+  if (node >= 2 && node <= 9) letter = static_cast<char>('0' + node);
+  if (node >= 10 && node <= 35) letter = static_cast<char>('A' + node - 10);
+  return std::string("dorinfo") + letter + ".def";
+}
+
+}  // namespace
+
+const Spec kDorinfoDef{.lines = kDorinfo, .file_name = file_name, .fewest = 12, .limits = kLimits};
+
+DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
+                             std::int64_t port_speed) {
+  DorinfoValues v;
+  if (local) {
+    v.port = "0";
+    v.baud = "9600";
+  } else {
+    v.port = record.syscomport;
+    // A line 31 above 0 is written as the board wrote it.
+    v.baud = integer_value(record.comspeed) > 0 ? record.comspeed : num(port_speed);
+  }
+  v.modetype = ansi ? 1 : 0;
+  return v;
+}
+
+}  // namespace doorutil::layouts

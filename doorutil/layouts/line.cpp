@@ -1,0 +1,150 @@
+// The readers, writers and helpers that several layouts share.
+#include "doorutil/layouts/line.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string>
+
+namespace doorutil::layouts {
+
+std::string num(std::int64_t n) {
+  return std::to_string(n);
+}
+
+// The number a numeric line is written from: the whole integer value of its text, so junk never
+// reaches the line.
+std::string number_of(std::string_view text) {
+  return num(integer_value(text));
+}
+
+// Two digits, with a leading zero.
+std::string two(int n) {
+  return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
+bool same_case_blind(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && allcaps(a) == allcaps(b);
+}
+
+bool starts_case_blind(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && same_case_blind(text.substr(0, start.size()), start);
+}
+
+std::string trimmed(std::string_view text) {
+  return std::string(without_trailing_spaces(text));
+}
+
+// A number line read by the integer rule; an empty line stays empty.
+std::string number_text(std::string_view text) {
+  return without_trailing_spaces(text).empty() ? std::string() : number_of(text);
+}
+
+// A speed; 0 or less is missing.
+std::int64_t speed_of(std::string_view text) {
+  return std::max<std::int64_t>(0, integer_value(text));
+}
+
+// The digits after "COM", or the whole line's integer when it does not start with "COM".
+std::int64_t com_port_of(std::string_view text) {
+  return starts_case_blind(text, "COM") ? integer_value(text.substr(3)) : integer_value(text);
+}
+
+std::string seconds_of_minutes(std::string_view text) {
+  const std::int64_t minutes = integer_value(text);
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() / 60;
+  return num(std::clamp(minutes, -kMax, kMax) * 60);
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int days_in_month(int month, int year) {
+  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && is_leap_year(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
+}
+
+// The age on `today` of a DOOR.SYS birth date: mm/dd/yy, mm/dd/yyy (years since 1900) or
+// mm/dd/yyyy; a two-digit year later than this year's is of the 1900s. No age for 01/01/00 (the
+// "no date" of many boards), a date that does not exist or one after today.
+std::string age_of_birth_date(std::string_view text, Date today) {
+  text = without_trailing_spaces(text);
+  if (text.size() < 8 || text[2] != '/' || text[5] != '/' || text == "01/01/00") return {};
+  const std::string_view mm = text.substr(0, 2);
+  const std::string_view dd = text.substr(3, 2);
+  const std::string_view yy = text.substr(6);
+  if (!all_digits(mm) || !all_digits(dd) || !all_digits(yy) || yy.size() > 4) return {};
+  const auto month = static_cast<int>(integer_value(mm));
+  const auto day = static_cast<int>(integer_value(dd));
+  auto year = static_cast<int>(integer_value(yy));
+  if (yy.size() == 2) year += year > today.year % 100 ? 1900 : 2000;
+  if (yy.size() == 3) year += 1900;
+  if (month < 1 || month > 12 || day < 1 || day > days_in_month(month, year)) return {};
+  const bool before_birthday = today.month < month || (today.month == month && today.day < day);
+  const int age = today.year - year - (before_birthday ? 1 : 0);
+  if (age < 0) return {};
+  return num(age);
+}
+
+void read_user_number(std::string_view t, Reading& r) {
+  r.record().usernumber = integer_value16(t);
+}
+
+void read_security(std::string_view t, Reading& r) {
+  r.record().usersl = integer_value16(t);
+}
+
+void read_minutes(std::string_view t, Reading& r) {
+  r.record().userseconds = seconds_of_minutes(t);
+}
+
+void read_node(std::string_view t, Reading& r) {
+  const std::int64_t node = integer_value(t);
+  if (node >= 1 && node <= 999) r.out.node = static_cast<int>(node);
+}
+
+void read_real_name(std::string_view t, Reading& r) {
+  r.record().userrealname = trimmed(t);
+}
+
+void read_alias(std::string_view t, Reading& r) {
+  r.record().useralias = trimmed(t);
+}
+
+// The one name of a layout that has no alias: both names.
+void read_name(std::string_view t, Reading& r) {
+  r.record().useralias = r.record().userrealname = trimmed(t);
+}
+
+void read_connect_speed(std::string_view t, Reading& r) {
+  r.connect = speed_of(t);
+}
+
+void read_port_speed(std::string_view t, Reading& r) {
+  r.port = speed_of(t);
+}
+
+std::string write_user_number(const V& v) {
+  return num(v.record->usernumber);
+}
+
+std::string write_security(const V& v) {
+  return num(v.record->usersl);
+}
+
+std::string write_minutes(const V& v) {
+  return v.minutes;
+}
+
+std::string write_node(const V& v) {
+  return num(v.options.node);
+}
+
+// The name of the seed layouts: proper case, padded as the name choice left it; unpadded in
+// the door-kit form.
+std::string write_seed_name(const V& v) {
+  return v.options.kit ? v.chosen_name : v.padded_name;
+}
+
+}  // namespace doorutil::layouts

@@ -1,0 +1,196 @@
+// The line kinds every layout table is made of, what reading a file gathers on the way, and the
+// readers, writers and helpers that several layouts share. Each layout is one file of this
+// directory: its table and its own rules, and the one entry the registry keeps of it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "doorutil/layouts.h"
+
+namespace doorutil::layouts {
+
+using V = DropValues;
+
+// What reading a file gathers on the way: the record and the values that several lines decide
+// together, turned into the record's own form once every line is read.
+struct Reading {
+  LayoutRead out;
+  Date today;
+  std::int64_t clock = 0;
+  bool local = false;
+  bool sysop = false;         // BBSDEV.DRP's access level "sysop"
+  bool cosysop = false;       // and "cosysop"
+  bool stdio = false;         // DOOR32.SYS comm type 0
+  std::int64_t com_port = 1;  // a remote session without a port number is on COM1
+  std::int64_t connect = 0;   // 0: missing
+  std::int64_t port = 0;      // 0: missing
+  ChainRecord& record() { return out.record; }
+};
+
+// When a layout written from a file of its own kind writes a line from the values rather than
+// as read.
+enum Rewrite : unsigned {
+  kAsRead = 0,
+  kOnAlias = 1,  // /X
+  kOnKit = 2,    // /K
+  kOnNode = 4,   // /N
+  kOnAnsi = 8,   // /A, ANSI or BBS
+  kOnComm = 16,  // --comm
+};
+
+// One line of a layout: a fixed text, a field of the record, or a value made from the derived
+// values; read back into the field (a text without its trailing spaces, but in CHAIN.TXT, or a
+// number) or by a rule of its own.
+struct Line {
+  std::string_view name;
+  Value value = Value::kNone;
+  Value also = Value::kNone;  // a second value the line carries
+  std::string_view fixed = {};
+  std::string ChainRecord::*field = nullptr;
+  std::string (*make)(const V&) = nullptr;
+  void (*read)(std::string_view, Reading&) = nullptr;
+  bool number = false;
+  unsigned rewrite = kAsRead;
+  bool numeric = false;  // holds a number: a sign and digits
+  // Written back as read, a line a door kit would misread is mended this way.
+  std::string (*mend)(std::string_view) = nullptr;
+};
+
+constexpr Line fixed(std::string_view name, std::string_view text) {
+  return Line{.name = name, .fixed = text};
+}
+constexpr Line field(std::string_view name, Value value, std::string ChainRecord::*f,
+                     unsigned rewrite = kAsRead) {
+  return Line{.name = name, .value = value, .field = f, .rewrite = rewrite};
+}
+// A field written as it is and read as a number.
+constexpr Line number(std::string_view name, Value value, std::string ChainRecord::*f) {
+  return Line{.name = name, .value = value, .field = f, .number = true, .numeric = true};
+}
+constexpr Line made(std::string_view name, Value value, std::string (*make)(const V&),
+                    void (*read)(std::string_view, Reading&) = nullptr, unsigned rewrite = kAsRead,
+                    std::string (*mend)(std::string_view) = nullptr) {
+  return Line{
+      .name = name, .value = value, .make = make, .read = read, .rewrite = rewrite, .mend = mend};
+}
+// The same, for a line that holds a number (a sign and digits).
+constexpr Line made_number(std::string_view name, Value value, std::string (*make)(const V&),
+                           void (*read)(std::string_view, Reading&) = nullptr,
+                           unsigned rewrite = kAsRead) {
+  Line line = made(name, value, make, read, rewrite);
+  line.numeric = true;
+  return line;
+}
+// A CHAIN.TXT field that holds a number.
+constexpr Line counted(std::string_view name, Value value, std::string ChainRecord::*f) {
+  return Line{.name = name, .value = value, .field = f, .numeric = true};
+}
+
+// Why door kits misread a line longer than they keep, as the warnings say it.
+inline constexpr std::string_view kShifts =
+    "OpenDoors reads 32, and a 33rd shifts every later field";
+inline constexpr std::string_view kKeepsName35 = "OpenDoors keeps 35 of the user's name";
+inline constexpr std::string_view kBuffer80 = "door kits read 77 of it into an 80-byte buffer";
+
+// ---------------------------------------------------------------------------------------------
+// What the registry keeps of a layout
+
+struct Spec {
+  std::span<const Line> lines;
+  std::string (*file_name)(int node);  // where file names are case-sensitive
+  int fewest;                          // lines a file must have to be read
+  std::span<const LineLimit> limits;   // what door kits keep of its lines
+  // Before the lines are read: what a file of the layout lacks, where it is not as from an
+  // empty CHAIN.TXT line. After: what several of its lines decide together.
+  void (*start)(Reading&) = nullptr;
+  void (*finish)(Reading&) = nullptr;
+  bool exact = false;  // read exactly as the board wrote it, without the shared finish (CHAIN.TXT)
+  bool utf8 = false;   // written as UTF-8 text (BBSDEV.DRP)
+};
+
+extern const Spec kChainTxt;
+extern const Spec kCallinfoBbs;
+extern const Spec kDorinfoDef;
+extern const Spec kDoorSys;
+extern const Spec kDoor32Sys;
+extern const Spec kBbsdevDrp;
+
+// The values CALLINFO.BBS and DORINFO derive from the record, as part of DropValues.
+CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local,
+                               std::int64_t port_speed);
+DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
+                             std::int64_t port_speed);
+
+// ---------------------------------------------------------------------------------------------
+// Shared readers, writers and helpers
+
+std::string num(std::int64_t n);
+
+// The number a numeric line is written from: the whole integer value of its text, so junk never
+// reaches the line.
+std::string number_of(std::string_view text);
+
+// Two digits, with a leading zero.
+std::string two(int n);
+
+bool same_case_blind(std::string_view a, std::string_view b);
+
+bool starts_case_blind(std::string_view text, std::string_view start);
+
+std::string trimmed(std::string_view text);
+
+// A number line read by the integer rule; an empty line stays empty.
+std::string number_text(std::string_view text);
+
+// A speed; 0 or less is missing.
+std::int64_t speed_of(std::string_view text);
+
+// The digits after "COM", or the whole line's integer when it does not start with "COM".
+std::int64_t com_port_of(std::string_view text);
+
+std::string seconds_of_minutes(std::string_view text);
+
+bool all_digits(std::string_view s);
+
+int days_in_month(int month, int year);
+
+// The age on `today` of a DOOR.SYS birth date: mm/dd/yy, mm/dd/yyy (years since 1900) or
+// mm/dd/yyyy; a two-digit year later than this year's is of the 1900s. No age for 01/01/00 (the
+// "no date" of many boards), a date that does not exist or one after today.
+std::string age_of_birth_date(std::string_view text, Date today);
+
+void read_user_number(std::string_view t, Reading& r);
+
+void read_security(std::string_view t, Reading& r);
+
+void read_minutes(std::string_view t, Reading& r);
+
+void read_node(std::string_view t, Reading& r);
+
+void read_real_name(std::string_view t, Reading& r);
+
+void read_alias(std::string_view t, Reading& r);
+
+// The one name of a layout that has no alias: both names.
+void read_name(std::string_view t, Reading& r);
+
+void read_connect_speed(std::string_view t, Reading& r);
+
+void read_port_speed(std::string_view t, Reading& r);
+
+std::string write_user_number(const V& v);
+
+std::string write_security(const V& v);
+
+std::string write_minutes(const V& v);
+
+std::string write_node(const V& v);
+
+// The name of the seed layouts: proper case, padded as the name choice left it; unpadded in
+// the door-kit form.
+std::string write_seed_name(const V& v);
+
+}  // namespace doorutil::layouts
