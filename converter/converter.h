@@ -22,6 +22,9 @@ enum class OutputKind {
   kDoorSys = 4,
   kDoor32 = 5,
   kBbsdev = 6,
+  kTribbs = 7,
+  kSfdoors = 8,
+  kDoorfile = 9,
 };
 
 struct Options {
@@ -43,7 +46,7 @@ enum class WalkEnd {
   kHelp,            // /H was met
   kSwitchNotFound,  // a plain argument was met; it is in `argument`
   kBadNode,         // a /N without a node number from 1 to 999 was met
-  kBadInputKind,    // a /F without one of W, C, D, S, 3, B was met
+  kBadInputKind,    // a /F without one of W, C, D, S, 3, B, T, P, R was met
   kVersion,         // --version was met
 };
 

@@ -26,7 +26,7 @@ int report(const doorutil::Failure& failure, doorutil::Console& console, bool sc
       console.prt(kRed, kBlack, 0, "Node must be a number from 1 to 999!");
       return 1;
     case FailureKind::kBadInputKind:
-      console.prt(kRed, kBlack, 0, "Input Door Type must be one of W, C, D, S, 3, B!");
+      console.prt(kRed, kBlack, 0, "Input Door Type must be one of W, C, D, S, 3, B, T, P, R!");
       return 1;
     case FailureKind::kBadComm:
       console.prt(kRed, kBlack, 0, "--comm must be stdio, socket:N or serial:N!");

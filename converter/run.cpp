@@ -48,6 +48,12 @@ doorutil::Layout layout_of(OutputKind kind) {
       return Layout::kDoor32;
     case OutputKind::kBbsdev:
       return Layout::kBbsdev;
+    case OutputKind::kTribbs:
+      return Layout::kTribbs;
+    case OutputKind::kSfdoors:
+      return Layout::kSfdoors;
+    case OutputKind::kDoorfile:
+      return Layout::kDoorfile;
     case OutputKind::kChain:
     case OutputKind::kNone:
       break;
@@ -77,6 +83,11 @@ std::int64_t drop_clock() {
   return source_date_epoch().value_or(doorutil::platform::now_seconds());
 }
 
+// The layouts that carry a birth date, which needs the run's date.
+bool dated(doorutil::Layout layout) {
+  return layout == doorutil::Layout::kDoorSys || layout == doorutil::Layout::kTribbs;
+}
+
 bool case_blind_equal(std::string_view a, std::string_view b) {
   return a.size() == b.size() && doorutil::allcaps(a) == doorutil::allcaps(b);
 }
@@ -97,7 +108,7 @@ doorutil::ReadRequest read_request(const Options& options, std::string& dir) {
       request.name = std::move(name);
     }
   }
-  if (options.from == doorutil::Layout::kDoorSys) request.today = drop_date();
+  if (dated(options.from)) request.today = drop_date();
   if (options.from == doorutil::Layout::kBbsdev) request.clock = drop_clock();
   return request;
 }
@@ -188,9 +199,9 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   const std::string output = doorutil::platform::prepare_directory(options.output);
   // /A, ANSI or BBS, as opposed to what the input asks for.
   const bool ansi_forced = console.ansi_ok() != 0;
-  // Only DOOR.SYS carries a date, and only BBSDEV.DRP a clock time; the other layouts do not pay
-  // for the look-up.
-  if (layout == Layout::kDoorSys && options.from != Layout::kDoorSys) request.today = drop_date();
+  // Only the layouts with a birth date need the date, and only BBSDEV.DRP the clock; the other
+  // layouts do not pay for the look-up.
+  if (dated(layout) && !dated(options.from)) request.today = drop_date();
   if (layout == Layout::kBbsdev && options.from != Layout::kBbsdev) request.clock = drop_clock();
 
   // CHAIN.TXT's settings are checked before it is read, as they always were; another layout's

@@ -55,6 +55,12 @@ std::optional<doorutil::Layout> input_kind(std::string_view arg) {
       return Layout::kDoor32;
     case 'B':
       return Layout::kBbsdev;
+    case 'T':
+      return Layout::kTribbs;
+    case 'P':
+      return Layout::kSfdoors;
+    case 'R':
+      return Layout::kDoorfile;
     default:
       return std::nullopt;
   }
@@ -73,13 +79,16 @@ const std::string kHelpText =
     "/A or -A      : Ansi is enabled vice normal screen writes.\r\n"
     "/Isss or -Isss: Input file path. Default is current directory.\r\n"
     "/Osss or -Osss: Output file Path. Default is current directory.\r\n"
-    "/Fk or -Fk    : Read kind k (W C D S 3 B) instead of CHAIN.TXT.\r\n"
+    "/Fk or -Fk    : Read kind k (W C D S 3 B T P R) instead of CHAIN.TXT.\r\n"
     "/W or -W      : Overwrite or copy CHAIN.TXT.\r\n"
     "/C or -C      : Make CALLINFO.BBS.\r\n"
     "/D or -D      : Make DORINFO.SYS.\r\n"
     "/S or -S      : Make DOOR.SYS.\r\n"
     "/3 or -3      : Make DOOR32.SYS.\r\n"
     "/B or -B      : Make BBSDEV.DRP.\r\n"
+    "/T or -T      : Make TRIBBS.SYS.\r\n"
+    "/P or -P      : Make SFDOORS.DAT.\r\n"
+    "/R or -R      : Make DOORFILE.SR.\r\n"
     "/X or -X      : Use WWIV Alias instead of Real Name.\r\n"
     "/Nnnn or -Nnnn: Node number, 1 to 999 (default 1).\r\n"
     "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"
@@ -199,6 +208,15 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
         break;
       case 'B':
         o.out = OutputKind::kBbsdev;
+        break;
+      case 'T':
+        o.out = OutputKind::kTribbs;
+        break;
+      case 'P':
+        o.out = OutputKind::kSfdoors;
+        break;
+      case 'R':
+        o.out = OutputKind::kDoorfile;
         break;
       case 'X':
         o.alias = true;

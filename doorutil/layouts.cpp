@@ -36,6 +36,12 @@ const Spec& spec(Layout layout) {
       return layouts::kDoor32Sys;
     case Layout::kBbsdev:
       return layouts::kBbsdevDrp;
+    case Layout::kTribbs:
+      return layouts::kTribbsSys;
+    case Layout::kSfdoors:
+      return layouts::kSfdoorsDat;
+    case Layout::kDoorfile:
+      return layouts::kDoorfileSr;
   }
   return layouts::kChainTxt;
 }

@@ -16,7 +16,17 @@
 namespace doorutil {
 
 // The drop-file layouts.
-enum class Layout { kChain, kCallinfo, kDorinfo, kDoorSys, kDoor32, kBbsdev };
+enum class Layout {
+  kChain,
+  kCallinfo,
+  kDorinfo,
+  kDoorSys,
+  kDoor32,
+  kBbsdev,
+  kTribbs,
+  kSfdoors,
+  kDoorfile,
+};
 
 // What a layout line carries, where it is a value other layouts carry too (or a setting fills).
 enum class Value {

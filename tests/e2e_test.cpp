@@ -221,7 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
         // BBSDEV.DRP, local and remote, with the connection the board gives on the command line.
         FixtureCase{"wwiv5_local", {"/B"}, "BBSDEV.DRP", "BBSDEV.DRP"},
         FixtureCase{"wwiv5_remote", {"/B"}, "BBSDEV.DRP", "BBSDEV.DRP"},
-        FixtureCase{"wwiv5_telnet", {"/B", "--comm=socket:5"}, "BBSDEV.DRP", "BBSDEV.DRP-comm"}));
+        FixtureCase{"wwiv5_telnet", {"/B", "--comm=socket:5"}, "BBSDEV.DRP", "BBSDEV.DRP-comm"},
+        // TRIBBS.SYS, SFDOORS.DAT and DOORFILE.SR: local and remote, /X and node 12.
+        FixtureCase{"wwiv5_local", {"/T"}, "tribbs.sys", "tribbs.sys"},
+        FixtureCase{"wwiv5_local", {"/P", "/X"}, "sfdoors.dat", "sfdoors.dat-alias"},
+        FixtureCase{"wwiv5_local", {"/R", "/N12"}, "doorfile.sr", "doorfile.sr-node12"},
+        FixtureCase{"wwiv5_telnet", {"/T", "/X", "/N12"}, "tribbs.sys", "tribbs.sys-alias-node12"},
+        FixtureCase{"wwiv5_telnet", {"/P", "/N12"}, "sfdoors.dat", "sfdoors.dat-node12"},
+        FixtureCase{"wwiv5_telnet", {"/R", "/X"}, "doorfile.sr", "doorfile.sr-alias"},
+        FixtureCase{"dos_board", {"/T", "/K"}, "tribbs.sys", "tribbs.sys"},
+        FixtureCase{"dos_board", {"/P"}, "sfdoors.dat", "sfdoors.dat"},
+        FixtureCase{"dos_board", {"/R", "/A"}, "doorfile.sr", "doorfile.sr-ansi"}));
 
 // A whole run from another layout: the fixture's input file read with /F, compared with the
 // file expected under the fixture's expected/from-<input>/ (expected/ for CHAIN.TXT).
@@ -278,10 +288,16 @@ std::vector<ReadCase> every_kind_to_every_kind() {
       {"bbsdev_socket", "BBSDEV.DRP", "/FB", "dorinfo3.def"},
       {"bbsdev_stdio", "BBSDEV.DRP", "/Fb", "dorinfo1.def"},
       {"bbsdev_local", "BBSDEV.DRP", "-FB", "dorinfoC.def"},
+      // As Synchronet writes them: TRIBBS.SYS without line 20, SFDOORS.DAT's 24 lines with the
+      // logon in seconds on line 15, a local one.
+      {"synchronet_doors", "tribbs.sys", "/FT", "dorinfoC.def"},
+      {"synchronet_doors", "sfdoors.dat", "/Fp", "dorinfoC.def"},
+      {"synchronet_doors", "doorfile.sr", "-FR"},
   };
   const std::pair<const char*, const char*> outputs[] = {
-      {"/W", "chain.txt"}, {"/C", "callinfo.bbs"}, {"/D", "dorinfo1.def"},
-      {"/S", "door.sys"},  {"/3", "door32.sys"},   {"/B", "BBSDEV.DRP"}};
+      {"/W", "chain.txt"},  {"/C", "callinfo.bbs"}, {"/D", "dorinfo1.def"},
+      {"/S", "door.sys"},   {"/3", "door32.sys"},   {"/B", "BBSDEV.DRP"},
+      {"/T", "tribbs.sys"}, {"/P", "sfdoors.dat"},  {"/R", "doorfile.sr"}};
   std::vector<ReadCase> cases;
   for (const Input& in : inputs) {
     for (const auto& [sw, name] : outputs) {
@@ -455,7 +471,8 @@ TEST_F(Program, ExplainingKeepsMessagesOffStandardOutput) {
   const Case cases[] = {
       {{"Q", "--json"}, "Switch not found 'Q'!" + kErrEnd},
       {{"/A", "/N0", "--explain"}, "Node must be a number from 1 to 999!" + kErrEnd},
-      {{"--explain", "/A", "/FX"}, "Input Door Type must be one of W, C, D, S, 3, B!" + kErrEnd},
+      {{"--explain", "/A", "/FX"},
+       "Input Door Type must be one of W, C, D, S, 3, B, T, P, R!" + kErrEnd},
       {{"--json", "/A", "/Inowhere"},
        "Can't Open '" + shown("nowhere", "chain.txt") + "'!" + kErrEnd},
       {{"--explain", "/FS", "/Ishort"},
@@ -650,9 +667,9 @@ TEST_F(Program, ABadInputKindEndsTheRunAtOnce) {
     RunResult r = run({"/C", bad, "/H"});
     EXPECT_EQ(r.status, 1) << bad;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Input Door Type must be one of W, C, D, S, 3, B!" + kErrEnd);
+    EXPECT_EQ(r.err, "Input Door Type must be one of W, C, D, S, 3, B, T, P, R!" + kErrEnd);
     r = run({"/A", bad, "/C"});
-    EXPECT_EQ(r.out, "\x1B[0;31mInput Door Type must be one of W, C, D, S, 3, B!\x1B[0m");
+    EXPECT_EQ(r.out, "\x1B[0;31mInput Door Type must be one of W, C, D, S, 3, B, T, P, R!\x1B[0m");
   }
   EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("CHAIN.TXT")});
 }

@@ -40,7 +40,7 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
     ++switches;
     EXPECT_NE(page.find(".It Cm " + name), std::string::npos) << name;
   }
-  EXPECT_EQ(switches, 18);  // the help text's switch lines, so a parse slip cannot pass empty
+  EXPECT_EQ(switches, 21);  // the help text's switch lines, so a parse slip cannot pass empty
   EXPECT_NE(page.find("Cm --help"), std::string::npos);
 }
 

@@ -147,4 +147,29 @@ std::string write_seed_name(const V& v) {
   return v.options.kit ? v.chosen_name : v.padded_name;
 }
 
+void read_com_port(std::string_view t, Reading& r) {
+  const std::string_view port = without_trailing_spaces(t);
+  r.local = port == "0";
+  const std::int64_t n = com_port_of(port);
+  if (n > 0) r.com_port = n;
+}
+
+// CHAIN.TXT holds only the age, so the birth date is today's month and day that many years
+// ago; a door that computes the age from it gets the age back.
+std::string birth_date(const V& v) {
+  const std::int64_t age = integer_value(v.record->userage);
+  if (age < 1 || age > 150) return "01/01/00";
+  const Date& today = v.options.today;
+  const int year = today.year - static_cast<int>(age);
+  const int day = today.month == 2 && today.day == 29 && !is_leap_year(year) ? 28 : today.day;
+  return two(today.month) + "/" + two(day) + "/" + two(((year % 100) + 100) % 100);
+}
+
+// Seconds after midnight as hh:mm.
+std::string clock_time(std::string_view seconds) {
+  const std::int64_t t = integer_value(seconds);
+  if (t < 0 || t > 86399) return "00:00";
+  return two(static_cast<int>(t / 3600)) + ":" + two(static_cast<int>(t % 3600 / 60));
+}
+
 }  // namespace doorutil::layouts

@@ -117,6 +117,9 @@ extern const Spec kDorinfoDef;
 extern const Spec kDoorSys;
 extern const Spec kDoor32Sys;
 extern const Spec kBbsdevDrp;
+extern const Spec kTribbsSys;
+extern const Spec kSfdoorsDat;
+extern const Spec kDoorfileSr;
 
 // The values CALLINFO.BBS and DORINFO derive from the record, as part of DropValues.
 CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local,
@@ -192,5 +195,15 @@ std::string write_node(const V& v);
 // The name of the seed layouts: proper case, padded as the name choice left it; unpadded in
 // the door-kit form.
 std::string write_seed_name(const V& v);
+
+// A COM port line of the layouts that write 0 for a local session: 0 is local; a remote session
+// without a port number is on COM1.
+void read_com_port(std::string_view t, Reading& r);
+
+// The DOOR.SYS birth date mm/dd/yy of the record's age on the run's date: today's month and day
+// that many years ago, so a door that computes the age gets it back; 01/01/00 for none.
+std::string birth_date(const V& v);
+// Seconds after midnight as hh:mm.
+std::string clock_time(std::string_view seconds);
 
 }  // namespace doorutil::layouts

@@ -1,0 +1,49 @@
+// DOORFILE.SR: the 8 lines of the Solar Realms doors.
+#include <array>
+#include <string>
+
+#include "doorutil/layouts/line.h"
+
+namespace doorutil::layouts {
+namespace {
+
+const std::array<Line, 8> kDoorfile = {
+    made(
+        "user name", Value::kAlias, [](const V& v) { return v.chosen_as_read; },  // 1
+        read_alias, kOnAlias),
+    // With the trailing space the doors expect.
+    made(
+        "ANSI", Value::kAnsi,
+        [](const V& v) -> std::string { return v.options.ansi ? "1 " : "0 "; },  // 2
+        [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; }, kOnAnsi),
+    fixed("IBM graphics", "1"),   // 3
+    Line{.name = "screen lines",  // 4
+         .value = Value::kScreenLines,
+         .field = &ChainRecord::userwidth,
+         .make = [](const V& v) { return num(v.screen_lines); },
+         .number = true,
+         .numeric = true},
+    made_number(
+        "connect speed", Value::kConnectSpeed,  // 5
+        [](const V& v) { return num(v.local ? 0 : v.connect_speed); }, read_connect_speed),
+    made_number(
+        "COM port", Value::kComPort,  // 6
+        [](const V& v) { return v.local ? std::string("0") : v.record->syscomport; },
+        read_com_port),
+    made_number(
+        "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 7
+        read_minutes),
+    made(
+        "real name", Value::kRealName, [](const V& v) { return v.real_name; },  // 8
+        read_real_name, kOnAlias),
+};
+
+std::string file_name(int) {
+  return "doorfile.sr";
+}
+
+}  // namespace
+
+const Spec kDoorfileSr{.lines = kDoorfile, .file_name = file_name, .fewest = 8, .limits = {}};
+
+}  // namespace doorutil::layouts

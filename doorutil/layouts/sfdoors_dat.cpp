@@ -1,0 +1,100 @@
+// SFDOORS.DAT: Spitfire's 32 lines, written by Synchronet and read by OpenDoors.
+#include <array>
+#include <string>
+
+#include "doorutil/layouts/line.h"
+
+namespace doorutil::layouts {
+namespace {
+
+std::string true_false(bool b) {
+  return b ? "TRUE" : "FALSE";
+}
+
+// The first word of the chosen name.
+std::string first_word(const V& v) {
+  const std::string& name = v.chosen_as_read;
+  return name.substr(0, name.find(' '));
+}
+
+// Seconds after midnight as whole minutes.
+std::string minutes_after_midnight(const V& v) {
+  const std::int64_t t = integer_value(v.record->timefrommid);
+  return num(t >= 0 && t <= 86399 ? t / 60 : 0);
+}
+
+const std::array<Line, 32> kSfdoors = {
+    made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 1
+    made(
+        "user name", Value::kName, [](const V& v) { return v.chosen_as_read; }, read_name),  // 2
+    field("password", Value::kPassword, &ChainRecord::password),                             // 3
+    made("first name", Value::kNone, first_word),                                            // 4
+    made_number(
+        "connect speed", Value::kConnectSpeed,  // 5
+        [](const V& v) { return num(v.local ? 0 : v.connect_speed); }, read_connect_speed),
+    made_number(
+        "COM port", Value::kComPort,  // 6
+        [](const V& v) { return v.local ? std::string("0") : v.record->syscomport; },
+        read_com_port),
+    made_number(
+        "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 7
+        read_minutes),
+    made_number(
+        "seconds since midnight at logon", Value::kLogonTime,  // 8
+        [](const V& v) { return number_of(v.record->timefrommid); },
+        [](std::string_view t, Reading& r) {
+          const std::string_view s = without_trailing_spaces(t);
+          if (!s.empty() && all_digits(s)) r.record().timefrommid = num(integer_value(s));
+        }),
+    field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),  // 9
+    made(
+        "ANSI", Value::kAnsi, [](const V& v) { return true_false(v.options.ansi); },  // 10
+        [](std::string_view t, Reading& r) {
+          r.out.caller_ansi = same_case_blind(without_trailing_spaces(t), "TRUE");
+        },
+        kOnAnsi),
+    made_number("security level", Value::kSecurity, write_security, read_security),  // 11
+    number("uploads", Value::kUploads, &ChainRecord::usernumupload),                 // 12
+    number("downloads", Value::kDownloads, &ChainRecord::usernumdownload),           // 13
+    made_number("minutes allowed per day", Value::kNone,                             // 14
+                [](const V& v) { return num(v.minutes_left); }),
+    made_number("logon time in minutes", Value::kNone, minutes_after_midnight,  // 15
+                [](std::string_view t, Reading& r) {
+                  // Line 8 wins when it holds a number. Some boards write seconds here: a value
+                  // past the last minute of the day is read as seconds.
+                  if (!r.record().timefrommid.empty()) return;
+                  const std::string_view s = without_trailing_spaces(t);
+                  if (s.empty() || !all_digits(s)) return;
+                  const std::int64_t n = integer_value(s);
+                  r.record().timefrommid = num(n > 1439 ? n : n * 60);
+                }),
+    fixed("extra time", "0"),                 // 16
+    fixed("sysop next", "FALSE"),             // 17
+    fixed("from a front end", "FALSE"),       // 18
+    fixed("software flow control", "FALSE"),  // 19
+    made_number(
+        "port speed", Value::kPortSpeed,  // 20
+        [](const V& v) { return num(v.port_speed); }, read_port_speed),
+    fixed("error-free connection", "TRUE"),                                  // 21
+    fixed("message conference", "0"),                                        // 22
+    fixed("file area", "0"),                                                 // 23
+    made_number("node", Value::kNode, write_node, read_node, kOnNode),       // 24
+    fixed("downloads per day", "0"),                                         // 25
+    fixed("downloads today", "0"),                                           // 26
+    fixed("download bytes per day", "0"),                                    // 27
+    fixed("K downloaded today", "0"),                                        // 28
+    number("K uploaded", Value::kUploadK, &ChainRecord::useruploadk),        // 29
+    number("K downloaded", Value::kDownloadK, &ChainRecord::userdownloadk),  // 30
+    field("phone", Value::kPhone, &ChainRecord::phone),                      // 31
+    field("city", Value::kCity, &ChainRecord::citystate),                    // 32
+};
+
+std::string file_name(int) {
+  return "sfdoors.dat";
+}
+
+}  // namespace
+
+const Spec kSfdoorsDat{.lines = kSfdoors, .file_name = file_name, .fewest = 24, .limits = {}};
+
+}  // namespace doorutil::layouts

@@ -1,0 +1,75 @@
+// TRIBBS.SYS: 20 lines, written by Synchronet for TriBBS doors and read by OpenDoors.
+#include <array>
+#include <string>
+
+#include "doorutil/layouts/line.h"
+
+namespace doorutil::layouts {
+namespace {
+
+std::string yes_no(bool b) {
+  return b ? "Y" : "N";
+}
+
+bool yes(std::string_view t) {
+  return same_case_blind(without_trailing_spaces(t), "Y");
+}
+
+const std::array<Line, 20> kTribbs = {
+    made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 1
+    made(
+        "user name", Value::kRealName, [](const V& v) { return v.chosen_as_read; },  // 2
+        read_real_name, kOnAlias),
+    field("password", Value::kPassword, &ChainRecord::password),                     // 3
+    made_number("security level", Value::kSecurity, write_security, read_security),  // 4
+    fixed("expert mode", "N"),                                                       // 5
+    made(
+        "ANSI", Value::kAnsi, [](const V& v) { return yes_no(v.options.ansi); },  // 6
+        [](std::string_view t, Reading& r) { r.out.caller_ansi = yes(t); }, kOnAnsi),
+    made_number(
+        "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 7
+        read_minutes),
+    field("phone", Value::kPhone, &ChainRecord::phone),    // 8
+    field("city", Value::kCity, &ChainRecord::citystate),  // 9
+    made(
+        "birth date", Value::kAge, birth_date,  // 10
+        [](std::string_view t, Reading& r) { r.record().userage = age_of_birth_date(t, r.today); }),
+    made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 11
+    made_number(
+        "COM port", Value::kComPort,  // 12
+        [](const V& v) { return v.local ? std::string("0") : v.record->syscomport; },
+        read_com_port),
+    made_number(
+        "connect speed", Value::kConnectSpeed,  // 13
+        [](const V& v) { return num(v.local ? 0 : v.connect_speed); }, read_connect_speed),
+    made_number(
+        "port speed", Value::kPortSpeed,  // 14
+        [](const V& v) { return num(v.port_speed); }, read_port_speed),
+    fixed("RTS/CTS flow control", "Y"),                              // 15
+    fixed("error-free connection", "Y"),                             // 16
+    field("board name", Value::kBoardName, &ChainRecord::sysname),   // 17
+    field("sysop name", Value::kSysopName, &ChainRecord::syssysop),  // 18
+    made(
+        "alias", Value::kAlias, [](const V& v) { return v.alias_name; },  // 19
+        read_alias, kOnAlias),
+    made(
+        "RIP", Value::kRip, [](const V& v) { return yes_no(v.record->rip); },  // 20
+        [](std::string_view t, Reading& r) {
+          if (yes(t)) r.record().rip = r.out.caller_ansi = true;
+        }),
+};
+
+constexpr std::array<LineLimit, 1> kLimits = {{
+    {Layout::kTribbs, 2, 35, false, 35, kKeepsName35, false},
+}};
+
+std::string file_name(int) {
+  return "tribbs.sys";
+}
+
+}  // namespace
+
+// Synchronet writes no line 20.
+const Spec kTribbsSys{.lines = kTribbs, .file_name = file_name, .fewest = 19, .limits = kLimits};
+
+}  // namespace doorutil::layouts
