@@ -62,14 +62,18 @@ void check_record(const doorutil::ChainRecord& r, bool alias, unsigned flags) {
         {Layout::kDorinfo, 12, "DORINFO has 12 DOS lines"},
         {Layout::kDoorSys, 52, "DOOR.SYS has 52 DOS lines"},
         {Layout::kDoor32, 11, "DOOR32.SYS has 11 DOS lines"},
-        {Layout::kBbsdev, 19, "BBSDEV.DRP has 19 lines"}}) {
+        {Layout::kBbsdev, 19, "BBSDEV.DRP has 19 lines"},
+        {Layout::kTribbs, 20, "TRIBBS.SYS has 20 DOS lines"},
+        {Layout::kSfdoors, 32, "SFDOORS.DAT has 32 DOS lines"},
+        {Layout::kDoorfile, 8, "DOORFILE.SR has 8 DOS lines"}}) {
     check_dos_lines(render(layout, values), lines, what);
   }
 }
 
-constexpr doorutil::Layout kLayouts[] = {doorutil::Layout::kChain,   doorutil::Layout::kCallinfo,
-                                         doorutil::Layout::kDorinfo, doorutil::Layout::kDoorSys,
-                                         doorutil::Layout::kDoor32,  doorutil::Layout::kBbsdev};
+constexpr doorutil::Layout kLayouts[] = {
+    doorutil::Layout::kChain,   doorutil::Layout::kCallinfo, doorutil::Layout::kDorinfo,
+    doorutil::Layout::kDoorSys, doorutil::Layout::kDoor32,   doorutil::Layout::kBbsdev,
+    doorutil::Layout::kTribbs,  doorutil::Layout::kSfdoors,  doorutil::Layout::kDoorfile};
 
 // A file the reader takes back as written: no line longer than it keeps, and no byte order mark
 // at the start (a first line that begins with one: the reader skips a UTF-8 mark and refuses

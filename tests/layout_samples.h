@@ -48,14 +48,14 @@ inline std::vector<std::string> sample_lines(doorutil::Layout layout) {
               "4",
               "N"};
     case Layout::kTribbs:
-      return {"9",   "Ann Lee", "PW",    "40",       "N",         "Y",     "30",
-              "555-0100", "Here", "03/14/85", "4", "2", "19200", "38400",
-              "Y",   "Y",       "The Board", "Sy Sop", "Annie",    "N"};
+      return {"9",        "Ann Lee", "PW",        "40",     "N",     "Y",     "30",
+              "555-0100", "Here",    "03/14/85",  "4",      "2",     "19200", "38400",
+              "Y",        "Y",       "The Board", "Sy Sop", "Annie", "N"};
     case Layout::kSfdoors:
-      return {"9",     "Ann Lee", "PW",    "Ann",   "19200", "2",     "30",   "34200",
-              "D:\\DATA", "TRUE", "40",  "5",     "6",     "30",    "570",  "0",
-              "FALSE", "FALSE",   "FALSE", "38400", "TRUE",  "0",     "0",    "4",
-              "0",     "0",       "0",     "0",     "100",   "200",   "555-0100", "Here"};
+      return {"9",        "Ann Lee", "PW",    "Ann",   "19200", "2",   "30",       "34200",
+              "D:\\DATA", "TRUE",    "40",    "5",     "6",     "30",  "570",      "0",
+              "FALSE",    "FALSE",   "FALSE", "38400", "TRUE",  "0",   "0",        "4",
+              "0",        "0",       "0",     "0",     "100",   "200", "555-0100", "Here"};
     case Layout::kDoorfile:
       return {"Annie", "1 ", "1", "24", "19200", "2", "30", "Ann Lee"};
     case Layout::kCallinfo:

@@ -84,21 +84,25 @@ inline doorutil::LayoutRead values_of(doorutil::Layout layout, std::string_view 
                                today, kClock);
 }
 
-// The line that carries the name a layout is written with (the chosen name), as read.
+// The line that carries the name a layout is written with (the chosen name), as read: the
+// real-name line of DOOR.SYS and TRIBBS.SYS, else the alias line.
 inline std::string chosen_name(doorutil::Layout layout, const doorutil::ChainRecord& r) {
-  return std::string(doorutil::without_trailing_spaces(
-      layout == doorutil::Layout::kDoorSys ? r.userrealname : r.useralias));
+  const bool real = layout == doorutil::Layout::kDoorSys || layout == doorutil::Layout::kTribbs;
+  return std::string(doorutil::without_trailing_spaces(real ? r.userrealname : r.useralias));
 }
 
-// Whether a layout written with the name choice `alias` keeps both names: DOOR.SYS writes the
-// chosen name and the alias, DOOR32.SYS the real name and the chosen name.
+// Whether a layout written with the name choice `alias` keeps both names: DOOR.SYS and
+// TRIBBS.SYS write the chosen name and the alias, DOOR32.SYS and DOORFILE.SR the real name and
+// the chosen name.
 inline bool keeps_both_names(doorutil::Layout layout, bool alias) {
   switch (layout) {
     case doorutil::Layout::kChain:
       return true;
     case doorutil::Layout::kDoorSys:
+    case doorutil::Layout::kTribbs:
       return !alias;
     case doorutil::Layout::kDoor32:
+    case doorutil::Layout::kDoorfile:
       return alias;
     default:
       return false;

@@ -18,8 +18,9 @@ using testing_support::join_lines;
 using testing_support::Switches;
 
 constexpr Date kToday{2026, 12, 22};
-constexpr Layout kAll[] = {Layout::kChain,   Layout::kCallinfo, Layout::kDorinfo,
-                           Layout::kDoorSys, Layout::kDoor32,   Layout::kBbsdev};
+constexpr Layout kAll[] = {Layout::kChain,  Layout::kCallinfo, Layout::kDorinfo,
+                           Layout::kDoorSys, Layout::kDoor32,  Layout::kBbsdev,
+                           Layout::kTribbs,  Layout::kSfdoors, Layout::kDoorfile};
 
 // Ordinary records, and ones with what readers trim or cut.
 std::vector<std::map<int, std::string>> boards() {
@@ -80,7 +81,7 @@ TEST(RoundTrip, EveryValueGoesThroughEveryLayoutThatCarriesIt) {
       }
     }
   }
-  EXPECT_EQ(routes, 6 * 4 * 36 + 6 * 4 * 30);
+  EXPECT_EQ(routes, 6 * 4 * 81 + 6 * 4 * 72);
 }
 
 // The comparison sees a slip: one value of the file changed, in a layout that carries it and
