@@ -39,6 +39,7 @@ struct Options {
   int node = 1;                                      // /N
   bool node_given = false;
   std::optional<doorutil::Connection> comm;  // --comm
+  std::optional<std::string> layout;         // --layout
 };
 
 enum class WalkEnd {
@@ -74,6 +75,7 @@ enum class RunMode { kConvert, kExplain, kJson };
 struct LongOptions {
   RunMode mode = RunMode::kConvert;
   std::optional<doorutil::Connection> comm;
+  std::optional<std::string> layout;  // --layout: the file describing the output
   std::optional<doorutil::FailureKind> bad;
 };
 LongOptions long_options(std::span<const std::string_view> args);

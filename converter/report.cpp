@@ -44,6 +44,14 @@ int report(const doorutil::Failure& failure, doorutil::Console& console, bool sc
     case FailureKind::kUtf16:
       console.prt(kRed, kBlack, 0, "Not a " + failure.layout + ": " + quoted + " is UTF-16 text!");
       return 1;
+    case FailureKind::kBadLayout:
+      console.prt(kRed, kBlack, 0,
+                  "Bad layout " + quoted + " line " + std::to_string(failure.count) + ": " +
+                      failure.detail + "!");
+      return 1;
+    case FailureKind::kBothLayouts:
+      console.prt(kRed, kBlack, 0, "Give either --layout or an output kind, not both!");
+      return 1;
     case FailureKind::kNotUtf8:
       console.prt(kRed, kBlack, 0,
                   "Not a " + failure.layout + ": " + quoted + " is not UTF-8 text!");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "converter/converter.h"
+#include "doorutil/described_layout.h"
 #include "doorutil/drop_file.h"
 #include "doorutil/environment.h"
 #include "doorutil/explain.h"
@@ -165,16 +166,32 @@ constexpr std::array<Setting, 8> kSettings = {{
      &doorutil::ChainRecord::language},
 }};
 
+// What a run writes: a layout of its own, or one a file describes.
+struct Output {
+  doorutil::Layout layout = doorutil::Layout::kChain;
+  const doorutil::DescribedLayout* described = nullptr;
+
+  bool writes(doorutil::Value value) const {
+    if (described == nullptr) return doorutil::value_line(layout, value).has_value();
+    return std::find(described->values.begin(), described->values.end(), value) !=
+           described->values.end();
+  }
+  bool dated() const { return described != nullptr ? described->dated : converter::dated(layout); }
+  bool clocked() const {
+    return described != nullptr ? described->clocked : layout == doorutil::Layout::kBbsdev;
+  }
+};
+
 // The settings a run reads: those whose value the output has a line for and the input lacks,
 // having no line for it or ending before that line. Only they are looked at, so a bad setting
 // the run does not need never stops it.
 using SettingValues = std::array<std::optional<std::string>, kSettings.size()>;
-Expected<SettingValues> settings_needed(doorutil::Layout out, doorutil::Layout in,
+Expected<SettingValues> settings_needed(const Output& out, doorutil::Layout in,
                                         std::size_t lines_read) {
   SettingValues values;
   for (std::size_t i = 0; i < kSettings.size(); ++i) {
     const Setting& s = kSettings[i];
-    if (!doorutil::value_line(out, s.value)) continue;
+    if (!out.writes(s.value)) continue;
     const std::optional<int> carried = doorutil::value_line(in, s.value);
     if (carried && static_cast<std::size_t>(*carried) <= lines_read) continue;
     auto value = setting(s.name, s.fallback);
@@ -190,19 +207,44 @@ void apply_settings(SettingValues& values, doorutil::ChainRecord& record) {
   }
 }
 
-std::optional<Failure> convert(const Options& options, doorutil::Console& console) {
+// The layout a --layout file describes, read and parsed before anything else is read.
+Expected<doorutil::DescribedLayout> described_layout(const std::string& path) {
+  auto text = doorutil::read_layout_file(path);
+  if (!text) return text.failure();
+  auto parsed = doorutil::parse_layout(*text);
+  if (auto* error = std::get_if<doorutil::LayoutError>(&parsed)) {
+    return Failure{FailureKind::kBadLayout,
+                   path,
+                   static_cast<std::size_t>(error->line),
+                   {},
+                   std::move(error->what)};
+  }
+  return std::move(std::get<doorutil::DescribedLayout>(parsed));
+}
+
+// The input read, the settings applied, and what the run adds for the writers.
+struct Converted {
+  doorutil::DropRead read;
+  doorutil::DropOptions drop;
+  // The values the writers take, derived where the read now lies.
+  doorutil::DropValues values() const {
+    doorutil::DropOptions o = drop;
+    o.input_lines = &read.lines;
+    return doorutil::derive_values(read.record, o);
+  }
+};
+
+Expected<Converted> read_and_derive(const Options& options, const Output& out,
+                                    doorutil::Console& console) {
   using doorutil::Layout;
-  if (options.out == OutputKind::kNone) return Failure{FailureKind::kMissingKind, {}};
-  const Layout layout = layout_of(options.out);
   std::string input;
   doorutil::ReadRequest request = read_request(options, input);
-  const std::string output = doorutil::platform::prepare_directory(options.output);
   // /A, ANSI or BBS, as opposed to what the input asks for.
   const bool ansi_forced = console.ansi_ok() != 0;
   // Only the layouts with a birth date need the date, and only BBSDEV.DRP the clock; the other
   // layouts do not pay for the look-up.
-  if (dated(layout) && !dated(options.from)) request.today = drop_date();
-  if (layout == Layout::kBbsdev && options.from != Layout::kBbsdev) request.clock = drop_clock();
+  if (out.dated() && !dated(options.from)) request.today = drop_date();
+  if (out.clocked() && options.from != Layout::kBbsdev) request.clock = drop_clock();
 
   // CHAIN.TXT's settings are checked before it is read, as they always were; another layout's
   // once it is known what the file lacks.
@@ -210,14 +252,14 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   std::optional<SettingValues> settings;
   if (chain) {
     auto needed =
-        settings_needed(layout, options.from, static_cast<std::size_t>(doorutil::kChainLines));
+        settings_needed(out, options.from, static_cast<std::size_t>(doorutil::kChainLines));
     if (!needed) return needed.failure();
     settings = std::move(*needed);
   }
   auto read = doorutil::read_drop_file(input, request, console);
   if (!read) return read.failure();
   if (!chain) {
-    auto needed = settings_needed(layout, options.from, read->lines.size());
+    auto needed = settings_needed(out, options.from, read->lines.size());
     if (!needed) return needed.failure();
     settings = std::move(*needed);
   }
@@ -225,12 +267,47 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
 
   const doorutil::DropOptions drop = drop_options(options, *read, console.ansi_ok() != 0,
                                                   ansi_forced, request.today, request.clock);
-  return doorutil::create_drop_file(output, layout, doorutil::derive_values(read->record, drop));
+  return Converted{std::move(*read), drop};
+}
+
+std::optional<Failure> convert(const Options& options, doorutil::Console& console) {
+  std::optional<doorutil::DescribedLayout> described;
+  if (options.layout) {
+    auto parsed = described_layout(*options.layout);
+    if (!parsed) return parsed.failure();
+    described = std::move(*parsed);
+  } else if (options.out == OutputKind::kNone) {
+    return Failure{FailureKind::kMissingKind, {}};
+  }
+  const Output out{layout_of(options.out), described ? &*described : nullptr};
+  const std::string output = doorutil::platform::prepare_directory(options.output);
+  auto c = read_and_derive(options, out, console);
+  if (!c) return c.failure();
+  const doorutil::DropValues values = c->values();
+  if (described) {
+    return doorutil::write_drop_file(output, described->file_name,
+                                     doorutil::render_layout(*described, values));
+  }
+  return doorutil::create_drop_file(output, out.layout, values);
 }
 
 // Explains the input drop file on standard output: as text with the platform's line ends, or as
 // one JSON line. Reads no setting but the one that shows the password, and writes no file.
 std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::Terminal& terminal) {
+  const bool show_password =
+      doorutil::platform::get_env(doorutil::env::kShowPassword).value_or("") == "1";
+  if (options.layout && mode == RunMode::kExplain) {
+    // What the described layout takes from the input, as a conversion would write it.
+    auto described = described_layout(*options.layout);
+    if (!described) return described.failure();
+    doorutil::Console quiet(terminal, false);
+    auto c = read_and_derive(options, Output{doorutil::Layout::kChain, &*described}, quiet);
+    if (!c) return c.failure();
+    terminal.write_stdout(doorutil::explain_layout(*described, c->values(), *options.layout,
+                                                   show_password,
+                                                   doorutil::platform::text_line_end()));
+    return std::nullopt;
+  }
   std::string dir;
   doorutil::ReadRequest request = read_request(options, dir);
   request.alias = true;
@@ -238,7 +315,7 @@ std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::T
   if (!in) return in.failure();
   in->node = options.node;
   in->node_given = options.node_given;
-  in->show_password = doorutil::platform::get_env(doorutil::env::kShowPassword).value_or("") == "1";
+  in->show_password = show_password;
   const doorutil::Explanation e = doorutil::explain(std::move(*in));
   terminal.write_stdout(mode == RunMode::kJson
                             ? doorutil::explain_json(e)
@@ -264,6 +341,7 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
   }
   Walk walk = walk_switches(args, rules);
   walk.options.comm = longs.comm;
+  walk.options.layout = longs.layout;
   switch (walk.end) {
     case WalkEnd::kHelp:
       console.print(kHelpText);
@@ -283,6 +361,9 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
   if (walk.end == WalkEnd::kBadNode) return report(Failure{FailureKind::kBadNode, {}}, console);
   if (walk.end == WalkEnd::kBadInputKind) {
     return report(Failure{FailureKind::kBadInputKind, {}}, console);
+  }
+  if (walk.options.layout && walk.options.out != OutputKind::kNone) {
+    return report(Failure{FailureKind::kBothLayouts, {}}, console);
   }
   const std::optional<Failure> failure =
       explaining ? explain(walk.options, mode, terminal) : convert(walk.options, console);

@@ -98,6 +98,7 @@ const std::string kHelpText =
     "--explain     : Explain the input drop file.\r\n"
     "--json        : The input's values as JSON.\r\n"
     "--comm=c      : The caller's connection (stdio, socket:N, serial:N).\r\n"
+    "--layout=f    : Write the layout that file f describes.\r\n"
     "/H or -H      : Command Line Help.\r\n\n"
     "End of help.\r\n";
 
@@ -136,6 +137,7 @@ LongOptions long_options(std::span<const std::string_view> args) {
   for (std::string_view arg : args) {
     if (arg == "--explain") o.mode = RunMode::kExplain;
     if (arg == "--json") o.mode = RunMode::kJson;
+    if (const auto value = long_value(arg, "--layout")) o.layout = std::string(*value);
     if (const auto value = long_value(arg, "--comm")) {
       o.comm = comm_value(*value);
       if (!o.comm) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "doorutil/described_layout.h"
 #include "doorutil/dos_text.h"
 #include "doorutil/platform.h"
 
@@ -155,10 +156,28 @@ ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
   return {std::move(parse.read->record), parse.caller_ansi};
 }
 
-std::optional<Failure> create_drop_file(std::string_view path, Layout layout,
-                                        const DropValues& values) {
-  platform::ReplaceResult result = platform::write_drop_file(
-      path, drop_file_name(layout, values.options.node), render(layout, values));
+Expected<std::string> read_layout_file(std::string_view path) {
+  const Failure cant_open{FailureKind::kCantOpen, std::string(path)};
+  auto [dir, name] = platform::split_file_path(path);
+  platform::InputOpen input = platform::open_drop_file(platform::prepare_directory(dir), name);
+  if (!input.file) return cant_open;
+  std::string text;
+  char buffer[1 << 14];
+  while (text.size() <= kMaxLayoutBytes) {
+    const long n = input.file->read(buffer, sizeof buffer);
+    if (n < 0) return cant_open;
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                     (!text.empty() && text.back() != '\n' ? 1 : 0);
+  if (text.size() > kMaxLayoutBytes || lines > kMaxLayoutLines) return cant_open;
+  return text;
+}
+
+std::optional<Failure> write_drop_file(std::string_view path, std::string_view name,
+                                       std::string_view content) {
+  platform::ReplaceResult result = platform::write_drop_file(path, name, content);
   switch (result.status) {
     case platform::ReplaceStatus::kOk:
       return std::nullopt;
@@ -168,6 +187,11 @@ std::optional<Failure> create_drop_file(std::string_view path, Layout layout,
       break;
   }
   return Failure{FailureKind::kWriteFailed, std::move(result.path)};
+}
+
+std::optional<Failure> create_drop_file(std::string_view path, Layout layout,
+                                        const DropValues& values) {
+  return write_drop_file(path, drop_file_name(layout, values.options.node), render(layout, values));
 }
 
 }  // namespace doorutil

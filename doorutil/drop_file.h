@@ -64,6 +64,14 @@ struct ChainParse {
 ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
                        const std::string& path);
 
+// The text of the layout file `path` (a --layout), found and trusted as an input is, at most
+// kMaxLayoutBytes and kMaxLayoutLines; kCantOpen naming `path` otherwise.
+Expected<std::string> read_layout_file(std::string_view path);
+
+// Writes `content` into directory `path` as the file `name`, as create_drop_file does.
+std::optional<Failure> write_drop_file(std::string_view path, std::string_view name,
+                                       std::string_view content);
+
 // Writes the layout into directory `path` under its file name. Fails with kCouldNotOpen when
 // the file cannot be created and with kWriteFailed when it cannot be written in full; the old
 // file then stays.

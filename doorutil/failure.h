@@ -11,7 +11,7 @@ namespace doorutil {
 
 enum class FailureKind {
   kSwitchNotFound,   // a plain argument where a switch belongs; `subject` is the argument
-  kMissingKind,      // no /W, /C, /D, /S or /3 on the command line
+  kMissingKind,      // no output kind switch, nor --layout, on the command line
   kBadNode,          // a /N without a node number from 1 to 999
   kBadInputKind,     // a /F without one of the input kinds
   kCantOpen,         // the input cannot be opened or read; `subject` is the path
@@ -20,6 +20,8 @@ enum class FailureKind {
   kNotUtf8,          // a BBSDEV.DRP is not UTF-8 text, or has a byte order mark
   kBadVersion,       // a BBSDEV.DRP's major version is not 1; `detail` is its line 1
   kBadComm,          // a --comm that is not stdio, socket:N or serial:N
+  kBadLayout,        // a --layout file that is no layout; `subject`, line `count`, `detail`
+  kBothLayouts,      // --layout and an output kind switch
   kCouldNotOpen,     // an output file cannot be created; `subject` is the path
   kWriteFailed,      // an output file could not be written, closed or put in place
   kBadSetting,       // a placeholder setting holds a control character; `subject` is its name

@@ -17,6 +17,7 @@
 
 #include "../tests/round_trip.h"
 #include "converter/converter.h"
+#include "doorutil/described_layout.h"
 #include "doorutil/dos_text.h"
 #include "doorutil/drop_file.h"
 
@@ -271,8 +272,40 @@ void check_switches(std::string_view bytes) {
 
 }  // namespace
 
+// The same bytes as a layout file: refused at one of its lines, or written as exactly its lines,
+// each a DOS line.
+void check_described(std::string_view bytes, unsigned flags) {
+  const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+                            (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
+  auto parsed = doorutil::parse_layout(bytes);
+  if (const auto* error = std::get_if<doorutil::LayoutError>(&parsed)) {
+    check(error->line >= 1 && static_cast<std::size_t>(error->line) <= lines,
+          "a refused layout names one of its lines");
+    check(!error->what.empty(), "a refused layout says why");
+    return;
+  }
+  const doorutil::DescribedLayout& layout = std::get<doorutil::DescribedLayout>(parsed);
+  check(layout.lines.size() <= lines, "a layout writes no more lines than its file has");
+  doorutil::DropOptions options;
+  options.ansi = flags & 2;
+  options.cp437 = flags & 4;
+  options.today = doorutil::Date{2026, 12, 22};
+  // A record made of the same bytes, so values of every kind reach the keys.
+  std::vector<std::string> chain;
+  for (std::string_view rest = bytes; !rest.empty() && chain.size() < doorutil::kChainLines;) {
+    const std::size_t lf = rest.find('\n');
+    chain.emplace_back(rest.substr(0, lf));
+    rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+  }
+  const doorutil::ChainRecord record =
+      doorutil::read_layout(doorutil::Layout::kChain, chain, options.today).record;
+  check_dos_lines(doorutil::render_layout(layout, doorutil::derive_values(record, options)),
+                  static_cast<int>(layout.lines.size()), "a layout writes exactly its lines");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  check_described(bytes, size > 0 ? data[0] : 0);
   // The first byte, where there is one, chooses the name choice, ANSI mode, the door-kit layout
   // and the node.
   const unsigned flags = size > 0 ? data[0] : 0;

@@ -661,6 +661,78 @@ TEST_F(Program, ABadCommEndsTheRunBeforeTheSwitches) {
   }
 }
 
+// A layout a text file describes: written whole under the name it gives, in place of an output
+// kind; refused, with nothing written, when it is no layout.
+const fs::path kLayouts = kFixtures.parent_path().parent_path() / "examples" / "layouts";
+
+TEST_F(Program, ADescribedLayoutIsWrittenWhole) {
+  copy_chain("dos_board", "in");
+  fs::create_directory(path("out"));
+  for (auto [file, args, written, expected] :
+       {std::tuple{"lord-info.txt", std::vector<std::string>{}, "info.1", "info.1"},
+        {"minimal.txt", std::vector<std::string>{"/X"}, "door.inf", "door.inf-alias"}}) {
+    std::vector<std::string> all = {"/Iin", "/Oout", "--layout=" + (kLayouts / file).string()};
+    all.insert(all.end(), args.begin(), args.end());
+    const RunResult r = run(all, {"SOURCE_DATE_EPOCH=1797897600"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_file(path("out") / written),
+              read_file(kFixtures / "dos_board/expected" / expected));
+    fs::remove(path("out") / written);
+  }
+  EXPECT_TRUE(fs::is_empty(path("out")));
+  // --explain shows each line beside what it writes, and writes nothing.
+  write_file(path("three.txt"), "{chosen_name:4}\n{password}\nfixed\n");
+  const RunResult r = run({"/Iin", "/Oout", "--layout=three.txt", "--explain"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string end = kWindows ? "\r\n" : "\n";
+  EXPECT_EQ(r.out, "Layout 'three.txt' writes door.txt: 3 lines" + end +
+                       "  1  {chosen_name:4} john" + end + "  2  {password}      ********" + end +
+                       "  3  fixed           fixed" + end);
+  EXPECT_TRUE(fs::is_empty(path("out")));
+}
+
+TEST_F(Program, ABadLayoutWritesNothing) {
+  copy_chain("dos_board", ".");
+  struct Case {
+    std::string text;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"{name}\n", {}, "Bad layout 'x.txt' line 1: unknown key 'name'!"},
+      {"ok\r\n}\r\n", {}, "Bad layout 'x.txt' line 2: a lone }!"},
+      {"#name door.sys\n",
+       {},
+       "Bad layout 'x.txt' line 1: 'DOOR.SYS' is a layout of chainconv's own!"},
+      {"{ansi|Y}\n", {}, "Bad layout 'x.txt' line 1: '|' with one text!"},
+      {"{node}\n", {"/D"}, "Give either --layout or an output kind, not both!"},
+      {"{node}\n", {"/W", "/S"}, "Give either --layout or an output kind, not both!"},
+      {std::string(64 * 1024 + 1, 'x'), {}, "Can't Open 'x.txt'!"},
+      {std::string(201, '\n'), {}, "Can't Open 'x.txt'!"},
+  };
+  for (const Case& c : cases) {
+    write_file(path("x.txt"), c.text);
+    std::vector<std::string> args = c.args;
+    args.push_back("--layout=x.txt");
+    const RunResult r = run(args, {"ANSI="});
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.out, "\x1B[0;31m" + c.message + "\x1B[0m");
+  }
+  // The most a layout file may be is accepted.
+  write_file(path("x.txt"), std::string(200, '\n'));
+  EXPECT_EQ(run({"--layout=x.txt"}).status, 0);
+  fs::remove(path("door.txt"));
+  write_file(path("x.txt"), std::string(64 * 1024, 'x'));
+  EXPECT_EQ(run({"--layout=x.txt"}).status, 0);
+  fs::remove(path("door.txt"));
+  const RunResult r = run({"--layout=missing.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open 'missing.txt'!" + kErrEnd);
+  fs::remove(path("x.txt"));
+  EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("CHAIN.TXT")});
+}
+
 TEST_F(Program, ABadInputKindEndsTheRunAtOnce) {
   copy_chain("dos_board", ".");
   for (const char* bad : {"/F", "/FX", "-f1"}) {

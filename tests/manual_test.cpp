@@ -40,7 +40,7 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
     ++switches;
     EXPECT_NE(page.find(".It Cm " + name), std::string::npos) << name;
   }
-  EXPECT_EQ(switches, 21);  // the help text's switch lines, so a parse slip cannot pass empty
+  EXPECT_EQ(switches, 22);  // the help text's switch lines, so a parse slip cannot pass empty
   EXPECT_NE(page.find("Cm --help"), std::string::npos);
 }
 
@@ -70,6 +70,8 @@ TEST(Manual, ListsEveryMessage) {
       {FailureKind::kNotUtf8, "file", 0, "BBSDEV.DRP"},
       {FailureKind::kBadVersion, "file", 0, "BBSDEV.DRP", "V"},
       {FailureKind::kBadComm, ""},
+      {FailureKind::kBadLayout, "FILE", 7, {}, "what"},
+      {FailureKind::kBothLayouts, ""},
       {FailureKind::kCouldNotOpen, "file"},
       {FailureKind::kBadSetting, "NAME"},
       {FailureKind::kSettingCodePage, "NAME", 7},

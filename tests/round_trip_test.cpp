@@ -18,9 +18,9 @@ using testing_support::join_lines;
 using testing_support::Switches;
 
 constexpr Date kToday{2026, 12, 22};
-constexpr Layout kAll[] = {Layout::kChain,  Layout::kCallinfo, Layout::kDorinfo,
-                           Layout::kDoorSys, Layout::kDoor32,  Layout::kBbsdev,
-                           Layout::kTribbs,  Layout::kSfdoors, Layout::kDoorfile};
+constexpr Layout kAll[] = {Layout::kChain,   Layout::kCallinfo, Layout::kDorinfo,
+                           Layout::kDoorSys, Layout::kDoor32,   Layout::kBbsdev,
+                           Layout::kTribbs,  Layout::kSfdoors,  Layout::kDoorfile};
 
 // Ordinary records, and ones with what readers trim or cut.
 std::vector<std::map<int, std::string>> boards() {

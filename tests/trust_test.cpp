@@ -152,6 +152,26 @@ TEST_F(Trust, ABoardsNodeDirectoryIsStillRead) {
   }
 }
 
+// A layout file is read as an input is: another user's link to root's secret is not followed,
+// and root's own 0600 file in that user's directory is not read for them.
+TEST_F(Trust, ALayoutFileIsReadAsAnInputIs) {
+  directory("evil", kAttacker, kAttackerGroup, 0755);
+  root_file(path("private/layout.txt"), 0600, "{password}\n");
+  ASSERT_EQ(::chmod(path("private").c_str(), 0700), 0);
+  attacker_runs("/bin/ln", {"-s", path("private/layout.txt").string(), "evil/link.txt"});
+  root_file(path("evil/mine.txt"), 0600, "{password}\n");
+  for (const char* file : {"evil/link.txt", "evil/mine.txt"}) {
+    const RunResult r = convert({"-Iin", "-Oout", std::string("--layout=") + file});
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.err, "Can't Open '" + std::string(file) + "'!\n");
+  }
+  EXPECT_TRUE(fs::is_empty(path("out")));
+  // Root's own link in a private directory is followed.
+  ASSERT_EQ(::symlink("layout.txt", path("private/link.txt").c_str()), 0);
+  EXPECT_EQ(convert({"-Iin", "-Oout", "--layout=private/link.txt"}).status, 0);
+  EXPECT_EQ(read_file(path("out/door.txt")), "KTRVMQZBLHWN\r\n");
+}
+
 // A private directory reached through the attacker's directory is shared: its link is not
 // followed, and root's private file there is not read for the attacker.
 TEST_F(Trust, EveryDirectoryAboveCounts) {

@@ -74,9 +74,19 @@ r=$(ratio "$ins_b" "$ins_conv")
 echo "BBSDEV.DRP / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
 r=$(ratio "$ins_fb" "$ins_conv")
 echo "/FB /D / DORINFO1.DEF $r (target <= 1.3: $(verdict "$r" 1.3))"
+for kind in T P R; do
+  n=$(instructions "$work/small" "$bin" "/$kind" /O../pair)
+  echo "chainconv /$kind / DORINFO1.DEF $(ratio "$n" "$ins_conv") (target <= 1.3: $(verdict "$(ratio "$n" "$ins_conv")" 1.3))"
+done
+# A described layout of 10 lines.
+printf '%s\n' '{chosen_name}' '{alias}' '{minutes_left}' '{ansi|1|0}' '{com_port}' '{baud}' \
+  '{node}' '{security_level}' '{birth_date}' '{city}' >"$work/ten.txt"
+n=$(instructions "$work/small" "$bin" "--layout=$work/ten.txt" /O../pair)
+echo "chainconv --layout (10 lines) / DORINFO1.DEF $(ratio "$n" "$ins_conv") (target <= 1.3: $(verdict "$(ratio "$n" "$ins_conv")" 1.3))"
+(cd "$work/layouts" && "$bin" /T && "$bin" /P && "$bin" /R)
 worst=0 worst_pair=""
-for from in W C D S 3 B; do
-  for to in W C D S 3 B; do
+for from in W C D S 3 B T P R; do
+  for to in W C D S 3 B T P R; do
     n=$(instructions "$work/layouts" "$bin" "/F$from" "/$to" /O../pair)
     r=$(ratio "$n" "$ins_conv")
     if awk -v a="$r" -v b="$worst" 'BEGIN { exit !(a > b) }'; then worst=$r worst_pair="/F$from /$to"; fi

@@ -35,6 +35,8 @@ usr/share/doc/chainconv/examples/bbsdev-door.sh
 usr/share/doc/chainconv/examples/door.cmd
 usr/share/doc/chainconv/examples/door32-to-dorinfo.sh
 usr/share/doc/chainconv/examples/dosemu-door.sh
+usr/share/doc/chainconv/examples/layouts/lord-info.txt
+usr/share/doc/chainconv/examples/layouts/minimal.txt
 usr/share/doc/chainconv/examples/wwiv5-door.sh
 usr/share/man/man1/chainconv.1.gz"
 check "install: the file list" same "$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)" \
@@ -129,6 +131,8 @@ expected_deb="./usr/bin/chainconv
 ./usr/share/doc/chainconv/examples/door.cmd
 ./usr/share/doc/chainconv/examples/door32-to-dorinfo.sh
 ./usr/share/doc/chainconv/examples/dosemu-door.sh
+./usr/share/doc/chainconv/examples/layouts/lord-info.txt
+./usr/share/doc/chainconv/examples/layouts/minimal.txt
 ./usr/share/doc/chainconv/examples/wwiv5-door.sh
 ./usr/share/lintian/overrides/chainconv
 ./usr/share/man/man1/chainconv.1.gz"

@@ -30,19 +30,6 @@ bool known_connection(std::string_view t) {
   return false;
 }
 
-// The run's clock plus the time left, in UTC, at most the last second of year 9999.
-std::string logoff_time(const V& v) {
-  constexpr std::int64_t kLast = 253402300799;  // 9999-12-31T23:59:59Z
-  const std::int64_t clock = std::clamp<std::int64_t>(v.options.clock, 0, kLast);
-  const std::int64_t at = v.seconds_left > kLast - clock ? kLast : clock + v.seconds_left;
-  const Date d = utc_date(at);
-  const std::int64_t t = at % 86400;
-  std::string year = num(d.year);
-  while (year.size() < 4) year.insert(0, "0");
-  return year + "-" + two(d.month) + "-" + two(d.day) + "T" + two(static_cast<int>(t / 3600)) +
-         ":" + two(static_cast<int>(t % 3600 / 60)) + ":" + two(static_cast<int>(t % 60)) + "Z";
-}
-
 // No logoff time: as long as CHAIN.TXT's readers can hold.
 constexpr std::int64_t kNoLimitSeconds = 32767;
 

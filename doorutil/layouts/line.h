@@ -205,5 +205,7 @@ void read_com_port(std::string_view t, Reading& r);
 std::string birth_date(const V& v);
 // Seconds after midnight as hh:mm.
 std::string clock_time(std::string_view seconds);
+// BBSDEV.DRP's logoff time: the run's clock plus the time left, in UTC, YYYY-MM-DDTHH:MM:SSZ.
+std::string logoff_time(const V& v);
 
 }  // namespace doorutil::layouts

@@ -1,0 +1,300 @@
+// A layout described in a text file: its keys, the parser of its lines and its writer.
+#include "doorutil/described_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "doorutil/explain.h"
+#include "doorutil/layouts/line.h"
+
+namespace doorutil {
+namespace {
+
+using layouts::num;
+using layouts::number_of;
+using V = DropValues;
+
+// A key: the value it carries for the settings, and how it is written; `truth` for a true/false
+// value, else `text`.
+struct Key {
+  std::string_view name;
+  Value value = Value::kNone;
+  std::string (*text)(const V&) = nullptr;
+  bool (*truth)(const V&) = nullptr;
+};
+
+std::string chosen(const V& v) {
+  return v.chosen_as_read;
+}
+
+// The names a run writes: the chosen one, and the other as read.
+std::string other(const V& v) {
+  return std::string(without_trailing_spaces(v.record->userrealname));
+}
+
+const std::array<Key, 47> kKeys = {{
+    {"local", Value::kComPort, nullptr, [](const V& v) { return v.local; }},
+    {"com_port", Value::kComPort,
+     [](const V& v) { return v.local ? std::string("0") : v.record->syscomport; }},
+    {"connect_speed", Value::kConnectSpeed, [](const V& v) { return num(v.connect_speed); }},
+    {"port_speed", Value::kPortSpeed, [](const V& v) { return num(v.port_speed); }},
+    {"baud", Value::kPortSpeed, [](const V& v) { return num(v.port_speed); }},
+    {"node", Value::kNode, [](const V& v) { return num(v.options.node); }},
+    {"user_number", Value::kUserNumber, [](const V& v) { return num(v.record->usernumber); }},
+    {"alias", Value::kAlias, [](const V& v) { return v.alias_name; }},
+    {"real_name", Value::kRealName, [](const V& v) { return v.real_name; }},
+    {"chosen_name", Value::kName, chosen},
+    {"other_name", Value::kName, other},
+    {"first_name", Value::kName,
+     [](const V& v) { return v.chosen_as_read.substr(0, v.chosen_as_read.find(' ')); }},
+    {"last_name", Value::kName,
+     [](const V& v) {
+       const std::size_t space = v.chosen_as_read.find(' ');
+       return space == std::string::npos ? std::string() : v.chosen_as_read.substr(space + 1);
+     }},
+    {"age", Value::kAge, [](const V& v) { return layouts::number_text(v.record->userage); }},
+    {"birth_date", Value::kAge, layouts::birth_date},
+    {"security_level", Value::kSecurity, [](const V& v) { return num(v.record->usersl); }},
+    {"seconds_left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); }},
+    {"minutes_left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); }},
+    {"ansi", Value::kAnsi, nullptr, [](const V& v) { return v.options.ansi; }},
+    {"rip", Value::kRip, nullptr, [](const V& v) { return v.record->rip; }},
+    {"screen_lines", Value::kScreenLines, [](const V& v) { return num(v.screen_lines); }},
+    {"columns", Value::kColumns,
+     [](const V& v) {
+       const std::int64_t n = integer_value(v.record->usercolums);
+       return num(n > 0 ? n : 80);
+     }},
+    {"last_logon", Value::kLastLogon, [](const V& v) { return v.record->userlaston; }},
+    {"data_dir", Value::kDataDir, [](const V& v) { return v.record->sysdatadir; }},
+    {"gfiles_dir", Value::kGfilesDir, [](const V& v) { return v.record->sysgfilesdir; }},
+    {"board_name", Value::kBoardName, [](const V& v) { return v.record->sysname; }},
+    {"sysop_name", Value::kSysopName, [](const V& v) { return v.record->syssysop; }},
+    {"logon_time", Value::kLogonTime,
+     [](const V& v) { return layouts::number_text(v.record->timefrommid); }},
+    {"logon_clock", Value::kLogonTime,
+     [](const V& v) { return layouts::clock_time(v.record->timefrommid); }},
+    {"uploads", Value::kUploads, [](const V& v) { return number_of(v.record->usernumupload); }},
+    {"downloads", Value::kDownloads,
+     [](const V& v) { return number_of(v.record->usernumdownload); }},
+    {"k_uploaded", Value::kUploadK, [](const V& v) { return number_of(v.record->useruploadk); }},
+    {"k_downloaded", Value::kDownloadK,
+     [](const V& v) { return number_of(v.record->userdownloadk); }},
+    {"parity", Value::kParity, [](const V& v) { return v.record->userparity; }},
+    {"city", Value::kCity, [](const V& v) { return v.record->citystate; }},
+    {"phone", Value::kPhone, [](const V& v) { return v.record->phone; }},
+    {"password", Value::kPassword, [](const V& v) { return v.record->password; }},
+    {"comm_type", Value::kCommType, [](const V& v) { return v.connection.door32_type; }},
+    {"handle", Value::kCommHandle, [](const V& v) { return v.connection.door32_handle; }},
+    {"bbs_software", Value::kBbsSoftware, [](const V& v) { return v.record->bbssoftware; }},
+    {"logoff_time", Value::kTimeLeft, layouts::logoff_time},
+    {"charset", Value::kCharset, [](const V& v) { return v.record->charset; }},
+    {"language", Value::kLanguage, [](const V& v) { return v.record->language; }},
+    {"user_key", Value::kUserNumber,
+     [](const V& v) { return v.has_user_number ? num(v.record->usernumber) : std::string(); }},
+    {"terminal", Value::kNone, [](const V&) { return std::string(); }},
+    {"connection", Value::kConnection, [](const V& v) { return v.connection.type; }},
+    {"connection_parameter", Value::kConnection, [](const V& v) { return v.connection.parameter; }},
+}};
+
+const Key* find_key(std::string_view name) {
+  for (const Key& k : kKeys) {
+    if (k.name == name) return &k;
+  }
+  return nullptr;
+}
+
+bool name_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+// NAME of 1-8 name characters, optionally "." and 1-3 more.
+bool valid_file_name(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  const auto all = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), name_character);
+  };
+  return !base.empty() && base.size() <= 8 && all(base) &&
+         (dot == std::string_view::npos || (!ext.empty() && ext.size() <= 3 && all(ext)));
+}
+
+// A name chainconv reads or writes for a layout of its own.
+bool own_layout_name(std::string_view name) {
+  const std::string upper = allcaps(name);
+  for (Layout l : {Layout::kChain, Layout::kCallinfo, Layout::kDoorSys, Layout::kDoor32,
+                   Layout::kBbsdev, Layout::kTribbs, Layout::kSfdoors, Layout::kDoorfile}) {
+    if (upper == layout_name(l, 1)) return true;
+  }
+  return upper.size() == 12 && upper.starts_with("DORINFO") && upper.ends_with(".DEF");
+}
+
+// Parses one `{...}` of a line, without its braces.
+std::variant<LayoutField, std::string> parse_field(std::string_view inside) {
+  if (inside.empty()) return std::string("an empty {}");
+  LayoutField f;
+  std::vector<std::string_view> texts;
+  std::size_t bar = inside.find('|');
+  std::string_view head = inside.substr(0, bar);
+  while (bar != std::string_view::npos) {
+    const std::size_t next = inside.find('|', bar + 1);
+    texts.push_back(inside.substr(bar + 1, next == std::string_view::npos ? next : next - bar - 1));
+    bar = next;
+  }
+  const std::size_t colon = head.find(':');
+  if (colon != std::string_view::npos) {
+    const std::string_view n = head.substr(colon + 1);
+    const bool digits =
+        !n.empty() && n.size() <= 4 && n.find_first_not_of("0123456789") == std::string_view::npos;
+    const std::int64_t cut = digits ? integer_value(n) : 0;
+    if (cut < 1 || cut > 9999) return "a bad length '" + std::string(n) + "'";
+    f.cut = static_cast<std::size_t>(cut);
+    head = head.substr(0, colon);
+  }
+  const Key* key = find_key(head);
+  if (key == nullptr) return "unknown key '" + std::string(head) + "'";
+  f.key = std::string(head);
+  if (texts.empty()) return f;
+  if (texts.size() != 2) return std::string("'|' with one text");
+  if (key->truth == nullptr) return "'" + f.key + "' is not true or false";
+  f.choice = true;
+  f.yes = std::string(texts[0]);
+  f.no = std::string(texts[1]);
+  return f;
+}
+
+// Parses a line into texts and fields, or says what is wrong with it.
+std::variant<LayoutLine, std::string> parse_line(std::string_view text) {
+  LayoutLine line;
+  line.text = std::string(text);
+  std::string literal;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c) {
+      literal += c;
+      i += 2;
+      continue;
+    }
+    if (c == '}') return std::string("a lone }");
+    if (c != '{') {
+      literal += c;
+      ++i;
+      continue;
+    }
+    const std::size_t close = text.find('}', i + 1);
+    const std::size_t open = text.find('{', i + 1);
+    if (close == std::string_view::npos || (open != std::string_view::npos && open < close)) {
+      return std::string("an unclosed {");
+    }
+    auto field = parse_field(text.substr(i + 1, close - i - 1));
+    if (auto* what = std::get_if<std::string>(&field)) return std::move(*what);
+    if (!literal.empty()) line.parts.emplace_back(std::move(literal));
+    literal.clear();
+    line.parts.emplace_back(std::move(std::get<LayoutField>(field)));
+    i = close + 1;
+  }
+  if (!literal.empty()) line.parts.emplace_back(std::move(literal));
+  return line;
+}
+
+}  // namespace
+
+std::variant<DescribedLayout, LayoutError> parse_layout(std::string_view text) {
+  DescribedLayout layout;
+  layout.file_name = "door.txt";
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    ++number;
+    if (number == 1 && line.starts_with("#name ")) {
+      const std::string_view name = line.substr(6);
+      if (!valid_file_name(name))
+        return LayoutError{number, "a bad name '" + std::string(name) + "'"};
+      if (own_layout_name(name)) {
+        return LayoutError{number, "'" + allcaps(name) + "' is a layout of chainconv's own"};
+      }
+      std::string lower(name);
+      for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+      layout.file_name = std::move(lower);
+      continue;
+    }
+    if (line.starts_with('#')) continue;  // a comment
+    auto parsed = parse_line(line);
+    if (auto* what = std::get_if<std::string>(&parsed))
+      return LayoutError{number, std::move(*what)};
+    LayoutLine& l = layout.lines.emplace_back(std::move(std::get<LayoutLine>(parsed)));
+    for (const LayoutPart& part : l.parts) {
+      if (const auto* f = std::get_if<LayoutField>(&part)) {
+        layout.values.push_back(find_key(f->key)->value);
+        layout.dated = layout.dated || f->key == "birth_date";
+        layout.clocked = layout.clocked || f->key == "logoff_time";
+      }
+    }
+  }
+  return layout;
+}
+
+std::string render_layout_line(const LayoutLine& line, const DropValues& v) {
+  std::string out;
+  for (const LayoutPart& part : line.parts) {
+    if (const auto* literal = std::get_if<std::string>(&part)) {
+      out += *literal;
+      continue;
+    }
+    const LayoutField& f = std::get<LayoutField>(part);
+    const Key& key = *find_key(f.key);
+    std::string text = key.truth != nullptr ? (key.truth(v) ? f.yes : f.no) : key.text(v);
+    if (v.options.cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
+    if (f.cut > 0 && text.size() > f.cut) text.resize(whole_character_cut(text, f.cut));
+    out += text;
+  }
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return out;
+}
+
+std::string explain_layout(const DescribedLayout& layout, const DropValues& v,
+                           std::string_view path, bool show_password, std::string_view line_end) {
+  DropValues shown = v;
+  ChainRecord masked = *v.record;
+  if (!show_password) masked.password = "********";
+  shown.record = &masked;
+  const std::size_t count = layout.lines.size();
+  std::string out = "Layout '" + shown_text(path) + "' writes " + layout.file_name + ": " +
+                    std::to_string(count) + (count == 1 ? " line" : " lines");
+  out += line_end;
+  std::size_t width = 0;
+  for (const LayoutLine& line : layout.lines) width = std::max(width, shown_text(line.text).size());
+  int number = 0;
+  for (const LayoutLine& line : layout.lines) {
+    std::string n = std::to_string(++number);
+    std::string row(n.size() < 3 ? 3 - n.size() : 0, ' ');
+    const std::string text = shown_text(line.text);
+    row += n + "  " + text + std::string(width - text.size() + 1, ' ') +
+           shown_text(render_layout_line(line, shown));
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    out += row;
+    out += line_end;
+  }
+  return out;
+}
+
+std::string render_layout(const DescribedLayout& layout, const DropValues& v) {
+  std::string out;
+  for (const LayoutLine& line : layout.lines) {
+    out += render_layout_line(line, v);
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace doorutil
