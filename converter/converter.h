@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doorutil/console.h"
 #include "doorutil/drop_file.h"
@@ -40,6 +41,9 @@ struct Options {
   bool node_given = false;
   std::optional<doorutil::Connection> comm;  // --comm
   std::optional<std::string> layout;         // --layout
+  std::vector<doorutil::DosPath> dos_paths;  // --dos-path
+  bool cp437 = false;                        // --cp437
+  int max_minutes = 0;                       // --max-minutes; 0: no cap
 };
 
 enum class WalkEnd {
@@ -55,6 +59,7 @@ struct Walk {
   Options options;
   WalkEnd end = WalkEnd::kRun;
   std::string argument;
+  std::string hint;  // a second line for a switch not found
 };
 
 // How arguments that start with "/" are told from paths.
@@ -75,12 +80,19 @@ enum class RunMode { kConvert, kExplain, kJson };
 struct LongOptions {
   RunMode mode = RunMode::kConvert;
   std::optional<doorutil::Connection> comm;
-  std::optional<std::string> layout;  // --layout: the file describing the output
+  std::optional<std::string> layout;         // --layout: the file describing the output
+  std::vector<doorutil::DosPath> dos_paths;  // --dos-path, in the order given
+  bool cp437 = false;                        // --cp437
+  int max_minutes = 0;                       // --max-minutes; 0: no cap
+  std::optional<std::string> log;            // --log
   std::optional<doorutil::FailureKind> bad;
+  std::string bad_argument;  // the argument, for an unknown one
 };
 LongOptions long_options(std::span<const std::string_view> args);
 // --comm's value: stdio, socket:N or serial:N, N a descriptor or handle from 0 to 2147483647.
 std::optional<doorutil::Connection> comm_value(std::string_view value);
+// --dos-path's value: /PREFIX=D: or /PREFIX=D:\path.
+std::optional<doorutil::DosPath> dos_path_value(std::string_view value);
 RunMode run_mode(std::span<const std::string_view> args);
 
 // Walks the arguments (without the program name) from left to right. /H and a plain argument
@@ -99,6 +111,16 @@ extern const std::string kVersionText;
 doorutil::DropOptions drop_options(const Options& options, const doorutil::DropRead& read,
                                    bool ansi, bool ansi_forced, doorutil::Date today,
                                    std::int64_t clock = 0);
+
+// A failure's message: its text without colour, its exit status, and where it goes: standard
+// output plain, or the screen (standard output in ANSI mode), blinking or not.
+struct Message {
+  std::string text;
+  int status = 1;
+  enum Channel { kStdout, kScreen } channel = kScreen;
+  bool blink = false;
+};
+Message message_of(const doorutil::Failure& failure);
 
 // Prints a failure's message and gives its exit status. With `screen_only`, a message that goes
 // to standard output otherwise goes to the screen too.

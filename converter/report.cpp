@@ -7,77 +7,77 @@ namespace converter {
 
 using doorutil::FailureKind;
 
+Message message_of(const doorutil::Failure& failure) {
+  const std::string quoted = "'" + failure.subject + "'";
+  const std::string kind = "Not a " + failure.layout + ": " + quoted;
+  switch (failure.kind) {
+    case FailureKind::kSwitchNotFound:
+      return {"Switch not found " + quoted + "!", 1, Message::kStdout};
+    case FailureKind::kMissingKind:
+      return {"Output Door Type not specified!", 1, Message::kScreen, true};
+    case FailureKind::kBadNode:
+      return {"Node must be a number from 1 to 999!", 1};
+    case FailureKind::kBadInputKind:
+      return {"Input Door Type must be one of W, C, D, S, 3, B, T, P, R!", 1};
+    case FailureKind::kBadDosPath:
+      return {"--dos-path must be /prefix=D:\\path!", 1};
+    case FailureKind::kBadMaxMinutes:
+      return {"--max-minutes must be a number from 1 to 32767!", 1};
+    case FailureKind::kBadComm:
+      return {"--comm must be stdio, socket:N or serial:N!", 1};
+    case FailureKind::kCantOpen:
+      return {"Can't Open " + quoted + "!", 1};
+    case FailureKind::kTooFewLines:
+      return {kind + " has only " + std::to_string(failure.count) +
+                  (failure.count == 1 ? " line!" : " lines!"),
+              1};
+    case FailureKind::kUtf16:
+      return {kind + " is UTF-16 text!", 1};
+    case FailureKind::kNotUtf8:
+      return {kind + " is not UTF-8 text!", 1};
+    case FailureKind::kBadVersion:
+      return {kind + " is version " + failure.detail + "!", 1};
+    case FailureKind::kBadLayout:
+      return {"Bad layout " + quoted + " line " + std::to_string(failure.count) + ": " +
+                  failure.detail + "!",
+              1};
+    case FailureKind::kBothLayouts:
+      return {"Give either --layout or an output kind, not both!", 1};
+    case FailureKind::kCouldNotOpen:
+      return {"Could not open " + quoted + "!", 1, Message::kScreen, true};
+    case FailureKind::kBadSetting:
+      return {failure.subject + " must not contain control characters!", 1};
+    case FailureKind::kSettingCodePage:
+      return {failure.subject + " holds a character that code page " +
+                  std::to_string(failure.count) + " lacks!",
+              1};
+    case FailureKind::kWriteFailed:
+      // The old file is still in place.
+      return {"Could not write " + quoted + "!", 255};
+  }
+  return {"", 1};
+}
+
 int report(const doorutil::Failure& failure, doorutil::Console& console, bool screen_only) {
   constexpr int kRed = 4;
   constexpr int kBlack = 0;
-  const std::string quoted = "'" + failure.subject + "'";
-  switch (failure.kind) {
-    case FailureKind::kSwitchNotFound:
-      if (screen_only) {
-        console.prt(7, kBlack, 0, "Switch not found " + quoted + "!");
-      } else {
-        console.print("Switch not found " + quoted + "!\r\n");
-      }
-      return 1;
-    case FailureKind::kMissingKind:
-      console.prt(kRed, kBlack, 1, "Output Door Type not specified!");
-      return 1;
-    case FailureKind::kBadNode:
-      console.prt(kRed, kBlack, 0, "Node must be a number from 1 to 999!");
-      return 1;
-    case FailureKind::kBadInputKind:
-      console.prt(kRed, kBlack, 0, "Input Door Type must be one of W, C, D, S, 3, B, T, P, R!");
-      return 1;
-    case FailureKind::kBadComm:
-      console.prt(kRed, kBlack, 0, "--comm must be stdio, socket:N or serial:N!");
-      return 1;
-    case FailureKind::kCantOpen:
-      console.prt(kRed, kBlack, 0, "Can't Open " + quoted + "!");
-      return 1;
-    case FailureKind::kTooFewLines: {
-      const std::string lines =
-          std::to_string(failure.count) + (failure.count == 1 ? " line" : " lines");
-      console.prt(kRed, kBlack, 0,
-                  "Not a " + failure.layout + ": " + quoted + " has only " + lines + "!");
-      return 1;
-    }
-    case FailureKind::kUtf16:
-      console.prt(kRed, kBlack, 0, "Not a " + failure.layout + ": " + quoted + " is UTF-16 text!");
-      return 1;
-    case FailureKind::kBadLayout:
-      console.prt(kRed, kBlack, 0,
-                  "Bad layout " + quoted + " line " + std::to_string(failure.count) + ": " +
-                      failure.detail + "!");
-      return 1;
-    case FailureKind::kBothLayouts:
-      console.prt(kRed, kBlack, 0, "Give either --layout or an output kind, not both!");
-      return 1;
-    case FailureKind::kNotUtf8:
-      console.prt(kRed, kBlack, 0,
-                  "Not a " + failure.layout + ": " + quoted + " is not UTF-8 text!");
-      return 1;
-    case FailureKind::kBadVersion:
-      console.prt(
-          kRed, kBlack, 0,
-          "Not a " + failure.layout + ": " + quoted + " is version " + failure.detail + "!");
-      return 1;
-    case FailureKind::kCouldNotOpen:
-      console.prt(kRed, kBlack, 1, "Could not open " + quoted + "!");
-      return 1;
-    case FailureKind::kBadSetting:
-      console.prt(kRed, kBlack, 0, failure.subject + " must not contain control characters!");
-      return 1;
-    case FailureKind::kSettingCodePage:
-      console.prt(kRed, kBlack, 0,
-                  failure.subject + " holds a character that code page " +
-                      std::to_string(failure.count) + " lacks!");
-      return 1;
-    case FailureKind::kWriteFailed:
-      // The old file is still in place.
-      console.prt(kRed, kBlack, 0, "Could not write " + quoted + "!");
-      return 255;
+  constexpr int kGrey = 7;
+  const Message m = message_of(failure);
+  // A second line: a hint for a switch not found, or the other layout's file beside a missing
+  // input.
+  const std::string& second =
+      failure.kind == FailureKind::kCantOpen || failure.kind == FailureKind::kSwitchNotFound
+          ? failure.detail
+          : std::string();
+  if (m.channel == Message::kStdout && !screen_only) {
+    console.print(m.text + "\r\n");
+    if (!second.empty()) console.print(second + "\r\n");
+    return m.status;
   }
-  return 1;
+  const int colour = m.channel == Message::kStdout ? kGrey : kRed;
+  console.prt(colour, kBlack, m.blink ? 1 : 0, m.text);
+  if (!second.empty()) console.prt(kGrey, kBlack, 0, "\n" + second);
+  return m.status;
 }
 
 }  // namespace converter

@@ -132,11 +132,13 @@ doorutil::DropOptions drop_options(const Options& options, const doorutil::DropR
   drop.ansi_forced = ansi_forced;
   drop.clock = clock;
   drop.comm = options.comm;
+  drop.cp437 = options.cp437;
+  drop.dos_paths = options.dos_paths;
   // BBSDEV.DRP's UTF-8 goes to the other layouts in code page 437 when the door's screen is.
   if (options.from == doorutil::Layout::kBbsdev) {
     const std::string& charset = read.record.charset;
-    drop.cp437 = case_blind_equal(charset, "IBM437") || case_blind_equal(charset, "cp437") ||
-                 charset == "437";
+    drop.cp437 = drop.cp437 || case_blind_equal(charset, "IBM437") ||
+                 case_blind_equal(charset, "cp437") || charset == "437";
   }
   return drop;
 }
@@ -264,13 +266,20 @@ Expected<Converted> read_and_derive(const Options& options, const Output& out,
     settings = std::move(*needed);
   }
   apply_settings(*settings, read->record);
+  // --max-minutes lowers the time left; a time under the cap is written as it is.
+  const bool capped = options.max_minutes > 0 && doorutil::seconds_value(read->record.userseconds) >
+                                                     options.max_minutes * 60.0;
+  if (capped) read->record.userseconds = std::to_string(options.max_minutes * 60);
 
   const doorutil::DropOptions drop = drop_options(options, *read, console.ansi_ok() != 0,
                                                   ansi_forced, request.today, request.clock);
-  return Converted{std::move(*read), drop};
+  Converted c{std::move(*read), drop};
+  c.drop.time_capped = capped;
+  return c;
 }
 
-std::optional<Failure> convert(const Options& options, doorutil::Console& console) {
+std::optional<Failure> convert(const Options& options, doorutil::Console& console,
+                               std::string& written, int& node) {
   std::optional<doorutil::DescribedLayout> described;
   if (options.layout) {
     auto parsed = described_layout(*options.layout);
@@ -284,11 +293,12 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
   auto c = read_and_derive(options, out, console);
   if (!c) return c.failure();
   const doorutil::DropValues values = c->values();
+  node = values.options.node;
   if (described) {
     return doorutil::write_drop_file(output, described->file_name,
-                                     doorutil::render_layout(*described, values));
+                                     doorutil::render_layout(*described, values), &written);
   }
-  return doorutil::create_drop_file(output, out.layout, values);
+  return doorutil::create_drop_file(output, out.layout, values, &written);
 }
 
 // Explains the input drop file on standard output: as text with the platform's line ends, or as
@@ -325,15 +335,81 @@ std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::T
 
 }  // namespace
 
-int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
+namespace {
+
+// What a run did, for the log: the node it used and its outcome.
+struct Outcome {
+  int node = 1;
+  std::string text;  // "ok PATH", "explained", or the message and the system's reason
+};
+
+// The other layouts' files beside a missing input, in the order a sysop most likely meant:
+// the first found names the /F that reads it.
+std::string other_layout_hint(const Options& options) {
+  using doorutil::Layout;
+  constexpr std::pair<Layout, const char*> kOrder[] = {
+      {Layout::kDoor32, "/F3"}, {Layout::kDoorSys, "/FS"}, {Layout::kBbsdev, "/FB"},
+      {Layout::kChain, "/FW"},  {Layout::kDorinfo, "/FD"}, {Layout::kCallinfo, "/FC"},
+      {Layout::kTribbs, "/FT"}, {Layout::kSfdoors, "/FP"}, {Layout::kDoorfile, "/FR"}};
+  const std::string dir = doorutil::platform::prepare_directory(options.input);
+  for (const auto& [layout, sw] : kOrder) {
+    if (layout == options.from) continue;
+    const doorutil::platform::InputOpen found =
+        doorutil::platform::open_drop_file(dir, doorutil::drop_file_name(layout, options.node));
+    if (found.missing) continue;
+    const std::string name = doorutil::platform::split_file_path(found.path).second;
+    return "There is a " + name + ": read it with " + sw + ".";
+  }
+  return {};
+}
+
+// An argument as a POSIX shell reads it back: in single quotes, a quote as '\'', control bytes
+// as \xNN.
+std::string shell_quoted(std::string_view arg) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string out = "'";
+  for (char ch : arg) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (ch == '\'') {
+      out += "'\\''";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "'";
+}
+
+// The run's line in the log: the local time, the node, the arguments but --log, the outcome and
+// the exit status.
+std::string log_line(std::span<const std::string_view> args, const Outcome& outcome, int status) {
+  std::string line =
+      doorutil::platform::local_time_iso8601() + " node " + std::to_string(outcome.node);
+  for (std::string_view arg : args) {
+    if (arg == "--log" || arg.starts_with("--log=")) continue;
+    line += " " + shell_quoted(arg);
+  }
+  return line + " " + outcome.text + " " + std::to_string(status) + "\n";
+}
+
+int run_once(std::span<const std::string_view> args, doorutil::Terminal& terminal,
+             const LongOptions& longs, Outcome& outcome) {
   // Explaining keeps every message off standard output and plain: it is read by people and
   // scripts, and a mistyped switch must not put an escape sequence there.
-  const LongOptions longs = long_options(args);
   const RunMode mode = longs.mode;
   const bool explaining = mode != RunMode::kConvert;
   doorutil::Console console(terminal, !explaining && doorutil::ansi_in_environment());
+  if (doorutil::platform::get_env(doorutil::env::kNoColor).value_or("") != "") console.plain();
+  const auto fail = [&](const Failure& f, bool screen_only = false) {
+    outcome.text = message_of(f).text;
+    if (!f.reason.empty()) outcome.text += " (" + f.reason + ")";
+    return report(f, console, screen_only);
+  };
   // A bad long option ends the run before the switches are walked.
-  if (longs.bad) return report(Failure{*longs.bad, {}}, console);
+  if (longs.bad) return fail(Failure{*longs.bad, longs.bad_argument}, explaining);
   SwitchRules rules;
   if (doorutil::platform::slash_arguments_may_be_paths()) {
     rules.slash_paths = true;
@@ -342,15 +418,22 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
   Walk walk = walk_switches(args, rules);
   walk.options.comm = longs.comm;
   walk.options.layout = longs.layout;
+  walk.options.dos_paths = longs.dos_paths;
+  walk.options.cp437 = longs.cp437;
+  walk.options.max_minutes = longs.max_minutes;
+  outcome.node = walk.options.node;
   switch (walk.end) {
     case WalkEnd::kHelp:
       console.print(kHelpText);
+      outcome.text = "ok";
       return 0;
     case WalkEnd::kVersion:
       console.print(kVersionText);
+      outcome.text = "ok";
       return 0;
     case WalkEnd::kSwitchNotFound:
-      return report(Failure{FailureKind::kSwitchNotFound, walk.argument}, console, explaining);
+      return fail(Failure{FailureKind::kSwitchNotFound, walk.argument, 0, {}, walk.hint},
+                  explaining);
     case WalkEnd::kBadNode:
     case WalkEnd::kBadInputKind:
     case WalkEnd::kRun:
@@ -358,16 +441,39 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
   }
   // /A takes effect where the walk met it, so also for a bad /N or /F after it.
   if (walk.options.ansi && !explaining) console.add_env();
-  if (walk.end == WalkEnd::kBadNode) return report(Failure{FailureKind::kBadNode, {}}, console);
-  if (walk.end == WalkEnd::kBadInputKind) {
-    return report(Failure{FailureKind::kBadInputKind, {}}, console);
-  }
+  if (walk.end == WalkEnd::kBadNode) return fail(Failure{FailureKind::kBadNode, {}});
+  if (walk.end == WalkEnd::kBadInputKind) return fail(Failure{FailureKind::kBadInputKind, {}});
   if (walk.options.layout && walk.options.out != OutputKind::kNone) {
-    return report(Failure{FailureKind::kBothLayouts, {}}, console);
+    return fail(Failure{FailureKind::kBothLayouts, {}});
   }
-  const std::optional<Failure> failure =
-      explaining ? explain(walk.options, mode, terminal) : convert(walk.options, console);
-  return failure ? report(*failure, console) : 0;
+  std::string written;
+  std::optional<Failure> failure = explaining
+                                       ? explain(walk.options, mode, terminal)
+                                       : convert(walk.options, console, written, outcome.node);
+  if (!failure) {
+    outcome.text = explaining ? "explained" : "ok " + written;
+    return 0;
+  }
+  // A missing input beside another layout's file: the /F that reads it.
+  if (failure->kind == FailureKind::kCantOpen && failure->missing && failure->detail.empty()) {
+    failure->detail = other_layout_hint(walk.options);
+  }
+  return fail(*failure);
+}
+
+}  // namespace
+
+int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
+  const LongOptions longs = long_options(args);
+  Outcome outcome;
+  const int status = run_once(args, terminal, longs, outcome);
+  // The log changes nothing else, the exit status included.
+  if (longs.log && !doorutil::platform::append_log(*longs.log, log_line(args, outcome, status))) {
+    terminal.write_screen(doorutil::ScreenAttr{},
+                          "Could not log to '" + *longs.log + "'!" +
+                              std::string(doorutil::platform::text_line_end()));
+  }
+  return status;
 }
 
 }  // namespace converter

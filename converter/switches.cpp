@@ -90,7 +90,7 @@ const std::string kHelpText =
     "/P or -P      : Make SFDOORS.DAT.\r\n"
     "/R or -R      : Make DOORFILE.SR.\r\n"
     "/X or -X      : Use WWIV Alias instead of Real Name.\r\n"
-    "/Nnnn or -Nnnn: Node number, 1 to 999 (default 1).\r\n"
+    "/Nnnn or -Nnnn: Node number, 1 to 999 (default: the input's, else 1).\r\n"
     "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"
     "--version     : Program version. The manual: " +
     std::string(doorutil::platform::manual_hint()) +
@@ -99,6 +99,10 @@ const std::string kHelpText =
     "--json        : The input's values as JSON.\r\n"
     "--comm=c      : The caller's connection (stdio, socket:N, serial:N).\r\n"
     "--layout=f    : Write the layout that file f describes.\r\n"
+    "--dos-path=p=d: Write path p as DOS path d.\r\n"
+    "--cp437       : Code page 437 text for DOS doors.\r\n"
+    "--max-minutes=n : At most n minutes left.\r\n"
+    "--log=f       : Append a line about the run to file f.\r\n"
     "/H or -H      : Command Line Help.\r\n\n"
     "End of help.\r\n";
 
@@ -132,18 +136,79 @@ std::optional<doorutil::Connection> comm_value(std::string_view value) {
   return std::nullopt;
 }
 
+std::optional<doorutil::DosPath> dos_path_value(std::string_view value) {
+  const std::size_t eq = value.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  std::string_view prefix = value.substr(0, eq);
+  const std::string_view dos = value.substr(eq + 1);
+  if (!prefix.starts_with('/')) return std::nullopt;
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.remove_suffix(1);
+  // A drive letter and colon, optionally followed by a backslash path.
+  const bool drive =
+      dos.size() >= 2 && upper(dos[0]) >= 'A' && upper(dos[0]) <= 'Z' && dos[1] == ':';
+  if (!drive || (dos.size() > 2 && dos[2] != '\\') || dos.find('/') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return doorutil::DosPath{std::string(prefix), std::string(dos)};
+}
+
+namespace {
+
+// The names of the long options, each as --NAME or --NAME=VALUE.
+constexpr std::string_view kLongNames[] = {"help",   "version",  "explain", "json",        "comm",
+                                           "layout", "dos-path", "cp437",   "max-minutes", "log"};
+
+bool is_long_name(std::string_view arg) {
+  for (std::string_view name : kLongNames) {
+    if (arg == name ||
+        (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 LongOptions long_options(std::span<const std::string_view> args) {
   LongOptions o;
+  const auto bad = [&](doorutil::FailureKind kind, std::string_view arg) {
+    o.bad = kind;
+    o.bad_argument = std::string(arg);
+    return o;
+  };
   for (std::string_view arg : args) {
+    // A single-dash spelling of a long option would be taken for its first letter: refused.
+    if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-' && is_long_name(arg.substr(1)) &&
+        !arg.substr(1).starts_with("help")) {
+      return bad(doorutil::FailureKind::kSwitchNotFound, arg);
+    }
+    if (!arg.starts_with("--") || arg == "--") continue;
+    if (!is_long_name(arg.substr(2)) || arg == "--explain=" || arg.starts_with("--explain=") ||
+        arg.starts_with("--json=") || arg.starts_with("--cp437=") || arg.starts_with("--help=") ||
+        arg.starts_with("--version=")) {
+      return bad(doorutil::FailureKind::kSwitchNotFound, arg);
+    }
     if (arg == "--explain") o.mode = RunMode::kExplain;
     if (arg == "--json") o.mode = RunMode::kJson;
+    if (arg == "--cp437") o.cp437 = true;
     if (const auto value = long_value(arg, "--layout")) o.layout = std::string(*value);
+    if (const auto value = long_value(arg, "--log")) o.log = std::string(*value);
     if (const auto value = long_value(arg, "--comm")) {
       o.comm = comm_value(*value);
-      if (!o.comm) {
-        o.bad = doorutil::FailureKind::kBadComm;
-        return o;
-      }
+      if (!o.comm) return bad(doorutil::FailureKind::kBadComm, arg);
+    }
+    if (const auto value = long_value(arg, "--dos-path")) {
+      const auto path = dos_path_value(*value);
+      if (!path) return bad(doorutil::FailureKind::kBadDosPath, arg);
+      o.dos_paths.push_back(*path);
+    }
+    if (const auto value = long_value(arg, "--max-minutes")) {
+      const bool digits = !value->empty() && value->size() <= 5 &&
+                          value->find_first_not_of("0123456789") == std::string_view::npos;
+      const std::int64_t n = digits ? doorutil::integer_value(*value) : 0;
+      if (n < 1 || n > 32767) return bad(doorutil::FailureKind::kBadMaxMinutes, arg);
+      o.max_minutes = static_cast<int>(n);
     }
   }
   return o;
@@ -179,10 +244,18 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
     if (arg.empty() || (arg[0] != '-' && arg[0] != '/') || is_path_argument(arg, rules)) {
       walk.end = WalkEnd::kSwitchNotFound;
       walk.argument = std::string(arg);
+      // "/Osc/c2/lord" meant as a directory: "-O" takes it.
+      if (is_path_argument(arg, rules) && (arg[1] == 'I' || arg[1] == 'O') &&
+          (rules.exists == nullptr || !rules.exists(arg))) {
+        walk.hint = "Did you mean -" + std::string(arg.substr(1)) + "?";
+      }
       return walk;
     }
     const char letter = arg.size() > 1 ? arg[1] : '\0';
     switch (upper(letter)) {
+      case '?':  // the DOS and Windows way to ask for help
+        walk.end = WalkEnd::kHelp;
+        return walk;
       case 'A':
         o.ansi = true;
         break;

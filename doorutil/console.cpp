@@ -25,7 +25,7 @@ void Console::prt(int fore, int back, int blink, std::string_view s) {
 }
 
 void Console::get_ansi(int fore, int back, int blink, std::string_view s) {
-  if (auto entry = get_ansi_text(fore, back, blink, s)) print(*entry);
+  if (auto entry = get_ansi_text(fore, back, blink, s)) print(plain_ ? std::string(s) : *entry);
 }
 
 void Console::goxy(int x, int y) {

@@ -92,6 +92,8 @@ class Console {
   int ansi_ok() const { return ansi_ ? 1 : 0; }
   // Switches ANSI mode on for the rest of the run; nothing switches it off.
   void add_env() { ansi_ = true; }
+  // NO_COLOR: ANSI mode still decides where messages go, but no colour or blink is written.
+  void plain() { plain_ = true; }
 
   // Prints `s` in colour without a line end: as an ANSI table entry on standard output in ANSI
   // mode, else on the screen in the console attribute.
@@ -108,6 +110,7 @@ class Console {
  private:
   Terminal& terminal_;
   bool ansi_;
+  bool plain_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include "doorutil/drop_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -81,14 +83,23 @@ std::optional<Failure> read_text(std::string_view dir, std::string_view name, Do
                                  std::string& path) {
   platform::InputOpen input = platform::open_drop_file(dir, name);
   path = input.path;
-  if (!input.file) return Failure{FailureKind::kCantOpen, path};
+  if (!input.file) {
+    Failure f{FailureKind::kCantOpen, path};
+    f.reason = std::move(input.reason);
+    f.missing = input.missing;
+    return f;
+  }
   // A 16 KiB buffer keeps a run through one long line at the peak memory of a small file;
   // larger ones only add pages.
   char buffer[1 << 14];
   std::size_t left = kMaxDropBytes;
   while (left > 0) {
     const long n = input.file->read(buffer, std::min(sizeof buffer, left));
-    if (n < 0) return Failure{FailureKind::kCantOpen, path};
+    if (n < 0) {
+      Failure f{FailureKind::kCantOpen, path};
+      f.reason = std::strerror(errno);
+      return f;
+    }
     const auto got = static_cast<std::size_t>(n);
     left -= got;
     if (n == 0 || !text.feed(std::string_view(buffer, got))) break;
@@ -176,22 +187,27 @@ Expected<std::string> read_layout_file(std::string_view path) {
 }
 
 std::optional<Failure> write_drop_file(std::string_view path, std::string_view name,
-                                       std::string_view content) {
+                                       std::string_view content, std::string* written) {
   platform::ReplaceResult result = platform::write_drop_file(path, name, content);
+  Failure f{FailureKind::kWriteFailed, std::move(result.path)};
+  f.reason = std::move(result.reason);
   switch (result.status) {
     case platform::ReplaceStatus::kOk:
+      if (written != nullptr) *written = std::move(f.subject);
       return std::nullopt;
     case platform::ReplaceStatus::kOpenFailed:
-      return Failure{FailureKind::kCouldNotOpen, std::move(result.path)};
+      f.kind = FailureKind::kCouldNotOpen;
+      break;
     case platform::ReplaceStatus::kWriteFailed:
       break;
   }
-  return Failure{FailureKind::kWriteFailed, std::move(result.path)};
+  return f;
 }
 
 std::optional<Failure> create_drop_file(std::string_view path, Layout layout,
-                                        const DropValues& values) {
-  return write_drop_file(path, drop_file_name(layout, values.options.node), render(layout, values));
+                                        const DropValues& values, std::string* written) {
+  return write_drop_file(path, drop_file_name(layout, values.options.node), render(layout, values),
+                         written);
 }
 
 }  // namespace doorutil

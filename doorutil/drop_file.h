@@ -70,12 +70,13 @@ Expected<std::string> read_layout_file(std::string_view path);
 
 // Writes `content` into directory `path` as the file `name`, as create_drop_file does.
 std::optional<Failure> write_drop_file(std::string_view path, std::string_view name,
-                                       std::string_view content);
+                                       std::string_view content, std::string* written = nullptr);
 
 // Writes the layout into directory `path` under its file name. Fails with kCouldNotOpen when
 // the file cannot be created and with kWriteFailed when it cannot be written in full; the old
 // file then stays.
+// `written`, where given, gets the path of the file written.
 std::optional<Failure> create_drop_file(std::string_view path, Layout layout,
-                                        const DropValues& values);
+                                        const DropValues& values, std::string* written = nullptr);
 
 }  // namespace doorutil

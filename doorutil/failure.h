@@ -20,6 +20,8 @@ enum class FailureKind {
   kNotUtf8,          // a BBSDEV.DRP is not UTF-8 text, or has a byte order mark
   kBadVersion,       // a BBSDEV.DRP's major version is not 1; `detail` is its line 1
   kBadComm,          // a --comm that is not stdio, socket:N or serial:N
+  kBadDosPath,       // a --dos-path that is not /prefix=D:\path
+  kBadMaxMinutes,    // a --max-minutes that is not 1 to 32767
   kBadLayout,        // a --layout file that is no layout; `subject`, line `count`, `detail`
   kBothLayouts,      // --layout and an output kind switch
   kCouldNotOpen,     // an output file cannot be created; `subject` is the path
@@ -34,6 +36,8 @@ struct Failure {
   std::size_t count = 0;
   std::string layout{};  // the input's kind for kTooFewLines and kUtf16, as "DOOR.SYS"
   std::string detail{};
+  std::string reason{};  // the system's reason, where a system call failed (strerror)
+  bool missing = false;  // kCantOpen: no spelling of the input exists
 };
 
 // A value or the failure that prevented it.

@@ -50,6 +50,10 @@ std::span<const Line> table(Layout layout) {
   return spec(layout).lines;
 }
 
+bool directory(const Line& line) {
+  return line.value == Value::kDataDir || line.value == Value::kGfilesDir;
+}
+
 // Puts what several lines decided together into the record's own form, with what the file lacks
 // as a CHAIN.TXT would carry it.
 void finish_reading(Reading& r) {
@@ -83,6 +87,7 @@ void finish_reading(Reading& r) {
 
 // Whether a layout written from a file of its own kind writes line `line` from the values.
 bool rewritten(const Line& line, const DropOptions& o) {
+  if (line.value == Value::kTimeLeft && o.time_capped) return true;
   return ((line.rewrite & layouts::kOnAlias) != 0 && o.alias) ||
          ((line.rewrite & layouts::kOnKit) != 0 && o.kit) ||
          ((line.rewrite & layouts::kOnNode) != 0 && o.node_given) ||
@@ -241,6 +246,8 @@ std::string render(Layout layout, const DropValues& v) {
       // Written as read, and not cut: the board wrote it so.
       const std::string& read = (*as_read)[static_cast<std::size_t>(number - 1)];
       text = line.mend != nullptr ? line.mend(read) : read;
+      if (!utf8 && v.options.cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
+      if (directory(line)) text = dos_path(text, v.options.dos_paths);
     } else {
       if (line.make != nullptr) {
         text = line.make(v);
@@ -253,6 +260,7 @@ std::string render(Layout layout, const DropValues& v) {
       // to code page 437 where the run asks for it.
       if (utf8 && !valid_utf8(text)) text = cp437_to_utf8(text);
       if (!utf8 && v.options.cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
+      if (directory(line)) text = dos_path(text, v.options.dos_paths);
       if (const auto n = line_cut(layout, number, v.options.kit); n && text.size() > *n) {
         text.resize(whole_character_cut(text, *n));
         // A name cut after a space would not match the name a door compares it with.
@@ -278,6 +286,24 @@ Connection connection_of(const ChainRecord& record, bool local,
   if (c.type == "winserial") c.door32_type = "1";
   if (c.door32_type != "0") c.door32_handle = c.parameter;
   return c;
+}
+
+std::string dos_path(std::string_view value, std::span<const DosPath> maps) {
+  const DosPath* best = nullptr;
+  for (const DosPath& m : maps) {
+    const bool root = m.prefix == "/";
+    const bool match = root ? value.starts_with('/')
+                            : value.starts_with(m.prefix) && (value.size() == m.prefix.size() ||
+                                                              value[m.prefix.size()] == '/');
+    if (match && (best == nullptr || m.prefix.size() >= best->prefix.size())) best = &m;
+  }
+  if (best == nullptr) return std::string(value);
+  std::string_view rest = value.substr(best->prefix == "/" ? 0 : best->prefix.size());
+  std::string dos = best->dos;
+  if (dos.ends_with('\\')) dos.pop_back();
+  std::string out = dos;
+  for (char c : rest) out += c == '/' ? '\\' : c;
+  return allcaps(out);
 }
 
 std::string render_chain(const ChainRecord& record) {

@@ -123,6 +123,16 @@ Connection connection_of(const ChainRecord& record, bool local,
 // aside). CALLINFO.BBS line 30 holds a birth date in that shape, else the age.
 bool looks_like_date(std::string_view text);
 
+// A directory prefix of the board's system and the DOS path a DOS door sees it as (--dos-path).
+struct DosPath {
+  std::string prefix;  // "/srv/wwiv": starts with "/", its own trailing "/" dropped
+  std::string dos;     // "C:\WWIV": a drive letter and colon, optionally a "\" path
+};
+// A directory value as a DOS door sees it: under the longest matching prefix (the last given of
+// equal ones), the DOS path and the rest with "\" for "/", all upper case, ending in "\"
+// exactly when the value ends in "/"; a value no prefix matches as it is.
+std::string dos_path(std::string_view value, std::span<const DosPath> maps);
+
 // What a run adds to the record for the writers.
 struct DropOptions {
   bool ansi = false;   // ANSI mode: the caller sees colour
@@ -140,6 +150,8 @@ struct DropOptions {
   std::int64_t clock = 0;            // the run's clock, read by BBSDEV.DRP's logoff time
   std::optional<Connection> comm{};  // --comm
   bool cp437 = false;                // texts that are UTF-8 written in code page 437
+  std::vector<DosPath> dos_paths{};  // directory values written as DOS paths
+  bool time_capped = false;          // --max-minutes lowered the time left
 };
 
 // What CALLINFO.BBS derives from the record, as part of DropValues.

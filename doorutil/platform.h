@@ -96,6 +96,8 @@ class InputFile {
 struct InputOpen {
   std::optional<InputFile> file;
   std::string path;
+  bool missing = false;  // no spelling of the name exists there
+  std::string reason;    // why the file could not be opened, where the system said so
 };
 InputOpen open_drop_file(std::string_view dir, std::string_view name);
 
@@ -107,8 +109,17 @@ enum class ReplaceStatus {
 
 struct ReplaceResult {
   ReplaceStatus status = ReplaceStatus::kOk;
-  std::string path;  // the file that failed, or the file written
+  std::string path;    // the file that failed, or the file written
+  std::string reason;  // why it failed, where the system said so
 };
+
+// Appends `line` to the log file `path`, opened as an output is found (no link followed in a
+// shared directory; a new file of mode 0600), and in a shared directory only when it has one
+// link and belongs to the running user, root or the directory's owner. False when it cannot.
+bool append_log(std::string_view path, std::string_view line);
+
+// The local time as ISO 8601 with its offset: 2026-12-25T14:30:00+01:00.
+std::string local_time_iso8601();
 
 // Writes the drop file `name` (its case-sensitive spelling, as for open_drop_file) of directory
 // `dir` with `content`. Each file is replaced atomically: a temporary file in the same directory

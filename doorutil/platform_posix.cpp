@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -385,6 +386,7 @@ bool newer(const std::timespec& a, const std::timespec& b) {
 // A spelling of the input file: left out of the choice, or its time and, when it can be read,
 // the descriptor to read it through.
 struct Candidate {
+  int error = 0;  // why the file could not be opened
   bool left_out = false;
   // Opened in a shared directory, but not readable by everyone who may have put it there.
   bool unreadable = false;
@@ -403,7 +405,10 @@ Candidate candidate(const Dir& dir, const std::string& name, int links) {
   Fd fd(::openat(l.dir.fd.get(), l.base.c_str(),
                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
   struct stat st {};
-  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return c;
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    c.error = !fd.ok() ? errno : 0;
+    return c;
+  }
   // In a shared directory, a second link to a file may be anyone's way to another file.
   if (!l.dir.is_private() && st.st_nlink > 1) c.left_out = true;
   if (l.dir.foreign(st)) c.left_out = true;
@@ -507,6 +512,7 @@ struct Replacement {
   std::string shown;  // the spelling as messages name it
   Located target;
   std::string temp;  // the temporary file beside the target, once created
+  int error = 0;     // why it could not be written
 };
 
 // Checks where the spelling `name` of `dir` leads and whether it may be replaced there.
@@ -534,14 +540,21 @@ bool lends(const Located& target) {
 ReplaceStatus write_temporary(Replacement& r, std::string_view content) {
   const int dir = r.target.dir.fd.get();
   Fd fd = create_temporary(dir, r.target.base, r.temp);
-  if (!fd.ok()) return ReplaceStatus::kOpenFailed;
+  if (!fd.ok()) {
+    r.error = errno;
+    return ReplaceStatus::kOpenFailed;
+  }
   const bool exists = lends(r.target);
   const mode_t mode = exists ? r.target.st.st_mode & 0777 : new_file_mode();
   bool ok = true;
   if (exists && ::geteuid() == 0)
     ok = ::fchown(fd.get(), r.target.st.st_uid, r.target.st.st_gid) == 0;
   ok = ok && ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), content);
-  ok = (::close(fd.release()) == 0) && ok;
+  if (!ok) r.error = errno;
+  if (::close(fd.release()) != 0 && ok) {
+    r.error = errno;
+    ok = false;
+  }
   return ok ? ReplaceStatus::kOk : ReplaceStatus::kWriteFailed;
 }
 
@@ -686,12 +699,21 @@ bool any_file_matches(std::string_view pattern) {
 }
 
 InputOpen open_drop_file(std::string_view dir, std::string_view name) {
-  InputOpen result{std::nullopt, join_path(dir, name)};
+  InputOpen result{std::nullopt, join_path(dir, name), false, {}};
   int links = 0;
   const std::optional<Dir> d = open_path(dir, links);
   std::vector<std::string> names;
   // Nothing is read from a directory that could not be listed in full: a spelling may be missed.
-  if (!d || !spellings(d->fd.get(), name, names)) return result;
+  if (!d) {
+    result.reason = std::strerror(errno);
+    return result;
+  }
+  if (!spellings(d->fd.get(), name, names)) return result;
+  if (names.empty()) {
+    result.missing = true;
+    result.reason = std::strerror(ENOENT);
+    return result;
+  }
 
   // The most recently modified spelling, judged by what each name finally leads to; on equal
   // times the earlier spelling in the list wins. A name the trust rules exclude takes no part.
@@ -714,7 +736,48 @@ InputOpen open_drop_file(std::string_view dir, std::string_view name) {
   if (!best) return result;
   result.path = join_path(dir, names[*best]);
   if (chosen.fd.ok()) result.file.emplace(chosen.fd.release());
+  if (chosen.error != 0) result.reason = std::strerror(chosen.error);
   return result;
+}
+
+bool append_log(std::string_view path, std::string_view line) {
+  const std::size_t slash = path.rfind('/');
+  const std::string dir(slash == std::string_view::npos ? std::string_view()
+                        : slash == 0                    ? std::string_view("/")
+                                                        : path.substr(0, slash));
+  const std::string name(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+  int links = 0;
+  const std::optional<Dir> d = open_path(dir, links);
+  if (!d || name.empty()) return false;
+  const Located l = locate(*d, name, links);
+  Fd fd;
+  if (l.state == Located::kMissing) {
+    fd = Fd(::openat(l.dir.fd.get(), l.base.c_str(),
+                     O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  } else if (l.state == Located::kFound && S_ISREG(l.st.st_mode)) {
+    fd = Fd(::openat(l.dir.fd.get(), l.base.c_str(),
+                     O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  }
+  struct stat st {};
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // Appending writes through the file: in a shared directory, only to one of its own.
+  if (!l.dir.is_private() &&
+      (st.st_nlink != 1 || !(owned_by_us(st.st_uid) || st.st_uid == l.dir.st.st_uid))) {
+    return false;
+  }
+  return write_all(fd.get(), line);
+}
+
+std::string local_time_iso8601() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[40];
+  if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return {};
+  std::string out(text);
+  // "+0100" as ISO 8601 writes it in full: "+01:00".
+  if (out.size() >= 5) out.insert(out.size() - 2, ":");
+  return out;
 }
 
 InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {
@@ -735,10 +798,13 @@ long InputFile::read(char* buffer, std::size_t size) {
 
 ReplaceResult write_drop_file(std::string_view dir, std::string_view name,
                               std::string_view content) {
-  ReplaceResult result{ReplaceStatus::kOpenFailed, join_path(dir, name)};
+  ReplaceResult result{ReplaceStatus::kOpenFailed, join_path(dir, name), {}};
   int links = 0;
   const std::optional<Dir> d = open_path(dir, links);
-  if (!d) return result;
+  if (!d) {
+    result.reason = std::strerror(errno);
+    return result;
+  }
   // The name itself first, then every other spelling, so that no door finds a stale copy. A
   // directory that cannot be listed in full may hide one: nothing is replaced then.
   std::vector<std::string> names;
@@ -764,6 +830,7 @@ ReplaceResult write_drop_file(std::string_view dir, std::string_view name,
     result.status = write_temporary(r, content);
     if (result.status != ReplaceStatus::kOk) {
       result.path = r.shown;
+      if (r.error != 0) result.reason = std::strerror(r.error);
       remove_temporaries(plan);
       return result;
     }
@@ -773,6 +840,7 @@ ReplaceResult write_drop_file(std::string_view dir, std::string_view name,
     if (::renameat(at, r.temp.c_str(), at, r.target.base.c_str()) != 0) {
       result.status = ReplaceStatus::kWriteFailed;
       result.path = r.shown;
+      result.reason = std::strerror(errno);
       remove_temporaries(plan);
       return result;
     }

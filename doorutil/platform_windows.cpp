@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -49,6 +50,22 @@ std::string narrow(std::wstring_view wide, UINT code_page = CP_UTF8) {
 
 // The wide form of a path for the file calls: past the old 260-character limit it is made
 // absolute and given the "\\?\" prefix, which lifts the limit. Messages keep the path as built.
+// The reason of a system error as the C library of POSIX systems names it, for the log.
+std::string system_reason(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return "No such file or directory";
+    case ERROR_ACCESS_DENIED:
+      return "Permission denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "No space left on device";
+    default:
+      return {};
+  }
+}
+
 std::wstring file_path(std::string_view path) {
   std::wstring wide = widen(path);
   if (wide.size() < 240) return wide;
@@ -341,16 +358,47 @@ bool any_file_matches(std::string_view pattern) {
 }
 
 InputOpen open_drop_file(std::string_view dir, std::string_view name) {
-  InputOpen result{std::nullopt, join_path(dir, allcaps(name))};
+  InputOpen result{std::nullopt, join_path(dir, allcaps(name)), false, {}};
   const HANDLE h = ::CreateFileW(file_path(result.path).c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return result;
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    result.missing = error == ERROR_FILE_NOT_FOUND;
+    result.reason = system_reason(error);
+    return result;
+  }
   InputFile file(reinterpret_cast<std::intptr_t>(h));
   // A device such as NUL or CON opens too; only a file on disk is read.
   if (::GetFileType(h) != FILE_TYPE_DISK) return result;
   result.file.emplace(std::move(file));
   return result;
+}
+
+bool append_log(std::string_view path, std::string_view line) {
+  const HANDLE h = ::CreateFileW(file_path(std::string(path)).c_str(), FILE_APPEND_DATA,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = ::GetFileType(h) == FILE_TYPE_DISK;
+  DWORD written = 0;
+  ok = ok && ::WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+       written == line.size();
+  return ::CloseHandle(h) && ok;
+}
+
+std::string local_time_iso8601() {
+  SYSTEMTIME t;
+  ::GetLocalTime(&t);
+  TIME_ZONE_INFORMATION zone;
+  const DWORD kind = ::GetTimeZoneInformation(&zone);
+  long bias = zone.Bias + (kind == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightBias : 0);
+  const char sign = bias > 0 ? '-' : '+';  // the bias is UTC minus local time
+  if (bias < 0) bias = -bias;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u%c%02ld:%02ld", t.wYear, t.wMonth,
+                t.wDay, t.wHour, t.wMinute, t.wSecond, sign, bias / 60, bias % 60);
+  return text;
 }
 
 InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {

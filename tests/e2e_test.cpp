@@ -651,14 +651,24 @@ TEST_F(Program, ABadCommEndsTheRunBeforeTheSwitches) {
     EXPECT_EQ(r.err, message + kErrEnd) << bad;
   }
   EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("CHAIN.TXT")});
-  for (const char* good : {"--comm=socket:2147483647", "--comm=serial:0", "--comm=stdio",
-                           "--Comm=tcp", "--commx=tcp", "--json=1", "--explain=yes"}) {
+  for (const char* good : {"--comm=socket:2147483647", "--comm=serial:0", "--comm=stdio", "--"}) {
     const RunResult r = run({"/C", good});
     EXPECT_EQ(r.status, 0) << good << r.err;
-    EXPECT_EQ(r.out, "") << good;  // --json=1 and --explain=yes are not those options
+    EXPECT_EQ(r.out, "") << good;
     EXPECT_TRUE(fs::exists(path("callinfo.bbs"))) << good;
     fs::remove(path("callinfo.bbs"));
   }
+  // Not long options, nor switches: a typo must not pass as success.
+  for (const char* typo : {"--Comm=tcp", "--commx=tcp", "--json=1", "--explain=yes", "--explian",
+                           "-comm=socket:5", "-explain", "-json", "-log=x.log"}) {
+    RunResult r = run({"/C", typo});
+    EXPECT_EQ(r.status, 1) << typo;
+    EXPECT_EQ(r.out, "Switch not found '" + std::string(typo) + "'!\r\r\n") << typo;
+    r = run({"/C", "--json", typo});
+    EXPECT_EQ(r.out, "") << typo;
+    EXPECT_EQ(r.err, "Switch not found '" + std::string(typo) + "'!" + kErrEnd) << typo;
+  }
+  EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("CHAIN.TXT")});
 }
 
 // A layout a text file describes: written whole under the name it gives, in place of an output

@@ -32,6 +32,7 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
     std::string name;
     if (line.starts_with("--")) {
       name = std::string(line.substr(0, line.find(' ')));
+      if (name.ends_with(':')) name.pop_back();  // "--dos-path=p=d: ..." has no space before it
     } else if (line.starts_with("/") && line.size() > 1) {
       name = std::string(line.substr(0, 2));
     } else {
@@ -40,7 +41,7 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
     ++switches;
     EXPECT_NE(page.find(".It Cm " + name), std::string::npos) << name;
   }
-  EXPECT_EQ(switches, 22);  // the help text's switch lines, so a parse slip cannot pass empty
+  EXPECT_EQ(switches, 26);  // the help text's switch lines, so a parse slip cannot pass empty
   EXPECT_NE(page.find("Cm --help"), std::string::npos);
 }
 

@@ -241,11 +241,20 @@ TEST(LongOptions, CommValues) {
   args = {"--json", "--comm=socket:x", "--comm=stdio", "--explain"};
   const LongOptions bad = long_options(args);
   EXPECT_EQ(bad.bad, doorutil::FailureKind::kBadComm);
-  args = {"--json", "--json=1", "--explain=1", "--COMM=x"};
-  const LongOptions o = long_options(args);
-  EXPECT_EQ(o.mode, RunMode::kJson);
-  EXPECT_FALSE(o.bad);
-  EXPECT_FALSE(o.comm);
+  // A long option is its exact name: anything else that starts with "--" is no switch, and
+  // neither is a long option's name behind one dash. "--" alone is still nothing.
+  for (std::string_view arg : {"--json=1", "--explain=1", "--COMM=x", "--explian", "--commx=1",
+                               "--cp437=yes", "-comm=socket:5", "-explain", "-json", "-log=x",
+                               "-cp437", "-max-minutes=5", "-layout=x", "-version"}) {
+    args = {"--", "/D", arg, "--comm=bad"};
+    const LongOptions o = long_options(args);
+    EXPECT_EQ(o.bad, doorutil::FailureKind::kSwitchNotFound) << arg;
+    EXPECT_EQ(o.bad_argument, arg);
+  }
+  for (std::string_view arg : {"--", "-C", "-help", "-h", "/comm=x"}) {
+    args = {arg};
+    EXPECT_FALSE(long_options(args).bad) << arg;
+  }
 }
 
 TEST(Switches, LongArgumentsAreKeptWhole) {
