@@ -326,6 +326,7 @@ std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::T
   in->node = options.node;
   in->node_given = options.node_given;
   in->show_password = show_password;
+  in->dos_paths = options.dos_paths;
   const doorutil::Explanation e = doorutil::explain(std::move(*in));
   terminal.write_stdout(mode == RunMode::kJson
                             ? doorutil::explain_json(e)
@@ -469,6 +470,7 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
   const int status = run_once(args, terminal, longs, outcome);
   // The log changes nothing else, the exit status included.
   if (longs.log && !doorutil::platform::append_log(*longs.log, log_line(args, outcome, status))) {
+    terminal.end_screen_line();
     terminal.write_screen(doorutil::ScreenAttr{},
                           "Could not log to '" + *longs.log + "'!" +
                               std::string(doorutil::platform::text_line_end()));

@@ -55,6 +55,8 @@ class Terminal {
   virtual void write_screen(ScreenAttr attr, std::string_view text) = 0;
   // Moves the screen cursor to column x, row y (both counted from 1).
   virtual void move_cursor(int x, int y) = 0;
+  // Ends a screen line left open, so that a line written after it starts on its own.
+  virtual void end_screen_line() {}
 };
 
 // The program's terminal: standard output and, for the screen, standard error. Colour is decided
@@ -65,6 +67,7 @@ class SystemTerminal final : public Terminal {
   void write_stdout(std::string_view bytes) override;
   void write_screen(ScreenAttr attr, std::string_view text) override;
   void move_cursor(int x, int y) override;
+  void end_screen_line() override;
 
   // Ends a screen line left open, so the shell prompt starts on a fresh line, and turns a run
   // that would succeed into 255 when standard output could not be written.

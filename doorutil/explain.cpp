@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace doorutil {
 namespace {
@@ -144,8 +145,13 @@ std::vector<ExplainValue> values_of(const Reading& r) {
     v.push_back(number_of(r, "columns", Value::kColumns, &R::usercolums));
   }
   v.push_back(text_of(r, "last_logon", Value::kLastLogon, &R::userlaston));
-  v.push_back(text_of(r, "data_dir", Value::kDataDir, &R::sysdatadir));
-  v.push_back(text_of(r, "gfiles_dir", Value::kGfilesDir, &R::sysgfilesdir));
+  // With --dos-path, the DOS paths the directory values would be written as.
+  for (auto [key, value, field] : {std::tuple{"data_dir", Value::kDataDir, &R::sysdatadir},
+                                   {"gfiles_dir", Value::kGfilesDir, &R::sysgfilesdir}}) {
+    ExplainValue d = text_of(r, key, value, field);
+    if (d.kind == ExplainValue::Kind::kText) d.text = dos_path(d.text, in.dos_paths);
+    v.push_back(std::move(d));
+  }
   v.push_back(text_of(r, "board_name", Value::kBoardName, &R::sysname));
   v.push_back(text_of(r, "sysop_name", Value::kSysopName, &R::syssysop));
   v.push_back(door && rec.timefrommid.empty()
@@ -284,6 +290,34 @@ void local_marks(const Reading& r, std::vector<Warning>& w) {
   }
 }
 
+// A DOS path that a DOS program cannot open: a component longer than 8.3.
+bool beyond_8_3(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+  while (!path.empty()) {
+    const std::size_t slash = path.find('\\');
+    const std::string_view part = path.substr(0, slash);
+    const std::size_t dot = part.find('.');
+    const std::size_t base = part.substr(0, dot).size();
+    const std::size_t ext = dot == std::string_view::npos ? 0 : part.size() - dot - 1;
+    if (base > 8 || ext > 3) return true;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return false;
+}
+
+void dos_paths(const Reading& r, std::vector<Warning>& w) {
+  if (r.in.dos_paths.empty()) return;
+  for (Value value : {Value::kDataDir, Value::kGfilesDir}) {
+    const std::optional<int> line = value_line(r.in.layout, value);
+    if (!line || *line > r.count) continue;
+    const std::string path = dos_path(without_trailing_spaces(r.line(*line)), r.in.dos_paths);
+    if (beyond_8_3(path)) {
+      w.push_back({*line, "DOS path '" + path + "' has a component longer than 8.3"});
+    }
+  }
+}
+
 // What BBSDEV.DRP's lines may hold; anything else is read as lacking.
 void bbsdev_lines(const Reading& r, std::vector<Warning>& w) {
   if (r.in.layout != Layout::kBbsdev) return;
@@ -339,9 +373,9 @@ void shared_dorinfo(const Reading& r, std::vector<Warning>& w) {
   }
 }
 
-constexpr std::array<Check, 9> kChecks = {name_lengths, trailing_spaces, numbers,
-                                          com_ports,    local_marks,     bbsdev_lines,
-                                          line_ends,    missing_lines,   shared_dorinfo};
+constexpr std::array<Check, 10> kChecks = {name_lengths,  trailing_spaces, numbers,   com_ports,
+                                           local_marks,   bbsdev_lines,    dos_paths, line_ends,
+                                           missing_lines, shared_dorinfo};
 
 std::string row(int n, int width, std::string_view name, std::string text) {
   std::string number = std::to_string(n);

@@ -24,6 +24,7 @@ struct ExplainInput {
   int node = 1;                 // /N, else 1; without /N the node the file names counts
   bool node_given = false;      // /N
   bool show_password = false;
+  std::vector<DosPath> dos_paths{};  // --dos-path: directory values shown as DOS paths
   Date today{1970, 1, 1};
   std::int64_t clock = 0;
 };

@@ -29,12 +29,16 @@ void SystemTerminal::move_cursor(int x, int y) {
   platform::move_screen_cursor(x, y, colour_);
 }
 
-int SystemTerminal::finish(int status) {
-  // Ends a screen line left open with the platform's line end, as standard output's lines end.
+void SystemTerminal::end_screen_line() {
+  // The platform's line end, as standard output's lines end.
   if (screen_mid_line_) {
     platform::write_stderr(platform::text_line_end());
     screen_mid_line_ = false;
   }
+}
+
+int SystemTerminal::finish(int status) {
+  end_screen_line();
   return stdout_failed_ && status == 0 ? 255 : status;
 }
 

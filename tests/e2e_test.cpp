@@ -681,7 +681,9 @@ TEST_F(Program, ADescribedLayoutIsWrittenWhole) {
   for (auto [file, args, written, expected] :
        {std::tuple{"lord-info.txt", std::vector<std::string>{}, "info.1", "info.1"},
         {"minimal.txt", std::vector<std::string>{"/X"}, "door.inf", "door.inf-alias"}}) {
-    std::vector<std::string> all = {"/Iin", "/Oout", "--layout=" + (kLayouts / file).string()};
+    // Copied beside the run, so the program finds it by a name of its own platform.
+    fs::copy_file(kLayouts / file, path(file), fs::copy_options::overwrite_existing);
+    std::vector<std::string> all = {"/Iin", "/Oout", std::string("--layout=") + file};
     all.insert(all.end(), args.begin(), args.end());
     const RunResult r = run(all, {"SOURCE_DATE_EPOCH=1797897600"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -934,5 +936,161 @@ TEST_F(Program, StandardOutputThatCannotBeWrittenIsAFailure) {
 }
 
 #endif  // file-size limits, links, modes and /dev/full are POSIX
+
+}  // namespace
+
+namespace {
+
+// The options for DOS doors, on whole files: --dos-path maps the directory lines, --cp437 the
+// texts, --max-minutes the time left; refusals end the run with nothing written.
+TEST_F(Program, OptionsForDosDoors) {
+  copy_chain("wwiv5_telnet", "in");
+  fs::create_directory(path("out"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* written;
+    std::vector<std::pair<int, std::string>> lines;  // 1-based, as written
+  };
+  const std::vector<Case> cases = {
+      {{"/S", "--dos-path=/srv/wwiv=C:\\WWIV"},
+       "door.sys",
+       {{33, "C:\\WWIV\\DATA\\"}, {34, "C:\\WWIV\\GFILES\\"}}},
+      // The longest prefix wins, of equal ones the last; a prefix's own "/" is ignored.
+      {{"/W", "--dos-path=/srv=E:", "--dos-path=/srv/wwiv/data/=D:\\",
+        "--dos-path=/srv/wwiv/data=F:\\X"},
+       "chain.txt",
+       {{17, "E:\\WWIV\\GFILES\\"}, {18, "F:\\X\\"}}},
+      {{"/W", "--dos-path=/srv/wwi=C:\\"}, "chain.txt", {{18, "/srv/wwiv/data/"}}},
+      {{"/W", "--dos-path=/=C:\\"}, "chain.txt", {{18, "C:\\SRV\\WWIV\\DATA\\"}}},
+      {{"/P", "--dos-path=/srv/wwiv/data=C:\\BBS\\data"}, "sfdoors.dat", {{9, "C:\\BBS\\DATA\\"}}},
+      {{"/S", "--max-minutes=10"}, "door.sys", {{18, "600"}, {19, "10"}}},
+      {{"/S", "--max-minutes=46"}, "door.sys", {{18, "2700"}, {19, "45"}}},
+      {{"/W", "--max-minutes=20"}, "chain.txt", {{16, "1200"}}},
+      {{"/W", "--max-minutes=45"}, "chain.txt", {{16, "2700"}}},  // 2700.75 seconds
+      {{"/W", "--max-minutes=46"}, "chain.txt", {{16, "  2700.750"}}},
+      {{"/3", "--max-minutes=1"}, "door32.sys", {{9, "1"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"/Iin", "/Oout"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = run(args, {"SOURCE_DATE_EPOCH=1797897600"});
+    ASSERT_EQ(r.status, 0) << c.args.back() << r.err;
+    const auto lines = split_dos(read_file(path("out") / c.written));
+    for (const auto& [n, text] : c.lines) {
+      EXPECT_EQ(lines.at(static_cast<std::size_t>(n - 1)), text) << c.args.back() << " line " << n;
+    }
+    fs::remove(path("out") / c.written);
+  }
+  // Bad values: the message, exit 1, nothing written.
+  for (auto [bad, message] :
+       {std::pair{"--dos-path=srv=C:", "--dos-path must be /prefix=D:\\path!"},
+        {"--dos-path=/srv", "--dos-path must be /prefix=D:\\path!"},
+        {"--dos-path=/srv=C", "--dos-path must be /prefix=D:\\path!"},
+        {"--dos-path=/srv=CC:", "--dos-path must be /prefix=D:\\path!"},
+        {"--dos-path=/srv=C:WWIV", "--dos-path must be /prefix=D:\\path!"},
+        {"--dos-path=/srv=C:/WWIV", "--dos-path must be /prefix=D:\\path!"},
+        {"--dos-path=/srv=1:", "--dos-path must be /prefix=D:\\path!"},
+        {"--max-minutes=0", "--max-minutes must be a number from 1 to 32767!"},
+        {"--max-minutes=32768", "--max-minutes must be a number from 1 to 32767!"},
+        {"--max-minutes=+5", "--max-minutes must be a number from 1 to 32767!"},
+        {"--max-minutes=", "--max-minutes must be a number from 1 to 32767!"},
+        {"--max-minutes", "--max-minutes must be a number from 1 to 32767!"}}) {
+    const RunResult r = run({"/Iin", "/Oout", "/S", bad, "--max-minutes=5"});
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_EQ(r.err, message + kErrEnd) << bad;
+  }
+  EXPECT_TRUE(fs::is_empty(path("out")));
+  EXPECT_EQ(run({"/Iin", "/Oout", "/S", "--max-minutes=32767"}).status, 0);
+  // A file of its own kind gets its time lines rewritten when the cap lowers them, and its
+  // directory lines mapped.
+  copy_input("synchronet_remote", "door.sys", "same", "DOOR.SYS");
+  ASSERT_EQ(run({"/Isame", "/Oout", "/FS", "/S", "--max-minutes=5", "--dos-path=/=C:\\"}).status,
+            0);
+  auto door = split_dos(read_file(path("out") / "door.sys"));
+  auto read = split_dos(read_file(kFixtures / "synchronet_remote/door.sys"));
+  EXPECT_EQ(door.at(17), "300");
+  EXPECT_EQ(door.at(18), "5");
+  read[17] = "300";
+  read[18] = "5";
+  EXPECT_EQ(door, read);  // "../data/" is no absolute path: as read
+  ASSERT_EQ(run({"/Isame", "/Oout", "/FS", "/S", "--max-minutes=60"}).status, 0);
+  EXPECT_EQ(read_file(path("out") / "door.sys"),
+            read_file(kFixtures / "synchronet_remote/door.sys"));
+}
+
+// --cp437 with --dos-path and /K, on a UTF-8 name, in a whole DORINFO file; BBSDEV.DRP stays
+// UTF-8.
+TEST_F(Program, Cp437WithDosPathsAndTheKit) {
+  std::vector<std::string> lines = testing_support::chain_lines(
+      {{2, "Zo\xC3\xAB \xE2\x82\xAC"}, {3, "Ren\xC3\xA9"}, {18, "/srv/wwiv/data/"}});
+  write_file(path("in/CHAIN.TXT"), testing_support::join_lines(lines, "\r\n"));
+  fs::create_directory(path("out"));
+  RunResult r =
+      run({"/Iin", "/Oout", "/D", "/K", "/X", "--cp437", "--dos-path=/srv/wwiv=C:\\WWIV"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(split_dos(read_file(path("out") / "dorinfo1.def")).at(6), "Zo\x89 ?");
+  r = run({"/Iin", "/Oout", "/W", "/X", "--cp437", "--dos-path=/srv/wwiv=C:\\WWIV"});
+  const auto chain = split_dos(read_file(path("out") / "chain.txt"));
+  EXPECT_EQ(chain.at(1), "Zo\x89 ?");
+  EXPECT_EQ(chain.at(2), "Ren\x82");
+  EXPECT_EQ(chain.at(17), "C:\\WWIV\\DATA\\");
+  r = run({"/Iin", "/Oout", "/B", "/X", "--cp437"});
+  EXPECT_EQ(split_dos(read_file(path("out") / "BBSDEV.DRP")).at(3), "Zo\xC3\xAB \xE2\x82\xAC");
+}
+
+// NO_COLOR: in ANSI mode every message keeps its place and line ends, without a colour or blink
+// sequence.
+TEST_F(Program, NoColorWritesAnsiModeWithoutItsSequences) {
+  const std::vector<std::vector<std::string>> runs = {{"/X"},
+                                                      {"/N0"},
+                                                      {"/FX"},
+                                                      {"/C"},
+                                                      {"/C", "/Inowhere"},
+                                                      {"/D", "/Onowhere/"},
+                                                      {"--comm=x"},
+                                                      {"--max-minutes=0"},
+                                                      {"--dos-path=x"},
+                                                      {"--layout=none.txt"}};
+  for (const auto& args : runs) {
+    const RunResult coloured = run(args, {"ANSI="});
+    const RunResult plain = run(args, {"ANSI=", "NO_COLOR=1"});
+    std::string stripped;
+    for (std::size_t i = 0; i < coloured.out.size(); ++i) {
+      if (coloured.out[i] == '\x1B') {
+        while (i < coloured.out.size() && coloured.out[i] != 'm') ++i;
+        continue;
+      }
+      stripped += coloured.out[i];
+    }
+    EXPECT_NE(coloured.out, stripped) << args.back();  // ANSI mode coloured it
+    EXPECT_EQ(plain.out, stripped) << args.back();
+    EXPECT_EQ(plain.status, coloured.status);
+    EXPECT_EQ(run(args, {"ANSI=", "NO_COLOR="}).out, coloured.out) << args.back();  // empty
+  }
+}
+
+// /? asks for help; a missing input next to another layout's file says how to read that one.
+TEST_F(Program, HelpAndHintsForTheSysop) {
+  for (const char* ask : {"/?", "-?"}) {
+    const RunResult r = run({"/C", ask});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, read_file(kFixtures / (kWindows ? "help-windows.out" : "help.out")));
+  }
+  copy_input("synchronet_remote", "door.sys", "node", "door.sys");
+  RunResult r = run({"/D", "/Inode"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't Open '" + shown("node", "chain.txt") + "'!" + kErrEnd + "There is a " +
+                       cased("door.sys") + ": read it with /FS." + kErrEnd);
+  // DOOR32.SYS comes first; the input's own kind is never named.
+  copy_input("synchronet_remote", "door32.sys", "node", "door32.sys");
+  r = run({"/D", "/Inode", "/FC"});
+  EXPECT_EQ(r.err, "Can't Open '" + shown("node", "callinfo.bbs") + "'!" + kErrEnd + "There is a " +
+                       cased("door32.sys") + ": read it with /F3." + kErrEnd);
+  r = run({"/D", "/Inode", "/F3", "/X"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Nothing there: no hint.
+  r = run({"/D", "/Iempty"});
+  EXPECT_EQ(r.err, "Can't Open '" + shown("empty", "chain.txt") + "'!" + kErrEnd);
+}
 
 }  // namespace
