@@ -15,10 +15,11 @@ door_dir=${DOOR_DIR:-"/home/bbs/doors/newdoor"}  # the door and its drop file; s
 
 # One drop file per run, in the node's own directory beside DOOR32.SYS; stop when chainconv could
 # not write it, so the door never starts with the previous caller's data.
+log=${DOOR_LOG:-"$door_dir/chainconv.log"}  # a line per run, with the reason of a failure
 if [ -n "$socket" ]; then
-  chainconv /F3 "-I$node_dir" "-O$node_dir" /B "--comm=socket:$socket"
+  chainconv /F3 "-I$node_dir" "-O$node_dir" /B "--comm=socket:$socket" "--log=$log"
 else
-  chainconv /F3 "-I$node_dir" "-O$node_dir" /B
+  chainconv /F3 "-I$node_dir" "-O$node_dir" /B "--log=$log"
 fi
 rc=$?
 if [ "$rc" -ne 0 ]; then

@@ -13,7 +13,7 @@ door_dir=${DOOR_DIR:-"/home/bbs/doors/lord"}  # the door and its drop file; spac
 
 # One drop file per run; stop when chainconv could not write it, so the door never starts with
 # the previous caller's data.
-chainconv /F3 "-I$node_dir" "-O$door_dir" /D
+chainconv /F3 "-I$node_dir" "-O$door_dir" /D "--log=${DOOR_LOG:-$door_dir/chainconv.log}"
 rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "chainconv failed (exit $rc): door not started" >&2

@@ -13,9 +13,13 @@ node=${1:?usage: $0 NODE DROPDIR}
 drop_dir=${2:?usage: $0 NODE DROPDIR}
 door_dir=${DOOR_DIR:-"/home/bbs/dos/tw2002"}  # the door's directory, drive D: under DOSEMU
 kind=${DOOR_KIND:-/D}                          # the layout the door wants: /D, /C, /S or /W
+bbs_dir=${BBS_DIR:-"/home/bbs"}                # the board's own tree, drive C: under DOSEMU
+log=${DOOR_LOG:-"$door_dir/chainconv.log"}     # a line per run, with the reason of a failure
 
-# The board's DOOR.SYS carries the caller's name as typed; write the layout the door reads.
-chainconv /FS "-I$drop_dir" "-O$door_dir" "$kind" "/N$node"
+# The board's DOOR.SYS carries the caller's name as typed; write the layout the door reads, with
+# the board's paths as the door sees them under DOSEMU and its UTF-8 names in code page 437.
+chainconv /FS "-I$drop_dir" "-O$door_dir" "$kind" "/N$node" "--dos-path=$bbs_dir=C:\\" \
+  --cp437 "--log=$log"
 rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "chainconv failed (exit $rc): door not started" >&2

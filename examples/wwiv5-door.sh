@@ -13,7 +13,7 @@ door_dir=${DOOR_DIR:-"/home/wwiv/doors/lord"}  # the door and its drop file; spa
 
 # One drop file per run; stop when chainconv could not write it, so the door never starts with
 # the previous caller's data. "-I" and "-O" take any path, with or without a leading "/".
-chainconv "-I$temp" "-O$door_dir" /D "/N$node"
+chainconv "-I$temp" "-O$door_dir" /D "/N$node" "--log=${DOOR_LOG:-$door_dir/chainconv.log}"
 rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "chainconv failed (exit $rc): door not started" >&2

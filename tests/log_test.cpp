@@ -81,6 +81,23 @@ TEST_F(Program, ALogThatCannotBeWrittenChangesNothingElse) {
   }
 }
 
+// "/Osc/c2/lord" is taken as a path on POSIX: the second line says -O takes it.
+TEST_F(Program, ADirectorySwitchTakenAsAPathGetsAHint) {
+  for (auto [arg, hint] : {std::pair{"/Osc/c2/lord", "Did you mean -Osc/c2/lord?\r\r\n"},
+                           {"/Inode/temp", "Did you mean -Inode/temp?\r\r\n"},
+                           {"/opt/doors", ""},
+                           {"/oshort/x", ""}}) {
+    const RunResult r = run({"/D", arg});
+    EXPECT_EQ(r.status, 1) << arg;
+    EXPECT_EQ(r.out, "Switch not found '" + std::string(arg) + "'!\r\r\n" + hint) << arg;
+  }
+  // A path that exists is a path: no hint.
+  fs::create_directories(path("Osc"));
+  write_file(path("x"), "");
+  const std::string existing = path("x").string();
+  EXPECT_EQ(run({"/D", existing}).out, "Switch not found '" + existing + "'!\r\r\n");
+}
+
 class LogAttacker : public Attacker {};
 
 // A link at the log's name in a shared directory is not followed, and an old log there is

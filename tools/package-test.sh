@@ -107,6 +107,18 @@ chmod +x "$work/fake/dosemu"
 check "examples: DOOR.SYS to DORINFO5.DEF under DOSEMU" bash -c \
   "[ \"\$(PATH='$stage/usr/bin:$work/fake':\$PATH DOOR_DIR='$door' sh '$examples/dosemu-door.sh' 5 '$work/node 5')\" = 'dosemu -dumb -E D:\\START.BAT 5' ] &&
    [ \$(wc -l <'$door/dorinfo5.def') -eq 12 ]"
+# Its DOOR.SYS for the DOS door: the board's paths as DOSEMU's drive C:, and the run logged.
+mkdir -p "$work/node 5b"
+(cd "$work/node 5b" && sed '18s|.*|/srv/wwiv/data/\r|' "$OLDPWD/sample/CHAIN.TXT" >CHAIN.TXT &&
+  "$stage/usr/bin/chainconv" /S && rm CHAIN.TXT)
+check "examples: DOSEMU's DOOR.SYS with DOS paths, and its log" bash -c \
+  "PATH='$stage/usr/bin:$work/fake':\$PATH DOOR_DIR='$door' DOOR_KIND=/S BBS_DIR='/srv/wwiv' \
+     sh '$examples/dosemu-door.sh' 5 '$work/node 5b' >/dev/null &&
+   [ \"\$(sed -n 33p '$door/door.sys' | tr -d '\\r')\" = 'C:\\DATA\\' ] &&
+   grep -q \"node 5 '/FS' .* ok $door/door.sys 0\$\" '$door/chainconv.log'"
+check "examples: the start scripts log each run" bash -c \
+  "grep -q \" ok $door/dorinfo3.def 0\$\" '$door/chainconv.log' &&
+   grep -q \"Can't Open '$work/no such dir/chain.txt'! (No such file or directory) 1\$\" '$door/chainconv.log'"
 
 # The Debian package.
 rm -f "$build"/chainconv_*.deb
