@@ -126,6 +126,29 @@ std::map<std::string, int> for_three_seconds(F convert) {
   return outcomes;
 }
 
+// Converts `dir`'s CHAIN.TXT to out/ as root for three seconds while `exchange` swaps names:
+// each distinct outcome counted, and every run whose output or JSON held the word "Secret".
+struct SwapRuns {
+  std::map<std::string, int> outcomes;
+  int secrets = 0;
+};
+template <class Convert>
+SwapRuns runs_during(Exchanger& exchange, Convert convert, const std::string& dir,
+                     const fs::path& written) {
+  SwapRuns runs;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < end) {
+    const RunResult r = convert({"/W", "/X", "-I" + dir, "/Oout"});
+    ++runs.outcomes[std::to_string(r.status) + " " + r.err];
+    if (convert({"-I" + dir, "--json"}).out.find("Secret") != std::string::npos) ++runs.secrets;
+    if (fs::exists(written) && read_file(written).find("Secret") != std::string::npos) {
+      ++runs.secrets;
+    }
+  }
+  EXPECT_TRUE(exchange.stop());
+  return runs;
+}
+
 // Hard links where the kernel does not restrict them (fs.protected_hardlinks = 0), for a test
 // that sets the setting, runs alone and puts the setting back however it ends.
 class HardLinksUnprotected : public Attacker {

@@ -162,36 +162,27 @@ TEST_F(Attacker, AnExchangedInputLinkCopiesNoSecret) {
   EXPECT_TRUE(fs::is_empty(path("out")));
 }
 
-// The attacker swaps a regular file of its own with a link to root's secret, between root's look
+// The attacker swaps a regular file of its own with a link to another file of root's, between root's look
 // at the name and its open: what is opened is never a link, so the secret reaches no output.
 TEST_F(Attacker, ARegularFileSwappedForALinkCopiesNoSecret) {
+  // Readable by everyone, so only the open that follows no link keeps it out: a 0600 file would
+  // be refused anyway, as its writers could not read it.
   write_file(path("secret"), join_lines(chain_lines({{3, "Secret Name"}}), "\r\n"));
-  ::chmod(path("secret").c_str(), 0600);
+  ::chmod(path("secret").c_str(), 0644);
   fs::create_directory(path("node"));
   attacker_owns(path("node"));
   attacker_runs("/bin/cp", {"in/chain.txt", "node/chain.txt"});
   attacker_runs("/bin/ln", {"-s", "../secret", "node/swap"});
   fs::create_directory(path("out"));
-  std::map<std::string, int> outcomes;
-  int secrets = 0;
-  {
-    Exchanger exchange(path("node/chain.txt"), path("node/swap"));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < end) {
-      const RunResult r = convert({"/W", "/X", "/Inode", "/Oout"});
-      ++outcomes[std::to_string(r.status) + " " + r.err];
-      if (fs::exists(path("out/chain.txt")) &&
-          read_file(path("out/chain.txt")).find("Secret") != std::string::npos) {
-        ++secrets;
-      }
-    }
-    EXPECT_TRUE(exchange.stop());
-  }
-  EXPECT_EQ(secrets, 0);
-  for (const auto& [outcome, count] : outcomes) {
+  Exchanger exchange(path("node/chain.txt"), path("node/swap"));
+  testing_support::SwapRuns runs = testing_support::runs_during(
+      exchange, [&](std::vector<std::string> args) { return convert(std::move(args)); }, "node",
+      path("out/chain.txt"));
+  EXPECT_EQ(runs.secrets, 0);
+  for (const auto& [outcome, count] : runs.outcomes) {
     EXPECT_TRUE(outcome == "0 " || outcome == "1 Can't Open 'node/chain.txt'!\n") << outcome;
   }
-  EXPECT_GT(outcomes["0 "], 0);  // the attacker's own file is read between swaps
+  EXPECT_GT(runs.outcomes["0 "], 0);  // the attacker's own file is read between swaps
 }
 
 // The attacker renames root's input link to the name of the output file and puts a file of its

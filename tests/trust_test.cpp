@@ -216,25 +216,12 @@ TEST_F(Trust, SwappedNodeDirectoriesLendNoSecret) {
   root_file(path("nodes/node2/chain.txt"), 0600);
   attacker_runs("/bin/sh", {"-c", "cd nodes && mv node1 t && mv node2 node1 && mv t node2"});
   expect_refused("nodes/node1");
-  std::map<std::string, int> outcomes;
-  int secrets = 0;
-  {
-    Exchanger exchange(path("nodes/node1"), path("nodes/node2"));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < end) {
-      const RunResult r = convert({"/W", "/X", "-Inodes/node1", "/Oout"});
-      const RunResult j = convert({"-Inodes/node1", "--json"});
-      ++outcomes[std::to_string(r.status) + " " + r.err];
-      if (j.out.find("Secret") != std::string::npos) ++secrets;
-      if (fs::exists(path("out/chain.txt")) &&
-          read_file(path("out/chain.txt")).find("Secret") != std::string::npos) {
-        ++secrets;
-      }
-    }
-    EXPECT_TRUE(exchange.stop());
-  }
-  EXPECT_EQ(secrets, 0);
-  for (const auto& [outcome, count] : outcomes) {
+  Exchanger exchange(path("nodes/node1"), path("nodes/node2"));
+  testing_support::SwapRuns runs = testing_support::runs_during(
+      exchange, [&](std::vector<std::string> args) { return convert(std::move(args)); },
+      "nodes/node1", path("out/chain.txt"));
+  EXPECT_EQ(runs.secrets, 0);
+  for (const auto& [outcome, count] : runs.outcomes) {
     EXPECT_TRUE(outcome == "0 " || outcome == "1 Can't Open 'nodes/node1/chain.txt'!\n") << outcome;
   }
 }

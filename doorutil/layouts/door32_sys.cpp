@@ -29,16 +29,15 @@ const std::array<Line, 11> kDoor32 = {
          .read = [](std::string_view t, Reading& r) { r.record().commhandle = trimmed(t); },
          .rewrite = kOnComm,
          .numeric = true},
-    made_number(
-        "connect speed", Value::kConnectSpeed,  // 3
-        [](const V& v) { return num(v.local ? 0 : v.connect_speed); },
-        [](std::string_view t, Reading& r) {
-          // Type 0 with a speed is a remote caller on standard input and output, unless the
-          // handle is -1, as Synchronet marks a local session.
-          read_connect_speed(t, r);
-          r.local =
-              r.stdio && (integer_value(t) == 0 || integer_value(r.record().commhandle) == -1);
-        }),
+    made_number("connect speed", Value::kConnectSpeed,  // 3
+                write_connect_speed_or_0,
+                [](std::string_view t, Reading& r) {
+                  // Type 0 with a speed is a remote caller on standard input and output, unless the
+                  // handle is -1, as Synchronet marks a local session.
+                  read_connect_speed(t, r);
+                  r.local = r.stdio &&
+                            (integer_value(t) == 0 || integer_value(r.record().commhandle) == -1);
+                }),
     field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),                // 4
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 5
     made(
@@ -48,9 +47,8 @@ const std::array<Line, 11> kDoor32 = {
         "alias", Value::kAlias, [](const V& v) { return v.chosen_as_read; },  // 7
         read_alias, kOnAlias),
     made_number("security level", Value::kSecurity, write_security, read_security),  // 8
-    made_number(
-        "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 9
-        read_minutes),
+    made_number("minutes left", Value::kTimeLeft, write_minutes_left,                // 9
+                read_minutes),
     made_number(
         "emulation", Value::kAnsi,  // 10
         [](const V& v) -> std::string { return v.options.ansi ? "1" : "0"; },

@@ -68,12 +68,11 @@ const std::array<Line, 52> kDoorSysLines = {
     made_number(
         "seconds left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); },  // 18
         [](std::string_view t, Reading& r) { r.record().userseconds = number_of(t); }),
-    made_number(
-        "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 19
-        [](std::string_view t, Reading& r) {
-          // Boards that count only minutes leave the seconds at 0.
-          if (integer_value(r.record().userseconds) == 0) read_minutes(t, r);
-        }),
+    made_number("minutes left", Value::kTimeLeft, write_minutes_left,  // 19
+                [](std::string_view t, Reading& r) {
+                  // Boards that count only minutes leave the seconds at 0.
+                  if (integer_value(r.record().userseconds) == 0) read_minutes(t, r);
+                }),
     made(
         "graphics", Value::kAnsi,  // 20
         [](const V& v) -> std::string { return v.options.ansi ? "GR" : "NG"; },

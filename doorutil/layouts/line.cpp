@@ -147,6 +147,18 @@ std::string write_seed_name(const V& v) {
   return v.options.kit ? v.chosen_name : v.padded_name;
 }
 
+std::string write_connect_speed_or_0(const V& v) {
+  return num(v.local ? 0 : v.connect_speed);
+}
+
+std::string write_com_port_or_0(const V& v) {
+  return v.local ? std::string("0") : v.record->syscomport;
+}
+
+std::string write_minutes_left(const V& v) {
+  return num(v.minutes_left);
+}
+
 void read_com_port(std::string_view t, Reading& r) {
   const std::string_view port = without_trailing_spaces(t);
   r.local = port == "0";

@@ -196,6 +196,12 @@ std::string write_node(const V& v);
 // the door-kit form.
 std::string write_seed_name(const V& v);
 
+// The lines of the layouts that write 0 for a local session: the connect speed and the COM port;
+// and the minutes left, at least 0.
+std::string write_connect_speed_or_0(const V& v);
+std::string write_com_port_or_0(const V& v);
+std::string write_minutes_left(const V& v);
+
 // A COM port line of the layouts that write 0 for a local session: 0 is local; a remote session
 // without a port number is on COM1.
 void read_com_port(std::string_view t, Reading& r);

@@ -29,16 +29,12 @@ const std::array<Line, 32> kSfdoors = {
         "user name", Value::kName, [](const V& v) { return v.chosen_as_read; }, read_name),  // 2
     field("password", Value::kPassword, &ChainRecord::password),                             // 3
     made("first name", Value::kNone, first_word),                                            // 4
-    made_number(
-        "connect speed", Value::kConnectSpeed,  // 5
-        [](const V& v) { return num(v.local ? 0 : v.connect_speed); }, read_connect_speed),
-    made_number(
-        "COM port", Value::kComPort,  // 6
-        [](const V& v) { return v.local ? std::string("0") : v.record->syscomport; },
-        read_com_port),
-    made_number(
-        "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 7
-        read_minutes),
+    made_number("connect speed", Value::kConnectSpeed,                                       // 5
+                write_connect_speed_or_0, read_connect_speed),
+    made_number("COM port", Value::kComPort,  // 6
+                write_com_port_or_0, read_com_port),
+    made_number("minutes left", Value::kTimeLeft, write_minutes_left,  // 7
+                read_minutes),
     made_number(
         "seconds since midnight at logon", Value::kLogonTime,  // 8
         [](const V& v) { return number_of(v.record->timefrommid); },
@@ -57,7 +53,7 @@ const std::array<Line, 32> kSfdoors = {
     number("uploads", Value::kUploads, &ChainRecord::usernumupload),                 // 12
     number("downloads", Value::kDownloads, &ChainRecord::usernumdownload),           // 13
     made_number("minutes allowed per day", Value::kNone,                             // 14
-                [](const V& v) { return num(v.minutes_left); }),
+                write_minutes_left),
     made_number("logon time in minutes", Value::kNone, minutes_after_midnight,  // 15
                 [](std::string_view t, Reading& r) {
                   // Line 8 wins when it holds a number. Some boards write seconds here: a value

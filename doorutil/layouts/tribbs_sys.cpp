@@ -26,22 +26,18 @@ const std::array<Line, 20> kTribbs = {
     made(
         "ANSI", Value::kAnsi, [](const V& v) { return yes_no(v.options.ansi); },  // 6
         [](std::string_view t, Reading& r) { r.out.caller_ansi = yes(t); }, kOnAnsi),
-    made_number(
-        "minutes left", Value::kTimeLeft, [](const V& v) { return num(v.minutes_left); },  // 7
-        read_minutes),
+    made_number("minutes left", Value::kTimeLeft, write_minutes_left,  // 7
+                read_minutes),
     field("phone", Value::kPhone, &ChainRecord::phone),    // 8
     field("city", Value::kCity, &ChainRecord::citystate),  // 9
     made(
         "birth date", Value::kAge, birth_date,  // 10
         [](std::string_view t, Reading& r) { r.record().userage = age_of_birth_date(t, r.today); }),
     made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 11
-    made_number(
-        "COM port", Value::kComPort,  // 12
-        [](const V& v) { return v.local ? std::string("0") : v.record->syscomport; },
-        read_com_port),
-    made_number(
-        "connect speed", Value::kConnectSpeed,  // 13
-        [](const V& v) { return num(v.local ? 0 : v.connect_speed); }, read_connect_speed),
+    made_number("COM port", Value::kComPort,                            // 12
+                write_com_port_or_0, read_com_port),
+    made_number("connect speed", Value::kConnectSpeed,  // 13
+                write_connect_speed_or_0, read_connect_speed),
     made_number(
         "port speed", Value::kPortSpeed,  // 14
         [](const V& v) { return num(v.port_speed); }, read_port_speed),
