@@ -2,6 +2,7 @@
 #include <string>
 
 #include "converter/converter.h"
+#include "doorutil/platform.h"
 
 namespace converter {
 
@@ -76,7 +77,10 @@ int report(const doorutil::Failure& failure, doorutil::Console& console, bool sc
   }
   const int colour = m.channel == Message::kStdout ? kGrey : kRed;
   console.prt(colour, kBlack, m.blink ? 1 : 0, m.text);
-  if (!second.empty()) console.prt(kGrey, kBlack, 0, "\n" + second);
+  // The screen's lines end as the platform's text does.
+  if (!second.empty()) {
+    console.prt(kGrey, kBlack, 0, std::string(doorutil::platform::text_line_end()) + second);
+  }
   return m.status;
 }
 
