@@ -34,11 +34,11 @@ bool is_number(std::string_view s, bool fraction) {
   return i == s.size();
 }
 
-// The text between single quotes in Values: \ and ' escaped, the rest as rows show it.
+// The text between single quotes in Values: as the rows show it, with its quotes escaped.
 std::string quoted(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\\' || c == '\'') out += '\\';
+    if (c == '\'') out += '\\';
     out += c;
   }
   return shown_text(out) + "'";
@@ -222,7 +222,12 @@ void trailing_spaces(const Reading& r, std::vector<Warning>& w) {
     // DORINFO's single space on line 8 is the layout's empty last name.
     if (r.in.layout == Layout::kDorinfo && n == 8 && text == " ") continue;
     if (!text.empty() && text.back() == ' ') {
-      w.push_back({n, "trailing spaces on the name; door kits that compare names will not match"});
+      // The layouts chainconv writes padded without /K.
+      const bool padded = r.in.layout == Layout::kChain || r.in.layout == Layout::kCallinfo ||
+                          r.in.layout == Layout::kDorinfo;
+      w.push_back({n, std::string("trailing spaces on the name; door kits that compare names will "
+                                  "not match") +
+                          (padded ? "; /K writes it without" : "")});
     }
   }
 }
@@ -377,12 +382,14 @@ constexpr std::array<Check, 10> kChecks = {name_lengths,  trailing_spaces, numbe
                                            local_marks,   bbsdev_lines,    dos_paths, line_ends,
                                            missing_lines, shared_dorinfo};
 
-std::string row(int n, int width, std::string_view name, std::string text) {
+constexpr std::string_view kBeyond = "(not in the layout)";
+
+std::string row(int n, int width, std::string_view name, std::size_t names, std::string text) {
   std::string number = std::to_string(n);
   std::string out(static_cast<std::size_t>(std::max(0, width - static_cast<int>(number.size()))),
                   ' ');
   out += number + "  " + std::string(name);
-  out += name.size() < 26 ? std::string(26 - name.size(), ' ') : std::string(" ");
+  out += std::string(names + 1 - name.size(), ' ');
   out += text;
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
@@ -470,7 +477,11 @@ int row_count(const Explanation& e) {
 std::string row_text(const Explanation& e, int n) {
   const ExplainInput& in = e.input;
   const int layout = layout_lines(in.layout);
-  const std::string_view name = n <= layout ? line_name(in.layout, n) : "(not in the layout)";
+  const std::string_view name = n <= layout ? line_name(in.layout, n) : kBeyond;
+  // The name column: the longest name of the rows shown, and one space.
+  std::size_t names = static_cast<int>(in.lines.size()) > layout ? kBeyond.size() : 0;
+  for (int line = 1; line <= layout; ++line)
+    names = std::max(names, line_name(in.layout, line).size());
   std::string text = "(missing)";
   if (n <= static_cast<int>(in.lines.size())) {
     const bool secret = n <= layout && line_value(in.layout, n) == Value::kPassword;
@@ -478,7 +489,7 @@ std::string row_text(const Explanation& e, int n) {
                                        : shown_text(in.lines[static_cast<std::size_t>(n - 1)]);
   }
   // Line numbers in 3 columns; a wider number takes its own width.
-  return row(n, 3, name, std::move(text));
+  return row(n, 3, name, names, std::move(text));
 }
 
 std::string explain_text(const Explanation& e, std::string_view line_end) {

@@ -247,11 +247,11 @@ TEST(Explain, FileWideWarnings) {
             (std::vector<std::string>{
                 "line 3: 35 bytes; OpenDoors reads 32, and a 33rd shifts every later field",
                 "line 3: trailing spaces on the name; door kits that compare names will not "
-                "match"}));
+                "match; /K writes it without"}));
   // Where a kit keeps only part of a name, its trailing spaces are not counted.
   EXPECT_EQ(warnings(input(Layout::kCallinfo, {{1, n(35) + "  "}})),
             std::vector<std::string>{"line 1: trailing spaces on the name; door kits that "
-                                     "compare names will not match"});
+                                     "compare names will not match; /K writes it without"});
   ExplainInput in = input(Layout::kDoor32, {}, 10);
   EXPECT_EQ(warnings(in),
             std::vector<std::string>{"line 11: missing, with the lines after it (the file has 10 "
@@ -293,17 +293,18 @@ TEST(Explain, RowsValuesAndThePassword) {
   const Explanation e = explain(in);
   EXPECT_EQ(e.head, "DOOR.SYS 'x': 53 lines (52 in the layout), CR LF line ends");
   ASSERT_EQ(static_cast<std::size_t>(row_count(e)), 53u);
-  EXPECT_EQ(row_text(e, 1), "  1  COM port                  COM2:");
-  EXPECT_EQ(row_text(e, 10), " 10  real name                 Ann^[[1m^?\\xE9");
-  EXPECT_EQ(row_text(e, 14), " 14  password                  ********");
-  EXPECT_EQ(row_text(e, 24), " 24  conference exited to door 1");  // 26 characters: one space
-  EXPECT_EQ(row_text(e, 50), " 50  comment");                      // no row ends in a space
-  EXPECT_EQ(row_text(e, 53), " 53  (not in the layout)       extra");
+  EXPECT_EQ(row_text(e, 1), "  1  COM port                    COM2:");
+  EXPECT_EQ(row_text(e, 10), " 10  real name                   Ann^[[1m^?\\xE9");
+  EXPECT_EQ(row_text(e, 14), " 14  password                    ********");
+  EXPECT_EQ(row_text(e, 24), " 24  conference exited to door   1");
+  // The name column is the longest name's, and one space; no row ends in a space.
+  EXPECT_EQ(row_text(e, 50), " 50  comment");
+  EXPECT_EQ(row_text(e, 53), " 53  (not in the layout)         extra");
   const std::string text = explain_text(e, "\n");
   EXPECT_NE(text.find("\nValues: local no, com_port 2, connect_speed 19200, port_speed 38400, "
                       "node 1, user_number 9, alias 'Annie', real_name 'Ann^[[1m^?\\xE9', age 41, "
                       "security_level 40, seconds_left 1800, ansi yes, screen_lines 24, "
-                      "last_logon '12/01/26', data_dir 'D:\\\\DATA', gfiles_dir 'D:\\\\GF', "
+                      "last_logon '12/01/26', data_dir 'D:\\DATA', gfiles_dir 'D:\\GF', "
                       "sysop_name 'Sy Sop', logon_time 34200, uploads 5, downloads 6, "
                       "k_uploaded 100, k_downloaded 200, city 'Here', "
                       "phone '555-0100', password '********', rip no, connection 'stdio'\n"),
@@ -311,18 +312,18 @@ TEST(Explain, RowsValuesAndThePassword) {
       << text;
   EXPECT_EQ(text.find('\x1B'), std::string::npos);
   in.show_password = true;
-  EXPECT_EQ(row_text(explain(in), 14), " 14  password                  SECRET");
+  EXPECT_EQ(row_text(explain(in), 14), " 14  password                    SECRET");
   // A wider line number takes its own width; the others keep three columns.
   ExplainInput many = input(Layout::kDoor32);
   many.lines.resize(1000, "x");
   const Explanation wide = explain(many);
-  EXPECT_EQ(row_text(wide, 999), "999  (not in the layout)       x");
-  EXPECT_EQ(row_text(wide, 1000), "1000  (not in the layout)       x");
-  EXPECT_EQ(row_text(wide, 1), "  1  comm type                 2");
+  EXPECT_EQ(row_text(wide, 999), "999  (not in the layout) x");
+  EXPECT_EQ(row_text(wide, 1000), "1000  (not in the layout) x");
+  EXPECT_EQ(row_text(wide, 1), "  1  comm type           2");
   // A short file: the rows of the layout, the missing ones marked.
   const Explanation short_file = explain(input(Layout::kDoorSys, {}, 20));
   ASSERT_EQ(static_cast<std::size_t>(row_count(short_file)), 52u);
-  EXPECT_EQ(row_text(short_file, 21), " 21  screen lines              (missing)");
+  EXPECT_EQ(row_text(short_file, 21), " 21  screen lines                (missing)");
   EXPECT_NE(explain_json(short_file).find("\"alias\":null"), std::string::npos);  // line 36
 }
 
@@ -347,7 +348,7 @@ TEST(Explain, JsonTextsAndLocalSessions) {
             std::string::npos);
   EXPECT_TRUE(json.ends_with(
       "\"warnings\":[\"line 2: trailing spaces on the name; door kits that compare names will "
-      "not match\",\"line 5: not a number\"]}\n"))
+      "not match; /K writes it without\",\"line 5: not a number\"]}\n"))
       << json;
   // DOOR32.SYS without a port: COM1; a node read from the file.
   in = input(Layout::kDoor32);
