@@ -11,6 +11,11 @@ set -u
 
 node_dir=${1:?usage: $0 NODEDIR [SOCKET]}
 socket=${2:-}
+# DOOR32.SYS carries no board or sysop name; doors check their registration against them. Edit
+# these.
+CHAINCONV_BOARD=${CHAINCONV_BOARD:-"Your Board Name"}
+CHAINCONV_SYSOP=${CHAINCONV_SYSOP:-"Your Name"}
+export CHAINCONV_BOARD CHAINCONV_SYSOP
 door_dir=${DOOR_DIR:-"/home/bbs/doors/newdoor"}  # the door and its drop file; spaces are fine
 
 # One drop file per run, in the node's own directory beside DOOR32.SYS; stop when chainconv could

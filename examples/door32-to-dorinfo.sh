@@ -9,6 +9,11 @@
 set -u
 
 node_dir=${1:?usage: $0 NODEDIR}
+# DOOR32.SYS carries no board or sysop name; doors check their registration against them. Edit
+# these.
+CHAINCONV_BOARD=${CHAINCONV_BOARD:-"Your Board Name"}
+CHAINCONV_SYSOP=${CHAINCONV_SYSOP:-"Your Name"}
+export CHAINCONV_BOARD CHAINCONV_SYSOP
 door_dir=${DOOR_DIR:-"/home/bbs/doors/lord"}  # the door and its drop file; spaces are fine
 
 # One drop file per run; stop when chainconv could not write it, so the door never starts with

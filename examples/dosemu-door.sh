@@ -11,6 +11,9 @@ set -u
 
 node=${1:?usage: $0 NODE DROPDIR}
 drop_dir=${2:?usage: $0 NODE DROPDIR}
+# DOOR.SYS carries no board name; doors check their registration against it. Edit it.
+CHAINCONV_BOARD=${CHAINCONV_BOARD:-"Your Board Name"}
+export CHAINCONV_BOARD
 door_dir=${DOOR_DIR:-"/home/bbs/dos/tw2002"}  # the door's directory, drive D: under DOSEMU
 kind=${DOOR_KIND:-/D}                          # the layout the door wants: /D, /C, /S or /W
 bbs_dir=${BBS_DIR:-"/home/bbs"}                # the board's own tree, drive C: under DOSEMU

@@ -42,6 +42,30 @@ TEST_F(Program, HelpGoesToStandardOutputAsDosText) {
   EXPECT_TRUE(names_in(dir_.path()).empty());
 }
 
+// The help's line ends, as the README states them: CR CR LF after text, CR LF on an empty line.
+TEST_F(Program, TheHelpEndsItsLinesAsTheReadmeSays) {
+  const std::string help = run({"--help"}).out;
+  ASSERT_FALSE(help.empty());
+  int text_lines = 0;
+  for (std::size_t start = 0; start < help.size();) {
+    const std::size_t lf = help.find('\n', start);
+    ASSERT_NE(lf, std::string::npos);
+    const std::string line = help.substr(start, lf - start);
+    if (line == "\r") {
+      start = lf + 1;
+      continue;
+    }
+    EXPECT_TRUE(line.ends_with("\r\r")) << line;
+    EXPECT_EQ(line.find('\r'), line.size() - 2) << line;
+    ++text_lines;
+    start = lf + 1;
+  }
+  EXPECT_GT(text_lines, 20);
+  EXPECT_NE(read_file(kFixtures.parent_path().parent_path() / "README.md")
+                .find("each line of text ending in CR CR LF"),
+            std::string::npos);
+}
+
 TEST_F(Program, GnuHelpAndVersion) {
   RunResult r = run({"/C", "--help", "Q"});
   EXPECT_EQ(r.status, 0);

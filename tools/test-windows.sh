@@ -42,8 +42,8 @@ check "zip: named chainconv-<version>-win64.zip" test -f "$zip"
 listing=$(unzip -Z1 "$zip" 2>/dev/null | grep -v '/$' | sort)
 check "zip: the program, its documents, the manual as text and the .cmd example" same "$listing" \
   "$(printf '%s\n' CHANGELOG.md LICENSE README.md chainconv.exe chainconv.txt examples/door.cmd)"
-check "zip: README, LICENSE and CHANGELOG have CR LF line ends" bash -c \
-  "for f in README.md LICENSE CHANGELOG.md; do
+check "zip: README, LICENSE, CHANGELOG and door.cmd have CR LF line ends" bash -c \
+  "for f in README.md LICENSE CHANGELOG.md examples/door.cmd; do
      unzip -p '$zip' \$f | grep -qv \$'\\r\$' && exit 1
      [ \$(unzip -p '$zip' \$f | wc -l) -gt 0 ] || exit 1
    done; true"
