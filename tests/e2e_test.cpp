@@ -1037,6 +1037,12 @@ TEST_F(Program, OptionsForDosDoors) {
   read[17] = "300";
   read[18] = "5";
   EXPECT_EQ(door, read);  // "../data/" is no absolute path: as read
+  // SFDOORS.DAT says the minutes twice.
+  copy_input("synchronet_doors", "sfdoors.dat", "same", "SFDOORS.DAT");
+  ASSERT_EQ(run({"/Isame", "/Oout", "/FP", "/P", "--max-minutes=5"}).status, 0);
+  const auto sf = split_dos(read_file(path("out") / "sfdoors.dat"));
+  EXPECT_EQ(sf.at(6), "5");
+  EXPECT_EQ(sf.at(13), "5");
   ASSERT_EQ(run({"/Isame", "/Oout", "/FS", "/S", "--max-minutes=60"}).status, 0);
   EXPECT_EQ(read_file(path("out") / "door.sys"),
             read_file(kFixtures / "synchronet_remote/door.sys"));

@@ -52,7 +52,8 @@ const std::array<Line, 32> kSfdoors = {
     made_number("security level", Value::kSecurity, write_security, read_security),  // 11
     number("uploads", Value::kUploads, &ChainRecord::usernumupload),                 // 12
     number("downloads", Value::kDownloads, &ChainRecord::usernumdownload),           // 13
-    made_number("minutes allowed per day", Value::kNone,                             // 14
+    // The minutes left again: rewritten with line 7 when --max-minutes lowers them.
+    made_number("minutes allowed per day", Value::kTimeLeft,  // 14
                 write_minutes_left),
     made_number("logon time in minutes", Value::kNone, minutes_after_midnight,  // 15
                 [](std::string_view t, Reading& r) {
