@@ -98,7 +98,8 @@ bool rewritten(const Line& line, const DropOptions& o) {
 }  // namespace
 
 std::string drop_file_name(Layout layout, int node) {
-  return spec(layout).file_name(node);
+  const Spec& s = spec(layout);
+  return s.node_file_name != nullptr ? s.node_file_name(node) : std::string(s.file_name);
 }
 
 std::string layout_name(Layout layout, int node) {

@@ -122,10 +122,6 @@ const std::array<Line, 19> kBbsdev = {
     fixed("local display", "N"),                                        // 19
 };
 
-std::string file_name(int) {
-  return "BBSDEV.DRP";
-}
-
 // Lacking: no ANSI, no RIP, and no limit on the time.
 void start(Reading& r) {
   r.record().userseconds = num(kNoLimitSeconds);
@@ -140,7 +136,7 @@ void finish(Reading& r) {
 }  // namespace
 
 const Spec kBbsdevDrp{.lines = kBbsdev,
-                      .file_name = file_name,
+                      .file_name = "BBSDEV.DRP",
                       .fewest = 19,
                       .limits = {},
                       .start = start,

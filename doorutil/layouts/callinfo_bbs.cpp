@@ -96,14 +96,10 @@ constexpr std::array<LineLimit, 1> kLimits = {{
     {Layout::kCallinfo, 1, 0, false, 35, kKeepsName35, false},
 }};
 
-std::string file_name(int) {
-  return "callinfo.bbs";
-}
-
 }  // namespace
 
 const Spec kCallinfoBbs{
-    .lines = kCallinfo, .file_name = file_name, .fewest = 31, .limits = kLimits};
+    .lines = kCallinfo, .file_name = "callinfo.bbs", .fewest = 31, .limits = kLimits};
 
 // `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a
 // board that leaves line 31 out does not look like a local session.

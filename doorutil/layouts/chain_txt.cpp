@@ -84,14 +84,10 @@ constexpr std::array<LineLimit, 2> kLimits = {{
     {Layout::kChain, 3, 32, true, 32, kShifts, true},
 }};
 
-std::string file_name(int) {
-  return "chain.txt";
-}
-
 }  // namespace
 
 const Spec kChainTxt{.lines = kChain,
-                     .file_name = file_name,
+                     .file_name = "chain.txt",
                      .fewest = kChainMinLines,
                      .limits = kLimits,
                      .exact = true};

@@ -65,10 +65,6 @@ constexpr std::array<LineLimit, 2> kLimits = {{
     {Layout::kDoor32, 7, 32, false, 32, kShifts, true},
 }};
 
-std::string file_name(int) {
-  return "door32.sys";
-}
-
 // The connection its comm type and handle name: a handle of -1 is standard input and output, as
 // Mystic and ENiGMA write it.
 void finish(Reading& r) {
@@ -83,6 +79,6 @@ void finish(Reading& r) {
 }  // namespace
 
 const Spec kDoor32Sys{
-    .lines = kDoor32, .file_name = file_name, .fewest = 10, .limits = kLimits, .finish = finish};
+    .lines = kDoor32, .file_name = "door32.sys", .fewest = 10, .limits = kLimits, .finish = finish};
 
 }  // namespace doorutil::layouts

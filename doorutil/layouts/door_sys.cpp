@@ -157,13 +157,9 @@ constexpr std::array<LineLimit, 5> kLimits = {{
     {Layout::kDoorSys, 36, 77, false, 35, kKeepsName35, false},
 }};
 
-std::string file_name(int) {
-  return "door.sys";
-}
-
 }  // namespace
 
 const Spec kDoorSys{
-    .lines = kDoorSysLines, .file_name = file_name, .fewest = 20, .limits = kLimits};
+    .lines = kDoorSysLines, .file_name = "door.sys", .fewest = 20, .limits = kLimits};
 
 }  // namespace doorutil::layouts

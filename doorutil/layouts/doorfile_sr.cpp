@@ -34,12 +34,8 @@ const std::array<Line, 8> kDoorfile = {
         read_real_name, kOnAlias),
 };
 
-std::string file_name(int) {
-  return "doorfile.sr";
-}
-
 }  // namespace
 
-const Spec kDoorfileSr{.lines = kDoorfile, .file_name = file_name, .fewest = 8, .limits = {}};
+const Spec kDoorfileSr{.lines = kDoorfile, .file_name = "doorfile.sr", .fewest = 8, .limits = {}};
 
 }  // namespace doorutil::layouts

@@ -96,7 +96,7 @@ constexpr std::array<LineLimit, 1> kLimits = {{
 }};
 
 // Node 1 and above 35 "dorinfo1.def", 2-9 the digit, 10-35 "A"-"Z".
-std::string file_name(int node) {
+std::string node_file_name(int node) {
   char letter = '1';
   if (node >= 2 && node <= 9) letter = static_cast<char>('0' + node);
   if (node >= 10 && node <= 35) letter = static_cast<char>('A' + node - 10);
@@ -105,7 +105,11 @@ std::string file_name(int node) {
 
 }  // namespace
 
-const Spec kDorinfoDef{.lines = kDorinfo, .file_name = file_name, .fewest = 12, .limits = kLimits};
+const Spec kDorinfoDef{.lines = kDorinfo,
+                       .file_name = "dorinfo1.def",
+                       .node_file_name = node_file_name,
+                       .fewest = 12,
+                       .limits = kLimits};
 
 DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
                              std::int64_t port_speed) {

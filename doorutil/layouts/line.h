@@ -100,9 +100,10 @@ inline constexpr std::string_view kBuffer80 = "door kits read 77 of it into an 8
 
 struct Spec {
   std::span<const Line> lines;
-  std::string (*file_name)(int node);  // where file names are case-sensitive
-  int fewest;                          // lines a file must have to be read
-  std::span<const LineLimit> limits;   // what door kits keep of its lines
+  std::string_view file_name;                         // where file names are case-sensitive
+  std::string (*node_file_name)(int node) = nullptr;  // a name that the node chooses
+  int fewest;                                         // lines a file must have to be read
+  std::span<const LineLimit> limits;                  // what door kits keep of its lines
   // Before the lines are read: what a file of the layout lacks, where it is not as from an
   // empty CHAIN.TXT line. After: what several of its lines decide together.
   void (*start)(Reading&) = nullptr;

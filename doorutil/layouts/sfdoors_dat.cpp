@@ -86,12 +86,8 @@ const std::array<Line, 32> kSfdoors = {
     field("city", Value::kCity, &ChainRecord::citystate),                    // 32
 };
 
-std::string file_name(int) {
-  return "sfdoors.dat";
-}
-
 }  // namespace
 
-const Spec kSfdoorsDat{.lines = kSfdoors, .file_name = file_name, .fewest = 24, .limits = {}};
+const Spec kSfdoorsDat{.lines = kSfdoors, .file_name = "sfdoors.dat", .fewest = 24, .limits = {}};
 
 }  // namespace doorutil::layouts

@@ -59,13 +59,9 @@ constexpr std::array<LineLimit, 1> kLimits = {{
     {Layout::kTribbs, 2, 35, false, 35, kKeepsName35, false},
 }};
 
-std::string file_name(int) {
-  return "tribbs.sys";
-}
-
 }  // namespace
 
 // Synchronet writes no line 20.
-const Spec kTribbsSys{.lines = kTribbs, .file_name = file_name, .fewest = 19, .limits = kLimits};
+const Spec kTribbsSys{.lines = kTribbs, .file_name = "tribbs.sys", .fewest = 19, .limits = kLimits};
 
 }  // namespace doorutil::layouts
