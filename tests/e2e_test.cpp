@@ -246,6 +246,21 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"wwiv5_local", {"/B"}, "BBSDEV.DRP", "BBSDEV.DRP"},
         FixtureCase{"wwiv5_remote", {"/B"}, "BBSDEV.DRP", "BBSDEV.DRP"},
         FixtureCase{"wwiv5_telnet", {"/B", "--comm=socket:5"}, "BBSDEV.DRP", "BBSDEV.DRP-comm"},
+        // A Linux board's UTF-8 names and paths for DOS doors: code page 437 and DOS paths, with
+        // /K and the time cap; without them, as they are.
+        FixtureCase{"linux_board",
+                    {"/D", "/K", "--cp437", "--dos-path=/srv/wwiv=C:\\WWIV"},
+                    "dorinfo1.def",
+                    "dorinfo1.def-kit-cp437-dos"},
+        FixtureCase{"linux_board",
+                    {"/S", "--cp437", "--dos-path=/srv/wwiv=C:\\WWIV"},
+                    "door.sys",
+                    "door.sys-cp437-dos"},
+        FixtureCase{"linux_board",
+                    {"/W", "/K", "--cp437", "--dos-path=/srv/wwiv=C:\\WWIV", "--max-minutes=10"},
+                    "chain.txt",
+                    "chain.txt-kit-cp437-dos-max10"},
+        FixtureCase{"linux_board", {"/S"}, "door.sys", "door.sys-utf8"},
         // TRIBBS.SYS, SFDOORS.DAT and DOORFILE.SR: local and remote, /X and node 12.
         FixtureCase{"wwiv5_local", {"/T"}, "tribbs.sys", "tribbs.sys"},
         FixtureCase{"wwiv5_local", {"/P", "/X"}, "sfdoors.dat", "sfdoors.dat-alias"},
@@ -475,6 +490,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ExplainCase{
                           "mystic_local", "dorinfo1.def", {"/FD", "/N40"}, "dorinfo1.def-node40"},
                       ExplainCase{"wwiv5_remote", "chain.txt", {}, "chain.txt"},
+                      ExplainCase{"synchronet_doors", "tribbs.sys", {"/FT"}, "tribbs.sys"},
+                      ExplainCase{"synchronet_doors", "sfdoors.dat", {"/FP"}, "sfdoors.dat"},
+                      ExplainCase{"synchronet_doors", "doorfile.sr", {"/FR"}, "doorfile.sr"},
                       ExplainCase{"dos_board", "CHAIN.TXT", {"/A", "/X", "/K"}, "chain.txt"},
                       ExplainCase{"synchronet_remote",
                                   "door.sys",
