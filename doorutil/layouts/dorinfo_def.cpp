@@ -45,8 +45,16 @@ std::string write_second_half(const V& v) {
 
 const std::array<Line, 12> kDorinfo = {
     field("board name", Value::kBoardName, &ChainRecord::sysname),  // 1
-    // The whole sysop name; boards that split it write the last name on line 3.
-    field("sysop first name", Value::kSysopName, &ChainRecord::syssysop, kOnKit),  // 2
+    // The whole sysop name; boards that split it write the last name on line 3. The door-kit
+    // form writes it without trailing spaces, as it writes the caller's.
+    Line{.name = "sysop first name",  // 2
+         .value = Value::kSysopName,
+         .field = &ChainRecord::syssysop,
+         .make =
+             [](const V& v) {
+               return v.options.kit ? trimmed(v.record->syssysop) : v.record->syssysop;
+             },
+         .rewrite = kOnKit},
     made(
         "sysop last name", Value::kSysopName, write_second_half,  // 3
         [](std::string_view t, Reading& r) { join_name(r.record().syssysop, t); }, kOnKit),
