@@ -5,7 +5,10 @@
 # Set it up as the door's command with one argument: the node's directory, where the board
 # writes DOOR32.SYS. Use the parameter code your board lists for it, for example
 #     /home/bbs/doors/lord-dorinfo.sh "/home/bbs/temp/NODE"
-# The node comes from DOOR32.SYS line 11, so node 3 writes DORINFO3.DEF.
+# It writes DORINFO1.DEF whatever node the caller is on (/N1), as single-node doors read it. A
+# door that reads DORINFOn.DEF for its node wants the node instead: leave /N1 out, and the node
+# comes from DOOR32.SYS line 11 (node 3 writes DORINFO3.DEF). Nodes then need a door directory
+# each.
 set -u
 
 node_dir=${1:?usage: $0 NODEDIR}
@@ -18,7 +21,7 @@ door_dir=${DOOR_DIR:-"/home/bbs/doors/lord"}  # the door and its drop file; spac
 
 # One drop file per run; stop when chainconv could not write it, so the door never starts with
 # the previous caller's data.
-chainconv /F3 "-I$node_dir" "-O$door_dir" /D "--log=${DOOR_LOG:-$door_dir/chainconv.log}"
+chainconv /F3 "-I$node_dir" "-O$door_dir" /D /N1 "--log=${DOOR_LOG:-$door_dir/chainconv.log}"
 rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "chainconv failed (exit $rc): door not started" >&2

@@ -79,9 +79,9 @@ check "examples: no chainconv on the PATH is (exit 127) in every script" bash -c
 mkdir -p "$work/node 4"
 (cd "$work/node 4" && cp "$OLDPWD/sample/CHAIN.TXT" . && "$stage/usr/bin/chainconv" /3 /N4 && rm CHAIN.TXT)
 printf '#!/bin/sh\necho "door started"\n' >"$door/start.sh"
-check "examples: DOOR32.SYS to DORINFO4.DEF, then the door" bash -c \
+check "examples: DOOR32.SYS of node 4 to DORINFO1.DEF, as its header says, then the door" bash -c \
   "[ \"\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/door32-to-dorinfo.sh' '$work/node 4')\" = 'door started' ] &&
-   [ \$(wc -l <'$door/dorinfo4.def') -eq 12 ]"
+   [ \$(wc -l <'$door/dorinfo1.def') -eq 12 ] && [ ! -e '$door/dorinfo4.def' ]"
 check "examples: no DOOR32.SYS, no door" bash -c \
   "out=\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/door32-to-dorinfo.sh' '$work/none' 2>&1);
    [ \$? -eq 1 ] && [ \"\$out\" = \"Can't Open '$work/none/door32.sys'!
