@@ -51,6 +51,12 @@ check "install: one conversion" bash -c "'$stage/usr/bin/chainconv' /Isample '-O
   cmp '$work/run/dorinfo1.def' <('$build/chainconv' /Isample '-O$work/run' /D >/dev/null &&
   cat '$work/run/dorinfo1.def') && [ \$(wc -l <'$work/run/dorinfo1.def') -eq 12 ]"
 
+# The manual's --explain example is the installed program's own output.
+manual_example=$(awk '/^\.Bd -literal -offset indent$/ { getline; if ($0 == "$ chainconv /F3 --explain") p = 1 }
+                      p && /^\.Ed$/ { p = 0 } p' man/chainconv.1.in | sed 's/\\e/\\/g; s/^\\&//')
+check "manual: the explain example is what the program writes" same "$manual_example" \
+  "$(tools/manual-example.sh "$stage/usr/bin/chainconv")"
+
 # The example start script, with the installed program, in directories with spaces.
 door="$work/the door"
 mkdir -p "$door" "$work/node 3/temp"
