@@ -6,7 +6,7 @@
 # counts to the summary, and fails when any check fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-deps.sh lintian man-db file devscripts || exit 1
+tools/ensure-deps.sh lintian man-db file devscripts debhelper autopkgtest || exit 1
 build=build/package
 version=$(sed -n 's/^project(chainconv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 . tools/checks.sh
@@ -193,5 +193,29 @@ check "deb: the Debian changelog is dated as the release" bash -c \
 check "deb: only documents over 4 KiB are compressed, never copyright" bash -c \
   "cd '$unpacked/usr/share/doc/chainconv' && [ \$(stat -c %s copyright) -gt 0 ] &&
    for f in \$(find . -type f ! -name '*.gz'); do [ \$(stat -c %s \$f) -le 4096 ] || [ \$f = ./copyright ] || exit 1; done"
+
+# The Debian source package, the Debian way: built from a clean clone of what is committed with
+# dpkg-buildpackage, checked by lintian and hardening-check, and its autopkgtest run with the
+# null runner, which installs the package and its test dependencies onto this machine (the
+# package is removed again afterwards).
+debsrc=$work/debian-source
+git clone -q . "$debsrc/chainconv"
+check "debian: dpkg-buildpackage -us -uc builds the source and binary packages" bash -c \
+  "cd '$debsrc/chainconv' && dpkg-buildpackage -us -uc >'$work/dpkg-buildpackage.log' 2>&1"
+debian_lintian=$(cd "$debsrc" && lintian --pedantic -I ./*.dsc ./*.changes ./chainconv_*_"$(dpkg --print-architecture)".deb 2>&1 |
+  grep -v 'running with root privileges')
+check "debian: lintian --pedantic -I finds nothing in the .dsc, .changes and .deb" \
+  test -z "$debian_lintian"
+[ -n "$debian_lintian" ] && printf '%s\n' "$debian_lintian"
+debian_deb=$(ls "$debsrc"/chainconv_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n 1)
+mkdir -p "$work/debian-unpacked"
+[ -n "$debian_deb" ] && dpkg-deb -x "$debian_deb" "$work/debian-unpacked"
+check "debian: hardening-check --nocfprotection --nofortify passes" \
+  hardening-check --nocfprotection --nofortify "$work/debian-unpacked/usr/bin/chainconv"
+check "debian: the program is linked dynamically" bash -c \
+  "file '$work/debian-unpacked/usr/bin/chainconv' | grep -q 'dynamically linked'"
+check "debian: autopkgtest runs the end-to-end suite against /usr/bin/chainconv" bash -c \
+  "cd '$debsrc' && autopkgtest '$debian_deb' ./chainconv/ -- null >'$work/autopkgtest.log' 2>&1"
+dpkg -r chainconv >/dev/null 2>&1 || true
 
 record_checks package
