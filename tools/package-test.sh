@@ -2,7 +2,8 @@
 # Installs chainconv into a staging prefix with DESTDIR, builds the Debian package, and checks
 # both as a user and a packager would: the file list, the installed program, the package's
 # control data and files, lintian, and the program and manual from the unpacked package.
-# Nothing is installed onto this machine. Prints "package: N passed, M failed" last, adds the
+# The Debian source package's autopkgtest installs the package and its test dependencies onto
+# this machine, and the package is removed afterwards. Prints "package: N passed, M failed" last, adds the
 # counts to the summary, and fails when any check fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
