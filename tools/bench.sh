@@ -93,6 +93,13 @@ for from in W C D S 3 B T P R; do
   done
 done
 echo "every reader and writer: the most is $worst_pair, $worst of /D (target <= 1.3: $(verdict "$worst" 1.3))"
+# The Debian package's program is linked dynamically: the loader and libstdc++ cost at start.
+cmake -S . -B build/release-dynamic -DCMAKE_BUILD_TYPE=Release -DCHAINCONV_TESTS=OFF \
+  -DCHAINCONV_LINK=dynamic >/dev/null
+cmake --build build/release-dynamic -j "$(nproc)" --target chainconv >/dev/null
+ins_dyn=$(instructions "$work/small" "$PWD/build/release-dynamic/chainconv" /D /O../pair)
+printf '%-34s %12s\n' "chainconv /D, dynamic (Debian)" "$ins_dyn"
+echo "dynamic / static $(ratio "$ins_dyn" "$ins_conv") (reported, no target: the loader and libstdc++)"
 ins_tail=$(instructions "$work/tail" "$bin" /D)
 r=$(ratio "$ins_tail" "$ins_conv")
 printf '%-34s %12s\n' "chainconv /D, 200 MB after line 32" "$ins_tail"
