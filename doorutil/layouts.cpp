@@ -14,15 +14,15 @@
 namespace doorutil {
 namespace {
 
+using layouts::Entry;
 using layouts::Line;
 using layouts::num;
 using layouts::number_text;
 using layouts::Reading;
-using layouts::Spec;
 using layouts::trimmed;
 
 // The registry: every layout's table, file name and line counts.
-const Spec& spec(Layout layout) {
+const Entry& entry(Layout layout) {
   switch (layout) {
     case Layout::kChain:
       return layouts::kChainTxt;
@@ -47,7 +47,7 @@ const Spec& spec(Layout layout) {
 }
 
 std::span<const Line> table(Layout layout) {
-  return spec(layout).lines;
+  return entry(layout).lines;
 }
 
 bool directory(const Line& line) {
@@ -98,8 +98,9 @@ bool rewritten(const Line& line, const DropOptions& o) {
 }  // namespace
 
 std::string drop_file_name(Layout layout, int node) {
-  const Spec& s = spec(layout);
-  return s.node_file_name != nullptr ? s.node_file_name(node) : std::string(s.file_name);
+  const Entry& registered = entry(layout);
+  return registered.node_file_name != nullptr ? registered.node_file_name(node)
+                                              : std::string(registered.file_name);
 }
 
 std::string layout_name(Layout layout, int node) {
@@ -111,7 +112,7 @@ int layout_lines(Layout layout) {
 }
 
 int fewest_lines(Layout layout) {
-  return spec(layout).fewest;
+  return entry(layout).fewest;
 }
 
 std::optional<int> value_line(Layout layout, Value value) {
@@ -150,13 +151,13 @@ bool line_numeric(Layout layout, int line) {
 
 LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today,
                        std::int64_t clock) {
-  const Spec& s = spec(layout);
-  const bool chain = s.exact;
+  const Entry& registered = entry(layout);
+  const bool exact = registered.exact;
   Reading r;
   r.today = today;
   r.clock = clock;
-  if (s.start != nullptr) s.start(r);
-  if (!chain) {
+  if (registered.start != nullptr) registered.start(r);
+  if (!exact) {
     // What the other layouts lack is written as a board that does not know it would.
     r.record().userparity = "8N1";
     r.record().usercolums = "80";
@@ -169,13 +170,13 @@ LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Dat
     if (line.read != nullptr) {
       line.read(text, r);
     } else if (line.field != nullptr) {
-      r.record().*line.field = chain         ? std::string(text)
+      r.record().*line.field = exact         ? std::string(text)
                                : line.number ? number_text(text)
                                              : trimmed(text);
     }
   }
-  if (s.finish != nullptr) s.finish(r);
-  if (!chain) finish_reading(r);
+  if (registered.finish != nullptr) registered.finish(r);
+  if (!exact) finish_reading(r);
   return std::move(r.out);
 }
 
@@ -212,7 +213,7 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   v.connection = connection_of(record, v.local, options.comm);
   // Whether the input carries a user number (a layout may have no line for it, or the file end
   // before it); CHAIN.TXT always does.
-  if (!spec(options.input).exact) {
+  if (!entry(options.input).exact) {
     const std::optional<int> line = value_line(options.input, Value::kUserNumber);
     v.has_user_number = line && (options.input_lines == nullptr ||
                                  static_cast<std::size_t>(*line) <= options.input_lines->size());
@@ -223,20 +224,20 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
 }
 
 std::optional<std::size_t> line_cut(Layout layout, int line, bool kit) {
-  for (const LineLimit& c : spec(layout).limits) {
+  for (const LineLimit& c : entry(layout).limits) {
     if (c.line == line && c.cut > 0 && (kit || !c.kit_only)) return c.cut;
   }
   return std::nullopt;
 }
 
 std::span<const LineLimit> line_limits(Layout layout) {
-  return spec(layout).limits;
+  return entry(layout).limits;
 }
 
 std::string render(Layout layout, const DropValues& v) {
   const std::vector<std::string>* as_read =
       layout != Layout::kChain && layout == v.options.input ? v.options.input_lines : nullptr;
-  const bool utf8 = spec(layout).utf8;
+  const bool utf8 = entry(layout).utf8;
   std::string out;
   int number = 0;
   for (const Line& line : table(layout)) {

@@ -135,13 +135,13 @@ void finish(Reading& r) {
 
 }  // namespace
 
-const Spec kBbsdevDrp{.lines = kBbsdev,
-                      .file_name = "BBSDEV.DRP",
-                      .fewest = 19,
-                      .limits = {},
-                      .start = start,
-                      .finish = finish,
-                      .utf8 = true};
+const Entry kBbsdevDrp{.lines = kBbsdev,
+                       .file_name = "BBSDEV.DRP",
+                       .fewest = 19,
+                       .limits = {},
+                       .start = start,
+                       .finish = finish,
+                       .utf8 = true};
 
 }  // namespace doorutil::layouts
 

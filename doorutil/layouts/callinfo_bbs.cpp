@@ -98,7 +98,7 @@ constexpr std::array<LineLimit, 1> kLimits = {{
 
 }  // namespace
 
-const Spec kCallinfoBbs{
+const Entry kCallinfoBbs{
     .lines = kCallinfo, .file_name = "callinfo.bbs", .fewest = 31, .limits = kLimits};
 
 // `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a

@@ -86,10 +86,10 @@ constexpr std::array<LineLimit, 2> kLimits = {{
 
 }  // namespace
 
-const Spec kChainTxt{.lines = kChain,
-                     .file_name = "chain.txt",
-                     .fewest = kChainMinLines,
-                     .limits = kLimits,
-                     .exact = true};
+const Entry kChainTxt{.lines = kChain,
+                      .file_name = "chain.txt",
+                      .fewest = kChainMinLines,
+                      .limits = kLimits,
+                      .exact = true};
 
 }  // namespace doorutil::layouts

@@ -78,7 +78,7 @@ void finish(Reading& r) {
 
 }  // namespace
 
-const Spec kDoor32Sys{
+const Entry kDoor32Sys{
     .lines = kDoor32, .file_name = "door32.sys", .fewest = 10, .limits = kLimits, .finish = finish};
 
 }  // namespace doorutil::layouts

@@ -159,7 +159,7 @@ constexpr std::array<LineLimit, 5> kLimits = {{
 
 }  // namespace
 
-const Spec kDoorSys{
+const Entry kDoorSys{
     .lines = kDoorSysLines, .file_name = "door.sys", .fewest = 20, .limits = kLimits};
 
 }  // namespace doorutil::layouts

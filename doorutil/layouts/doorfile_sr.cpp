@@ -36,6 +36,6 @@ const std::array<Line, 8> kDoorfile = {
 
 }  // namespace
 
-const Spec kDoorfileSr{.lines = kDoorfile, .file_name = "doorfile.sr", .fewest = 8, .limits = {}};
+const Entry kDoorfileSr{.lines = kDoorfile, .file_name = "doorfile.sr", .fewest = 8, .limits = {}};
 
 }  // namespace doorutil::layouts

@@ -113,11 +113,11 @@ std::string node_file_name(int node) {
 
 }  // namespace
 
-const Spec kDorinfoDef{.lines = kDorinfo,
-                       .file_name = "dorinfo1.def",
-                       .node_file_name = node_file_name,
-                       .fewest = 12,
-                       .limits = kLimits};
+const Entry kDorinfoDef{.lines = kDorinfo,
+                        .file_name = "dorinfo1.def",
+                        .node_file_name = node_file_name,
+                        .fewest = 12,
+                        .limits = kLimits};
 
 DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
                              std::int64_t port_speed) {

@@ -98,7 +98,7 @@ inline constexpr std::string_view kBuffer80 = "door kits read 77 of it into an 8
 // ---------------------------------------------------------------------------------------------
 // What the registry keeps of a layout
 
-struct Spec {
+struct Entry {
   std::span<const Line> lines;
   std::string_view file_name;                         // where file names are case-sensitive
   std::string (*node_file_name)(int node) = nullptr;  // a name that the node chooses
@@ -112,15 +112,15 @@ struct Spec {
   bool utf8 = false;   // written as UTF-8 text (BBSDEV.DRP)
 };
 
-extern const Spec kChainTxt;
-extern const Spec kCallinfoBbs;
-extern const Spec kDorinfoDef;
-extern const Spec kDoorSys;
-extern const Spec kDoor32Sys;
-extern const Spec kBbsdevDrp;
-extern const Spec kTribbsSys;
-extern const Spec kSfdoorsDat;
-extern const Spec kDoorfileSr;
+extern const Entry kChainTxt;
+extern const Entry kCallinfoBbs;
+extern const Entry kDorinfoDef;
+extern const Entry kDoorSys;
+extern const Entry kDoor32Sys;
+extern const Entry kBbsdevDrp;
+extern const Entry kTribbsSys;
+extern const Entry kSfdoorsDat;
+extern const Entry kDoorfileSr;
 
 // The values CALLINFO.BBS and DORINFO derive from the record, as part of DropValues.
 CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local,

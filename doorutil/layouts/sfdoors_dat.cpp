@@ -88,6 +88,6 @@ const std::array<Line, 32> kSfdoors = {
 
 }  // namespace
 
-const Spec kSfdoorsDat{.lines = kSfdoors, .file_name = "sfdoors.dat", .fewest = 24, .limits = {}};
+const Entry kSfdoorsDat{.lines = kSfdoors, .file_name = "sfdoors.dat", .fewest = 24, .limits = {}};
 
 }  // namespace doorutil::layouts

@@ -62,6 +62,7 @@ constexpr std::array<LineLimit, 1> kLimits = {{
 }  // namespace
 
 // Synchronet writes no line 20.
-const Spec kTribbsSys{.lines = kTribbs, .file_name = "tribbs.sys", .fewest = 19, .limits = kLimits};
+const Entry kTribbsSys{
+    .lines = kTribbs, .file_name = "tribbs.sys", .fewest = 19, .limits = kLimits};
 
 }  // namespace doorutil::layouts
