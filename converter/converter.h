@@ -93,7 +93,6 @@ LongOptions long_options(std::span<const std::string_view> args);
 std::optional<doorutil::Connection> comm_value(std::string_view value);
 // --dos-path's value: /PREFIX=D: or /PREFIX=D:\path.
 std::optional<doorutil::DosPath> dos_path_value(std::string_view value);
-RunMode run_mode(std::span<const std::string_view> args);
 
 // Walks the arguments (without the program name) from left to right. /H and a plain argument
 // end the walk at once.

@@ -89,10 +89,6 @@ bool dated(doorutil::Layout layout) {
   return layout == doorutil::Layout::kDoorSys || layout == doorutil::Layout::kTribbs;
 }
 
-bool case_blind_equal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && doorutil::allcaps(a) == doorutil::allcaps(b);
-}
-
 // The request to read the input that /I, /F and /N describe. A BBSDEV.DRP without /I is the file
 // the board announces in BBSDEV_DRP, when it does.
 doorutil::ReadRequest read_request(const Options& options, std::string& dir) {
@@ -137,8 +133,8 @@ doorutil::DropOptions drop_options(const Options& options, const doorutil::DropR
   // BBSDEV.DRP's UTF-8 goes to the other layouts in code page 437 when the door's screen is.
   if (options.from == doorutil::Layout::kBbsdev) {
     const std::string& charset = read.record.charset;
-    drop.cp437 = drop.cp437 || case_blind_equal(charset, "IBM437") ||
-                 case_blind_equal(charset, "cp437") || charset == "437";
+    drop.cp437 = drop.cp437 || doorutil::same_case_blind(charset, "IBM437") ||
+                 doorutil::same_case_blind(charset, "cp437") || charset == "437";
   }
   return drop;
 }

@@ -154,14 +154,22 @@ std::optional<doorutil::DosPath> dos_path_value(std::string_view value) {
 
 namespace {
 
-// The names of the long options, each as --NAME or --NAME=VALUE.
-constexpr std::string_view kLongNames[] = {"help",   "version",  "explain", "json",        "comm",
-                                           "layout", "dos-path", "cp437",   "max-minutes", "log"};
+// The long options, by name, and whether each takes a value (--NAME=VALUE).
+struct LongName {
+  std::string_view name;
+  bool value;
+};
+constexpr LongName kLongNames[] = {
+    {"help", false},  {"version", false}, {"explain", false}, {"json", false},       {"comm", true},
+    {"layout", true}, {"dos-path", true}, {"cp437", false},   {"max-minutes", true}, {"log", true}};
 
-bool is_long_name(std::string_view arg) {
-  for (std::string_view name : kLongNames) {
-    if (arg == name ||
-        (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')) {
+// Whether `arg` (without its dashes) spells a long option: its name, or its name and "=" and a
+// value, where it takes one or `any_value`.
+bool long_spelling(std::string_view arg, bool any_value) {
+  for (const LongName& n : kLongNames) {
+    if (arg == n.name) return true;
+    if ((n.value || any_value) && arg.starts_with(n.name) && arg.size() > n.name.size() &&
+        arg[n.name.size()] == '=') {
       return true;
     }
   }
@@ -179,14 +187,12 @@ LongOptions long_options(std::span<const std::string_view> args) {
   };
   for (std::string_view arg : args) {
     // A single-dash spelling of a long option would be taken for its first letter: refused.
-    if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-' && is_long_name(arg.substr(1)) &&
+    if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-' && long_spelling(arg.substr(1), true) &&
         !arg.substr(1).starts_with("help")) {
       return bad(doorutil::FailureKind::kSwitchNotFound, arg);
     }
     if (!arg.starts_with("--") || arg == "--") continue;
-    if (!is_long_name(arg.substr(2)) || arg == "--explain=" || arg.starts_with("--explain=") ||
-        arg.starts_with("--json=") || arg.starts_with("--cp437=") || arg.starts_with("--help=") ||
-        arg.starts_with("--version=")) {
+    if (!long_spelling(arg.substr(2), false)) {
       return bad(doorutil::FailureKind::kSwitchNotFound, arg);
     }
     if (arg == "--explain") o.mode = RunMode::kExplain;
@@ -212,10 +218,6 @@ LongOptions long_options(std::span<const std::string_view> args) {
     }
   }
   return o;
-}
-
-RunMode run_mode(std::span<const std::string_view> args) {
-  return long_options(args).mode;
 }
 
 bool is_path_argument(std::string_view arg, const SwitchRules& rules) {

@@ -143,6 +143,9 @@ std::string utf8_to_cp437(std::string_view s);
 // The text without the spaces at its end.
 std::string_view without_trailing_spaces(std::string_view s);
 
+// Whether two texts are equal but for the case of the letters a to z.
+bool same_case_blind(std::string_view a, std::string_view b);
+
 // Upper case for the letters a to z; every other byte is unchanged.
 std::string allcaps(std::string_view s);
 void caps(std::string& s);

@@ -46,13 +46,8 @@ const std::array<Key, 47> kKeys = {{
     {"real_name", Value::kRealName, [](const V& v) { return v.real_name; }},
     {"chosen_name", Value::kName, chosen},
     {"other_name", Value::kName, other},
-    {"first_name", Value::kName,
-     [](const V& v) { return v.chosen_as_read.substr(0, v.chosen_as_read.find(' ')); }},
-    {"last_name", Value::kName,
-     [](const V& v) {
-       const std::size_t space = v.chosen_as_read.find(' ');
-       return space == std::string::npos ? std::string() : v.chosen_as_read.substr(space + 1);
-     }},
+    {"first_name", Value::kName, layouts::first_name},
+    {"last_name", Value::kName, layouts::last_name},
     {"age", Value::kAge, [](const V& v) { return layouts::number_text(v.record->userage); }},
     {"birth_date", Value::kAge, layouts::birth_date},
     {"security_level", Value::kSecurity, [](const V& v) { return num(v.record->usersl); }},

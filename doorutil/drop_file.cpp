@@ -77,6 +77,22 @@ std::string input_name(const ReadRequest& request) {
   return request.name.empty() ? drop_file_name(request.layout, request.node) : request.name;
 }
 
+// Reads at most `most` bytes of `file`, each piece given to `take` until it wants no more. False
+// on a read error, which is never taken for the end of the file. A 16 KiB buffer keeps a run
+// through one long line at the peak memory of a small file; larger ones only add pages.
+template <class Take>
+bool read_bounded(platform::InputFile& file, std::size_t most, Take take) {
+  char buffer[1 << 14];
+  while (most > 0) {
+    const long n = file.read(buffer, std::min(sizeof buffer, most));
+    if (n < 0) return false;
+    const auto got = static_cast<std::size_t>(n);
+    most -= got;
+    if (n == 0 || !take(std::string_view(buffer, got))) break;
+  }
+  return true;
+}
+
 // Reads the file `name` of directory `dir` into `text`, never more than kMaxDropBytes; `path`
 // gets the file tried. A read error is kCantOpen, never the end of the file.
 std::optional<Failure> read_text(std::string_view dir, std::string_view name, DosTextReader& text,
@@ -89,20 +105,11 @@ std::optional<Failure> read_text(std::string_view dir, std::string_view name, Do
     f.missing = input.missing;
     return f;
   }
-  // A 16 KiB buffer keeps a run through one long line at the peak memory of a small file;
-  // larger ones only add pages.
-  char buffer[1 << 14];
-  std::size_t left = kMaxDropBytes;
-  while (left > 0) {
-    const long n = input.file->read(buffer, std::min(sizeof buffer, left));
-    if (n < 0) {
-      Failure f{FailureKind::kCantOpen, path};
-      f.reason = std::strerror(errno);
-      return f;
-    }
-    const auto got = static_cast<std::size_t>(n);
-    left -= got;
-    if (n == 0 || !text.feed(std::string_view(buffer, got))) break;
+  if (!read_bounded(*input.file, kMaxDropBytes,
+                    [&](std::string_view piece) { return text.feed(piece); })) {
+    Failure f{FailureKind::kCantOpen, path};
+    f.reason = std::strerror(errno);
+    return f;
   }
   text.finish();
   return std::nullopt;
@@ -172,13 +179,13 @@ Expected<std::string> read_layout_file(std::string_view path) {
   auto [dir, name] = platform::split_file_path(path);
   platform::InputOpen input = platform::open_drop_file(platform::prepare_directory(dir), name);
   if (!input.file) return cant_open;
+  // One byte past the bound tells a file that is too large.
   std::string text;
-  char buffer[1 << 14];
-  while (text.size() <= kMaxLayoutBytes) {
-    const long n = input.file->read(buffer, sizeof buffer);
-    if (n < 0) return cant_open;
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+  if (!read_bounded(*input.file, kMaxLayoutBytes + 1, [&](std::string_view piece) {
+        text += piece;
+        return true;
+      })) {
+    return cant_open;
   }
   const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
                      (!text.empty() && text.back() != '\n' ? 1 : 0);

@@ -104,15 +104,10 @@ std::vector<ExplainValue> values_of(const Reading& r) {
                       : number_of(r, "port_speed", Value::kPortSpeed, &R::comspeed));
   v.push_back(number("node", in.node));
   // BBSDEV.DRP's key is a user number only when it is all digits, at most 32767.
-  const auto key_number = [&] {
-    const std::string_view key =
-        without_trailing_spaces(r.line(*value_line(in.layout, Value::kUserNumber)));
-    return !key.empty() && key.size() <= 5 &&
-           key.find_first_not_of("0123456789") == std::string_view::npos &&
-           integer_value(key) <= 32767;
-  };
   const bool user_number =
-      r.carries(Value::kUserNumber) && (in.layout != Layout::kBbsdev || key_number());
+      r.carries(Value::kUserNumber) &&
+      (in.layout != Layout::kBbsdev ||
+       bbsdev_user_number_key(r.line(*value_line(in.layout, Value::kUserNumber))));
   v.push_back(user_number ? number("user_number", rec.usernumber) : null("user_number"));
   const bool one_name = r.carries(Value::kName);
   v.push_back(one_name ? text("alias", rec.useralias)
@@ -331,16 +326,14 @@ void bbsdev_lines(const Reading& r, std::vector<Warning>& w) {
     w.push_back({1, "no major version; read as version 1"});
   }
   const std::string_view type = line(2);
-  constexpr std::string_view kTypes[] = {"local",     "stdio", "socket", "serial",
-                                         "winserial", "uart",  "fossil"};
-  if (std::find(std::begin(kTypes), std::end(kTypes), type) == std::end(kTypes)) {
+  if (!bbsdev_connection_type(type)) {
     w.push_back({2, "not a connection type; read as standard input and output"});
   } else if (type == "socket" && (line(3).empty() || line(3).find_first_not_of("0123456789") !=
                                                          std::string_view::npos)) {
     w.push_back({3, "a socket without its descriptor; read as standard input and output"});
   }
   for (int n : {8, 9, 19}) {
-    if (line(n) != "Y" && line(n) != "N" && line(n) != "y" && line(n) != "n") {
+    if (!yes_or_no(line(n))) {
       w.push_back({n, "not Y or N; read as N"});
     }
   }

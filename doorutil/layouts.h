@@ -102,6 +102,14 @@ struct LayoutRead {
 LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today,
                        std::int64_t clock = 0);
 
+// BBSDEV.DRP's line 2 names one of its connection types: local, stdio, socket, serial,
+// winserial, uart or fossil (exact case).
+bool bbsdev_connection_type(std::string_view text);
+// BBSDEV.DRP's line 5 is a user number: all digits, at most 32767.
+bool bbsdev_user_number_key(std::string_view key);
+// Y or N, either case, trailing spaces aside; anything else is nothing.
+std::optional<bool> yes_or_no(std::string_view text);
+
 // BBSDEV.DRP's line 1: the major version, or nothing where the line has none.
 std::optional<std::int64_t> bbsdev_major_version(std::string_view line);
 // An RFC 3339 date-time as seconds since 1970, or nothing.

@@ -228,6 +228,10 @@ void caps(std::string& s) {
   for (char& c : s) c = to_upper(c);
 }
 
+bool same_case_blind(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && allcaps(a) == allcaps(b);
+}
+
 std::string allcaps(std::string_view s) {
   std::string out(s);
   caps(out);

@@ -10,26 +10,6 @@
 namespace doorutil::layouts {
 namespace {
 
-// BBSDEV.DRP: UTF-8 text, a named connection, the caller's screen and a logoff time.
-std::string yes_no(bool b) {
-  return b ? "Y" : "N";
-}
-
-// Y or N, case-blind; anything else is lacking.
-std::optional<bool> read_yes_no(std::string_view t) {
-  t = without_trailing_spaces(t);
-  if (same_case_blind(t, "Y")) return true;
-  if (same_case_blind(t, "N")) return false;
-  return std::nullopt;
-}
-
-bool known_connection(std::string_view t) {
-  for (std::string_view k : {"local", "stdio", "socket", "serial", "winserial", "uart", "fossil"}) {
-    if (t == k) return true;
-  }
-  return false;
-}
-
 // No logoff time: as long as CHAIN.TXT's readers can hold.
 constexpr std::int64_t kNoLimitSeconds = 32767;
 
@@ -41,7 +21,7 @@ const std::array<Line, 19> kBbsdev = {
          .read =
              [](std::string_view t, Reading& r) {
                t = without_trailing_spaces(t);
-               if (!known_connection(t)) return;
+               if (!bbsdev_connection_type(t)) return;
                r.record().connection = std::string(t);
                r.local = t == "local";
              },
@@ -60,7 +40,7 @@ const std::array<Line, 19> kBbsdev = {
         [](const V& v) { return v.has_user_number ? num(v.record->usernumber) : std::string(); },
         [](std::string_view t, Reading& r) {
           t = without_trailing_spaces(t);
-          if (all_digits(t) && t.size() <= 5 && integer_value(t) <= 32767) read_user_number(t, r);
+          if (bbsdev_user_number_key(t)) read_user_number(t, r);
         }),
     made_number(
         "screen width", Value::kColumns,  // 6
@@ -73,16 +53,16 @@ const std::array<Line, 19> kBbsdev = {
         "screen height", Value::kScreenLines, [](const V& v) { return num(v.screen_lines); },  // 7
         [](std::string_view t, Reading& r) { r.record().userwidth = number_text(t); }),
     made(
-        "ANSI", Value::kAnsi, [](const V& v) { return yes_no(v.options.ansi); },  // 8
+        "ANSI", Value::kAnsi, [](const V& v) { return write_yes_no(v.options.ansi); },  // 8
         [](std::string_view t, Reading& r) {
-          if (read_yes_no(t).value_or(false)) r.out.caller_ansi = true;
+          if (yes_or_no(t).value_or(false)) r.out.caller_ansi = true;
         },
         kOnAnsi),
     made(
-        "RIP", Value::kRip, [](const V& v) { return yes_no(v.record->rip); },  // 9
+        "RIP", Value::kRip, [](const V& v) { return write_yes_no(v.record->rip); },  // 9
         [](std::string_view t, Reading& r) {
           // The other layouts mark a RIP caller as one with graphics.
-          if (read_yes_no(t).value_or(false)) r.record().rip = r.out.caller_ansi = true;
+          if (yes_or_no(t).value_or(false)) r.record().rip = r.out.caller_ansi = true;
         }),
     fixed("terminal version", ""),                      // 10
     made("logoff time", Value::kTimeLeft, logoff_time,  // 11
@@ -149,6 +129,18 @@ namespace doorutil {
 
 using layouts::all_digits;
 using layouts::days_in_month;
+
+bool bbsdev_connection_type(std::string_view t) {
+  for (std::string_view k : {"local", "stdio", "socket", "serial", "winserial", "uart", "fossil"}) {
+    if (t == k) return true;
+  }
+  return false;
+}
+
+bool bbsdev_user_number_key(std::string_view key) {
+  key = without_trailing_spaces(key);
+  return all_digits(key) && key.size() <= 5 && integer_value(key) <= 32767;
+}
 
 std::optional<std::int64_t> bbsdev_major_version(std::string_view line) {
   line = without_trailing_spaces(line);

@@ -47,8 +47,7 @@ const std::array<Line, 11> kDoor32 = {
         "alias", Value::kAlias, [](const V& v) { return v.chosen_as_read; },  // 7
         read_alias, kOnAlias),
     made_number("security level", Value::kSecurity, write_security, read_security),  // 8
-    made_number("minutes left", Value::kTimeLeft, write_minutes_left,                // 9
-                read_minutes),
+    minutes_left_line(),                                                             // 9
     made_number(
         "emulation", Value::kAnsi,  // 10
         [](const V& v) -> std::string { return v.options.ansi ? "1" : "0"; },

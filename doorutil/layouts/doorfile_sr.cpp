@@ -23,12 +23,9 @@ const std::array<Line, 8> kDoorfile = {
          .make = [](const V& v) { return num(v.screen_lines); },
          .number = true,
          .numeric = true},
-    made_number("connect speed", Value::kConnectSpeed,  // 5
-                write_connect_speed_or_0, read_connect_speed),
-    made_number("COM port", Value::kComPort,  // 6
-                write_com_port_or_0, read_com_port),
-    made_number("minutes left", Value::kTimeLeft, write_minutes_left,  // 7
-                read_minutes),
+    connect_speed_or_0_line(),  // 5
+    com_port_or_0_line(),       // 6
+    minutes_left_line(),        // 7
     made(
         "real name", Value::kRealName, [](const V& v) { return v.real_name; },  // 8
         read_real_name, kOnAlias),

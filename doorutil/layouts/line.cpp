@@ -23,10 +23,6 @@ std::string two(int n) {
   return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
 }
 
-bool same_case_blind(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && allcaps(a) == allcaps(b);
-}
-
 bool starts_case_blind(std::string_view text, std::string_view start) {
   return text.size() >= start.size() && same_case_blind(text.substr(0, start.size()), start);
 }
@@ -159,6 +155,19 @@ std::string write_minutes_left(const V& v) {
   return num(v.minutes_left);
 }
 
+std::string first_name(const V& v) {
+  return v.chosen_as_read.substr(0, v.chosen_as_read.find(' '));
+}
+
+std::string last_name(const V& v) {
+  const std::size_t space = v.chosen_as_read.find(' ');
+  return space == std::string::npos ? std::string() : v.chosen_as_read.substr(space + 1);
+}
+
+std::string write_yes_no(bool b) {
+  return b ? "Y" : "N";
+}
+
 void read_com_port(std::string_view t, Reading& r) {
   const std::string_view port = without_trailing_spaces(t);
   r.local = port == "0";
@@ -198,3 +207,14 @@ std::string logoff_time(const V& v) {
 }
 
 }  // namespace doorutil::layouts
+
+namespace doorutil {
+
+std::optional<bool> yes_or_no(std::string_view text) {
+  text = without_trailing_spaces(text);
+  if (same_case_blind(text, "Y")) return true;
+  if (same_case_blind(text, "N")) return false;
+  return std::nullopt;
+}
+
+}  // namespace doorutil

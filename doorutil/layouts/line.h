@@ -140,8 +140,6 @@ std::string number_of(std::string_view text);
 // Two digits, with a leading zero.
 std::string two(int n);
 
-bool same_case_blind(std::string_view a, std::string_view b);
-
 bool starts_case_blind(std::string_view text, std::string_view start);
 
 std::string trimmed(std::string_view text);
@@ -203,6 +201,13 @@ std::string write_connect_speed_or_0(const V& v);
 std::string write_com_port_or_0(const V& v);
 std::string write_minutes_left(const V& v);
 
+// The chosen name split at its first space: the first word, and the rest.
+std::string first_name(const V& v);
+std::string last_name(const V& v);
+
+// Y and N as BBSDEV.DRP and TRIBBS.SYS write them.
+std::string write_yes_no(bool b);
+
 // A COM port line of the layouts that write 0 for a local session: 0 is local; a remote session
 // without a port number is on COM1.
 void read_com_port(std::string_view t, Reading& r);
@@ -214,5 +219,18 @@ std::string birth_date(const V& v);
 std::string clock_time(std::string_view seconds);
 // BBSDEV.DRP's logoff time: the run's clock plus the time left, in UTC, YYYY-MM-DDTHH:MM:SSZ.
 std::string logoff_time(const V& v);
+
+// The lines of the layouts that count the connection as DOS doors see it: the connect speed and
+// the COM port, 0 for a local session, and the minutes left.
+constexpr Line connect_speed_or_0_line() {
+  return made_number("connect speed", Value::kConnectSpeed, write_connect_speed_or_0,
+                     read_connect_speed);
+}
+constexpr Line com_port_or_0_line() {
+  return made_number("COM port", Value::kComPort, write_com_port_or_0, read_com_port);
+}
+constexpr Line minutes_left_line() {
+  return made_number("minutes left", Value::kTimeLeft, write_minutes_left, read_minutes);
+}
 
 }  // namespace doorutil::layouts

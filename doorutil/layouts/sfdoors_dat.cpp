@@ -11,12 +11,6 @@ std::string true_false(bool b) {
   return b ? "TRUE" : "FALSE";
 }
 
-// The first word of the chosen name.
-std::string first_word(const V& v) {
-  const std::string& name = v.chosen_as_read;
-  return name.substr(0, name.find(' '));
-}
-
 // Seconds after midnight as whole minutes.
 std::string minutes_after_midnight(const V& v) {
   const std::int64_t t = integer_value(v.record->timefrommid);
@@ -28,13 +22,10 @@ const std::array<Line, 32> kSfdoors = {
     made(
         "user name", Value::kName, [](const V& v) { return v.chosen_as_read; }, read_name),  // 2
     field("password", Value::kPassword, &ChainRecord::password),                             // 3
-    made("first name", Value::kNone, first_word),                                            // 4
-    made_number("connect speed", Value::kConnectSpeed,                                       // 5
-                write_connect_speed_or_0, read_connect_speed),
-    made_number("COM port", Value::kComPort,  // 6
-                write_com_port_or_0, read_com_port),
-    made_number("minutes left", Value::kTimeLeft, write_minutes_left,  // 7
-                read_minutes),
+    made("first name", Value::kNone, first_name),                                            // 4
+    connect_speed_or_0_line(),                                                               // 5
+    com_port_or_0_line(),                                                                    // 6
+    minutes_left_line(),                                                                     // 7
     made_number(
         "seconds since midnight at logon", Value::kLogonTime,  // 8
         [](const V& v) { return number_of(v.record->timefrommid); },

@@ -7,14 +7,6 @@
 namespace doorutil::layouts {
 namespace {
 
-std::string yes_no(bool b) {
-  return b ? "Y" : "N";
-}
-
-bool yes(std::string_view t) {
-  return same_case_blind(without_trailing_spaces(t), "Y");
-}
-
 const std::array<Line, 20> kTribbs = {
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 1
     made(
@@ -24,20 +16,18 @@ const std::array<Line, 20> kTribbs = {
     made_number("security level", Value::kSecurity, write_security, read_security),  // 4
     fixed("expert mode", "N"),                                                       // 5
     made(
-        "ANSI", Value::kAnsi, [](const V& v) { return yes_no(v.options.ansi); },  // 6
-        [](std::string_view t, Reading& r) { r.out.caller_ansi = yes(t); }, kOnAnsi),
-    made_number("minutes left", Value::kTimeLeft, write_minutes_left,  // 7
-                read_minutes),
+        "ANSI", Value::kAnsi, [](const V& v) { return write_yes_no(v.options.ansi); },  // 6
+        [](std::string_view t, Reading& r) { r.out.caller_ansi = yes_or_no(t).value_or(false); },
+        kOnAnsi),
+    minutes_left_line(),                                   // 7
     field("phone", Value::kPhone, &ChainRecord::phone),    // 8
     field("city", Value::kCity, &ChainRecord::citystate),  // 9
     made(
         "birth date", Value::kAge, birth_date,  // 10
         [](std::string_view t, Reading& r) { r.record().userage = age_of_birth_date(t, r.today); }),
     made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 11
-    made_number("COM port", Value::kComPort,                            // 12
-                write_com_port_or_0, read_com_port),
-    made_number("connect speed", Value::kConnectSpeed,  // 13
-                write_connect_speed_or_0, read_connect_speed),
+    com_port_or_0_line(),                                               // 12
+    connect_speed_or_0_line(),                                          // 13
     made_number(
         "port speed", Value::kPortSpeed,  // 14
         [](const V& v) { return num(v.port_speed); }, read_port_speed),
@@ -49,9 +39,9 @@ const std::array<Line, 20> kTribbs = {
         "alias", Value::kAlias, [](const V& v) { return v.alias_name; },  // 19
         read_alias, kOnAlias),
     made(
-        "RIP", Value::kRip, [](const V& v) { return yes_no(v.record->rip); },  // 20
+        "RIP", Value::kRip, [](const V& v) { return write_yes_no(v.record->rip); },  // 20
         [](std::string_view t, Reading& r) {
-          if (yes(t)) r.record().rip = r.out.caller_ansi = true;
+          if (yes_or_no(t).value_or(false)) r.record().rip = r.out.caller_ansi = true;
         }),
 };
 
