@@ -93,13 +93,27 @@ for from in W C D S 3 B T P R; do
   done
 done
 echo "every reader and writer: the most is $worst_pair, $worst of /D (target <= 1.3: $(verdict "$worst" 1.3))"
-# The Debian package's program is linked dynamically: the loader and libstdc++ cost at start.
-cmake -S . -B build/release-dynamic -DCMAKE_BUILD_TYPE=Release -DCHAINCONV_TESTS=OFF \
-  -DCHAINCONV_LINK=dynamic >/dev/null
-cmake --build build/release-dynamic -j "$(nproc)" --target chainconv >/dev/null
+# The Debian package's program, built as debian/rules builds it (dynamically linked, with
+# dpkg-buildflags' flags for hardening=+all): the loader and libstdc++ cost at start.
+(
+  if command -v dpkg-buildflags >/dev/null 2>&1; then
+    eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+  fi
+  cmake -S . -B build/release-dynamic -DCMAKE_BUILD_TYPE=None -DCHAINCONV_TESTS=OFF \
+    -DCHAINCONV_LINK=dynamic >/dev/null
+  cmake --build build/release-dynamic -j "$(nproc)" --target chainconv >/dev/null
+  # The floor: a C++ program that does nothing, linked with libstdc++ the same way.
+  printf 'int main() { return 0; }\n' >"$work/empty.cpp"
+  # shellcheck disable=SC2086
+  ${CXX:-c++} ${CXXFLAGS:-} ${CPPFLAGS:-} ${LDFLAGS:-} -Wl,--no-as-needed "$work/empty.cpp" \
+    -o "$work/empty" -lstdc++
+)
 ins_dyn=$(instructions "$work/small" "$PWD/build/release-dynamic/chainconv" /D /O../pair)
 printf '%-34s %12s\n' "chainconv /D, dynamic (Debian)" "$ins_dyn"
-echo "dynamic / static $(ratio "$ins_dyn" "$ins_conv") (reported, no target: the loader and libstdc++)"
+ins_empty=$(instructions "$work/small" "$work/empty")
+printf '%-34s %12s\n' "an empty C++ program, same link" "$ins_empty"
+echo "dynamic / static $(ratio "$ins_dyn" "$ins_conv"), beyond the empty program $((ins_dyn - ins_empty))" \
+  "(reported, no target: the loader and libstdc++)"
 ins_tail=$(instructions "$work/tail" "$bin" /D)
 r=$(ratio "$ins_tail" "$ins_conv")
 printf '%-34s %12s\n' "chainconv /D, 200 MB after line 32" "$ins_tail"

@@ -127,73 +127,55 @@ check "examples: the start scripts log each run" bash -c \
   "grep -q \" ok $door/dorinfo3.def 0\$\" '$door/chainconv.log' &&
    grep -q \"Can't Open '$work/no such dir/chain.txt'! (No such file or directory) 1\$\" '$door/chainconv.log'"
 
-# The Debian package.
-rm -f "$build"/chainconv_*.deb
-(cd "$build" && cpack -G DEB >/dev/null) || abort_suite package
-deb=$build/chainconv_${version}_$(dpkg --print-architecture).deb
-check "deb: named chainconv_<version>_<arch>.deb" test -f "$deb"
-field() { dpkg-deb -f "$deb" "$1"; }
-check "deb: package and version" same "$(field Package) $(field Version)" "chainconv $version"
-check "deb: section utils, priority optional" same "$(field Section) $(field Priority)" \
-  "utils optional"
-check "deb: a maintainer with an address" bash -c "[[ '$(field Maintainer)' =~ ^[^\<]+\ \<[^@\ ]+@[^\>\ ]+\>$ ]]"
-check "deb: a description" test "$(field Description | wc -l)" -ge 3
-check "deb: no dependencies for a static program" test -z "$(field Depends)"
-check "deb: Built-Using names the C and C++ libraries linked in" bash -c \
-  "[[ '$(field Built-Using)' =~ ^glibc\ \(=\ [^\)]+\),\ gcc-[0-9]+\ \(=\ [^\)]+\)$ ]]"
-expected_deb="./usr/bin/chainconv
-./usr/share/doc/chainconv/CHANGELOG.md.gz
-./usr/share/doc/chainconv/README.md.gz
-./usr/share/doc/chainconv/changelog.gz
-./usr/share/doc/chainconv/copyright
-./usr/share/doc/chainconv/examples/bbsdev-door.sh
-./usr/share/doc/chainconv/examples/door.cmd
-./usr/share/doc/chainconv/examples/door32-to-dorinfo.sh
-./usr/share/doc/chainconv/examples/dosemu-door.sh
-./usr/share/doc/chainconv/examples/layouts/lord-info.txt
-./usr/share/doc/chainconv/examples/layouts/minimal.txt
-./usr/share/doc/chainconv/examples/wwiv5-door.sh
-./usr/share/lintian/overrides/chainconv
-./usr/share/man/man1/chainconv.1.gz"
-check "deb: the file list" same "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)" \
-  "$expected_deb"
-check "deb: files owned by root" test -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')"
-lintian_out=$(lintian --pedantic -I "$deb" 2>&1 | grep -v 'running with root privileges')
-check "deb: lintian finds nothing" test -z "$lintian_out"
-[ -n "$lintian_out" ] && printf '%s\n' "$lintian_out"
+# The release tarball of the static PIE program, for Linux systems without the Debian package.
+rm -f "$build"/chainconv-*.tar.gz
+(cd "$build" && cpack -G TGZ >/dev/null) || abort_suite package
+top=chainconv-$version-linux-$(uname -m)
+tarball=$build/$top.tar.gz
+check "tarball: named chainconv-<version>-linux-<machine>.tar.gz" test -f "$tarball"
+expected_tarball=$(printf "$top/%s\n" bin/chainconv share/man/man1/chainconv.1.gz \
+  $(cd "$stage/usr" && find share/doc -type f | sort) | sort)
+check "tarball: the file list is the install's, under one directory" same \
+  "$(tar tzf "$tarball" | grep -v '/$' | sort)" "$expected_tarball"
+# Unpacked by root, a tarball keeps its owners: every entry must be root's, whoever built it.
+check "tarball: every entry owned by root, none writable by group or others" bash -c \
+  "tar tvzf '$tarball' --numeric-owner | awk '\$2 != \"0/0\" || \$1 ~ /^.....w/ || \$1 ~ /^........w/ { bad = 1 } END { exit bad }'"
+mkdir -p "$work/other-builder"
+cp -r "$build" "$work/other-builder/build"
+chmod -R a+rwX "$work/other-builder"
+check "tarball: root's even when another user builds it" bash -c \
+  "cd '$work/other-builder/build' && rm -f ./*.tar.gz &&
+   setpriv --reuid=4242 --regid=4343 --clear-groups cpack -G TGZ >/dev/null 2>&1 &&
+   tar tvzf '$work/other-builder/build/$top.tar.gz' --numeric-owner | awk '\$2 != \"0/0\" { bad = 1 } END { exit bad }'"
 unpacked=$work/unpacked
-dpkg-deb -x "$deb" "$unpacked"
-check "deb: the program runs" same "$("$unpacked/usr/bin/chainconv" --version | head -n 1 | tr -d '\r')" \
+mkdir -p "$unpacked"
+tar -C "$unpacked" --strip-components=1 -xzf "$tarball"
+check "tarball: the program runs" same "$("$unpacked/bin/chainconv" --version | head -n 1 | tr -d '\r')" \
   "chainconv $version"
-# Hardening: hardening-check sees PIE, read-only relocations and immediate binding, but not the
-# stack protector or control-flow protection in a static program; those are checked here.
+check "tarball: the program is static PIE and needs no library" bash -c \
+  "file '$unpacked/bin/chainconv' | grep -q 'static-pie linked' &&
+   ! readelf -d '$unpacked/bin/chainconv' | grep -q NEEDED"
+# Hardening: hardening-check sees PIE, read-only relocations and immediate binding, and fortify;
+# it cannot see the stack protector in a static program, checked here in the unstripped build.
 check "hardening: hardening-check" hardening-check --nostackprotector --nocfprotection \
-  "$unpacked/usr/bin/chainconv"
+  "$unpacked/bin/chainconv"
 check "hardening: position-independent (ELF type DYN)" bash -c \
-  "readelf -h '$unpacked/usr/bin/chainconv' | grep -q 'Type: *DYN'"
+  "readelf -h '$unpacked/bin/chainconv' | grep -q 'Type: *DYN'"
 check "hardening: the stack protector in the unstripped build" bash -c \
   "nm '$build/chainconv' | grep -q __stack_chk_fail"
 if [ "$(uname -m)" = x86_64 ]; then
   check "hardening: control-flow protection (endbr64)" bash -c \
     "objdump -d '$build/chainconv' | grep -q endbr64"
 fi
-check "deb: the program is stripped" bash -c "! file '$unpacked/usr/bin/chainconv' | grep -q 'not stripped'"
-check "deb: man -l shows the page and its version" bash -c \
-  "MANWIDTH=80 man -l '$unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b |
-   grep -q 'chainconv version $version' && man -l '$unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b | grep -q '^NAME'"
-check "deb: the manual's header and footer under man-db" bash -c \
-  "page=\$(MANWIDTH=80 man -l '$unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -bx);
+check "tarball: the program is stripped" bash -c "! file '$unpacked/bin/chainconv' | grep -q 'not stripped'"
+check "tarball: man -l shows the page and its version" bash -c \
+  "MANWIDTH=80 man -l '$unpacked/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b |
+   grep -q 'chainconv version $version' && man -l '$unpacked/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b | grep -q '^NAME'"
+check "tarball: the manual's header and footer under man-db" bash -c \
+  "page=\$(MANWIDTH=80 man -l '$unpacked/share/man/man1/chainconv.1.gz' 2>/dev/null | col -bx);
    head -n 1 <<<\"\$page\" | grep -q '^CHAINCONV(1) .*Local Manual.* CHAINCONV(1)\$' &&
    ! grep -q 'BSD General Commands' <<<\"\$page\" &&
    tail -n 1 <<<\"\$page\" | grep -q '^chainconv $version .* chainconv $version\$'"
-check "deb: the Debian changelog names the version" bash -c \
-  "gzip -dc '$unpacked/usr/share/doc/chainconv/changelog.gz' | head -n 1 | grep -q '^chainconv ($version) '"
-release=$(sed -n "s/^## \[$version\] - \([0-9-]*\)\$/\1/p" CHANGELOG.md)
-check "deb: the Debian changelog is dated as the release" bash -c \
-  "gzip -dc '$unpacked/usr/share/doc/chainconv/changelog.gz' | grep -q \"^ -- .*  \$(date -u -d '$release' '+%a, %d %b %Y') 00:00:00 +0000\\\$\""
-check "deb: only documents over 4 KiB are compressed, never copyright" bash -c \
-  "cd '$unpacked/usr/share/doc/chainconv' && [ \$(stat -c %s copyright) -gt 0 ] &&
-   for f in \$(find . -type f ! -name '*.gz'); do [ \$(stat -c %s \$f) -le 4096 ] || [ \$f = ./copyright ] || exit 1; done"
 
 # The Debian source package, the Debian way: built from a clean clone of what is committed with
 # dpkg-buildpackage, checked by lintian and hardening-check, and its autopkgtest run with the
@@ -208,9 +190,39 @@ debian_lintian=$(cd "$debsrc" && lintian --pedantic -I ./*.dsc ./*.changes ./cha
 check "debian: lintian --pedantic -I finds nothing in the .dsc, .changes and .deb" \
   test -z "$debian_lintian"
 [ -n "$debian_lintian" ] && printf '%s\n' "$debian_lintian"
-debian_deb=$(ls "$debsrc"/chainconv_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n 1)
+debian_deb=$debsrc/chainconv_${version}_$(dpkg --print-architecture).deb
+check "debian: the .deb is chainconv_<version>_<arch>.deb, the project's version" test -f "$debian_deb"
 mkdir -p "$work/debian-unpacked"
-[ -n "$debian_deb" ] && dpkg-deb -x "$debian_deb" "$work/debian-unpacked"
+[ -f "$debian_deb" ] && dpkg-deb -x "$debian_deb" "$work/debian-unpacked"
+field() { dpkg-deb -f "$debian_deb" "$1" 2>/dev/null; }
+check "debian: section utils, priority optional" same "$(field Section) $(field Priority)" \
+  "utils optional"
+check "debian: depends on the C and C++ libraries it links" bash -c \
+  "[[ '$(field Depends)' =~ (^|\ )libc6\ \(\>=\ [^\)]+\) ]] && [[ '$(field Depends)' =~ (^|\ )libstdc\+\+6\ \(\>=\ [^\)]+\) ]]"
+expected_deb="./usr/bin/chainconv
+./usr/share/doc/chainconv/CHANGELOG.md.gz
+./usr/share/doc/chainconv/README.md.gz
+./usr/share/doc/chainconv/changelog.gz
+./usr/share/doc/chainconv/copyright
+./usr/share/doc/chainconv/examples/bbsdev-door.sh
+./usr/share/doc/chainconv/examples/door.cmd
+./usr/share/doc/chainconv/examples/door32-to-dorinfo.sh
+./usr/share/doc/chainconv/examples/dosemu-door.sh
+./usr/share/doc/chainconv/examples/layouts/lord-info.txt
+./usr/share/doc/chainconv/examples/layouts/minimal.txt
+./usr/share/doc/chainconv/examples/wwiv5-door.sh
+./usr/share/lintian/overrides/chainconv
+./usr/share/man/man1/chainconv.1.gz"
+check "debian: the file list" same \
+  "$(dpkg-deb -c "$debian_deb" 2>/dev/null | awk '$1 !~ /^d/ {print $6}' | sort)" "$expected_deb"
+check "debian: files owned by root" test -z "$(dpkg-deb -c "$debian_deb" 2>/dev/null | awk '$2 != "root/root"')"
+release=$(sed -n "s/^## \[$version\] - \([0-9-]*\)\$/\1/p" CHANGELOG.md)
+check "debian: the changelog's entry is the release's, dated as CHANGELOG.md dates it" bash -c \
+  "[ -n '$release' ] && cd '$debsrc/chainconv' && [ \"\$(dpkg-parsechangelog -S Version)\" = '$version' ] &&
+   [ \"\$(date -u -d \"\$(dpkg-parsechangelog -S Date)\" +%F)\" = '$release' ]"
+check "debian: the installed program and manual say the version" bash -c \
+  "[ \"\$('$work/debian-unpacked/usr/bin/chainconv' --version | head -n 1 | tr -d '\\r')\" = 'chainconv $version' ] &&
+   MANWIDTH=80 man -l '$work/debian-unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b | grep -q 'chainconv version $version'"
 check "debian: hardening-check --nocfprotection --nofortify passes" \
   hardening-check --nocfprotection --nofortify "$work/debian-unpacked/usr/bin/chainconv"
 check "debian: the program is linked dynamically" bash -c \
