@@ -140,13 +140,15 @@ check "tarball: the file list is the install's, under one directory" same \
 # Unpacked by root, a tarball keeps its owners: every entry must be root's, whoever built it.
 check "tarball: every entry owned by root, none writable by group or others" bash -c \
   "tar tvzf '$tarball' --numeric-owner | awk '\$2 != \"0/0\" || \$1 ~ /^.....w/ || \$1 ~ /^........w/ { bad = 1 } END { exit bad }'"
-mkdir -p "$work/other-builder"
-cp -r "$build" "$work/other-builder/build"
-chmod -R a+rwX "$work/other-builder"
+# A user who is not root builds the program and its tarball from the same source.
+other=$work/other-builder
+mkdir -p "$other" && chmod 0711 "$work" && chmod 0777 "$other"
 check "tarball: root's even when another user builds it" bash -c \
-  "cd '$work/other-builder/build' && rm -f ./*.tar.gz &&
-   setpriv --reuid=4242 --regid=4343 --clear-groups cpack -G TGZ >/dev/null 2>&1 &&
-   tar tvzf '$work/other-builder/build/$top.tar.gz' --numeric-owner | awk '\$2 != \"0/0\" { bad = 1 } END { exit bad }'"
+  "setpriv --reuid=4242 --regid=4343 --clear-groups bash -c \"cmake -S . -B '$other/build' \
+     -DCMAKE_BUILD_TYPE=Release -DCHAINCONV_TESTS=OFF >/dev/null &&
+     cmake --build '$other/build' -j $(nproc) >/dev/null && cd '$other/build' && cpack -G TGZ >/dev/null\" &&
+   [ \"\$(stat -c %u '$other/build/$top.tar.gz')\" = 4242 ] &&
+   tar tvzf '$other/build/$top.tar.gz' --numeric-owner | awk '\$2 != \"0/0\" { bad = 1 } END { exit bad }'"
 unpacked=$work/unpacked
 mkdir -p "$unpacked"
 tar -C "$unpacked" --strip-components=1 -xzf "$tarball"
