@@ -13,6 +13,7 @@ version=$(sed -n 's/^project(chainconv VERSION \([0-9.]*\).*/\1/p' CMakeLists.tx
 . tools/checks.sh
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHAINCONV_TESTS=OFF -DCHAINCONV_WERROR=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   >/dev/null || abort_suite package
 cmake --build "$build" -j "$(nproc)" >/dev/null || abort_suite package
 work=$(mktemp -d)
@@ -74,7 +75,12 @@ check "examples: a missing CHAIN.TXT is reported with its status, no door" bash 
    [ \"\$out\" = \"Can't Open '$work/no such dir/chain.txt'!
 chainconv failed (exit 1): door not started\" ]"
 # Without chainconv on the PATH every script says so with the shell's status, 127.
-nowhere="/usr/bin:/bin"
+# The system's tools, without a chainconv that may be installed there.
+nowhere=$work/no-chainconv
+mkdir -p "$nowhere"
+for tool in /usr/bin/* /bin/*; do
+  [ "${tool##*/}" = chainconv ] || ln -sf "$tool" "$nowhere/"
+done
 check "examples: no chainconv on the PATH is (exit 127) in every script" bash -c \
   "! PATH='$nowhere' command -v chainconv >/dev/null &&
    for script in wwiv5-door.sh door32-to-dorinfo.sh dosemu-door.sh bbsdev-door.sh; do
@@ -165,6 +171,17 @@ check "hardening: position-independent (ELF type DYN)" bash -c \
   "readelf -h '$unpacked/bin/chainconv' | grep -q 'Type: *DYN'"
 check "hardening: the stack protector in the unstripped build" bash -c \
   "nm '$build/chainconv' | grep -q __stack_chk_fail"
+# What a binary cannot show: every source compiled with the flags the README names.
+flags="-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fPIE"
+[ "$(uname -m)" = x86_64 ] && flags="$flags -fcf-protection"
+check "hardening: every source compiled with $flags" python3 -c '
+import json, sys
+commands = json.load(open(sys.argv[1]))
+flags = sys.argv[2].split()
+sys.exit(not commands or any(f not in c["command"].split() for c in commands for f in flags))
+' "$build/compile_commands.json" "$flags"
+check "hardening: linked with -z relro -z now" \
+  grep -q -- '-Wl,-z,relro,-z,now' "$build/CMakeFiles/chainconv.dir/link.txt"
 if [ "$(uname -m)" = x86_64 ]; then
   check "hardening: control-flow protection (endbr64)" bash -c \
     "objdump -d '$build/chainconv' | grep -q endbr64"
@@ -227,6 +244,15 @@ check "debian: the installed program and manual say the version" bash -c \
    MANWIDTH=80 man -l '$work/debian-unpacked/usr/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b | grep -q 'chainconv version $version'"
 check "debian: hardening-check --nocfprotection --nofortify passes" \
   hardening-check --nocfprotection --nofortify "$work/debian-unpacked/usr/bin/chainconv"
+# The two checks left out, for the reasons the README gives; when a reason stops holding, the
+# check is to be put back.
+check "debian: fortify is left out because only unprotected functions are found" bash -c \
+  "hardening-check '$work/debian-unpacked/usr/bin/chainconv' |
+   grep -q 'Fortify Source functions: no, only unprotected functions found'"
+check "debian: CET is left out because glibc's start-up objects lack the IBT/SHSTK note" bash -c \
+  "for object in Scrt1.o crti.o crtn.o; do
+     readelf -n \$(gcc -print-file-name=\$object) | grep -q 'IBT' || exit 0
+   done; exit 1"
 check "debian: the program is linked dynamically" bash -c \
   "file '$work/debian-unpacked/usr/bin/chainconv' | grep -q 'dynamically linked'"
 check "debian: autopkgtest runs the end-to-end suite against /usr/bin/chainconv" bash -c \
