@@ -163,8 +163,9 @@ check "tarball: the program runs" same "$("$unpacked/bin/chainconv" --version | 
 check "tarball: the program is static PIE and needs no library" bash -c \
   "file '$unpacked/bin/chainconv' | grep -q 'static-pie linked' &&
    ! readelf -d '$unpacked/bin/chainconv' | grep -q NEEDED"
-# Hardening: hardening-check sees PIE, read-only relocations and immediate binding, and fortify;
-# it cannot see the stack protector in a static program, checked here in the unstripped build.
+# Hardening: hardening-check sees read-only relocations and immediate binding in a static PIE
+# program, but takes it for a shared library ("ignored") and finds neither its stack protector
+# nor its control-flow protection; those three are checked here by hand, in the unstripped build.
 check "hardening: hardening-check" hardening-check --nostackprotector --nocfprotection \
   "$unpacked/bin/chainconv"
 check "hardening: position-independent (ELF type DYN)" bash -c \
