@@ -94,7 +94,9 @@ mkdir -p "$work/node 4"
 printf '#!/bin/sh\necho "door started"\n' >"$door/start.sh"
 check "examples: DOOR32.SYS of node 4 to DORINFO1.DEF, as its header says, then the door" bash -c \
   "[ \"\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/door32-to-dorinfo.sh' '$work/node 4')\" = 'door started' ] &&
-   [ \$(wc -l <'$door/dorinfo1.def') -eq 12 ] && [ ! -e '$door/dorinfo4.def' ]"
+   [ \$(wc -l <'$door/dorinfo1.def') -eq 12 ] && [ ! -e '$door/dorinfo4.def' ] &&
+   [ \"\$(head -n 2 '$door/dorinfo1.def' | tr -d '\\r')\" = 'Your Board Name
+Your Name' ]"
 check "examples: no DOOR32.SYS, no door" bash -c \
   "out=\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/door32-to-dorinfo.sh' '$work/none' 2>&1);
    [ \$? -eq 1 ] && [ \"\$out\" = \"Can't Open '$work/none/door32.sys'!
@@ -107,7 +109,9 @@ printf '#!/bin/sh\necho "door reads $BBSDEV_DRP"; sed -n 2,3p "$BBSDEV_DRP" | tr
 check "examples: DOOR32.SYS to BBSDEV.DRP with the socket, then the door" bash -c \
   "[ \"\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/bbsdev-door.sh' '$work/node 6' 7)\" = \"door reads $work/node 6/BBSDEV.DRP
 socket
-7\" ] && [ \$(wc -l <'$work/node 6/BBSDEV.DRP') -eq 19 ]"
+7\" ] && [ \$(wc -l <'$work/node 6/BBSDEV.DRP') -eq 19 ] &&
+   [ \"\$(sed -n 15,16p '$work/node 6/BBSDEV.DRP' | tr -d '\\r')\" = 'Your Board Name
+Your Name' ]"
 check "examples: no DOOR32.SYS, no BBSDEV.DRP door" bash -c \
   "out=\$(PATH='$stage/usr/bin':\$PATH DOOR_DIR='$door' sh '$examples/bbsdev-door.sh' '$work/none' 2>&1);
    [ \$? -eq 1 ] && [ \"\$out\" = \"Can't Open '$work/none/door32.sys'!
@@ -119,7 +123,8 @@ chmod +x "$work/fake/dosemu"
 (cd "$work/node 5" && cp "$OLDPWD/sample/CHAIN.TXT" . && "$stage/usr/bin/chainconv" /S && rm CHAIN.TXT)
 check "examples: DOOR.SYS to DORINFO5.DEF under DOSEMU" bash -c \
   "[ \"\$(PATH='$stage/usr/bin:$work/fake':\$PATH DOOR_DIR='$door' sh '$examples/dosemu-door.sh' 5 '$work/node 5')\" = 'dosemu -dumb -E D:\\START.BAT 5' ] &&
-   [ \$(wc -l <'$door/dorinfo5.def') -eq 12 ]"
+   [ \$(wc -l <'$door/dorinfo5.def') -eq 12 ] &&
+   [ \"\$(head -n 1 '$door/dorinfo5.def' | tr -d '\\r')\" = 'Your Board Name' ]"
 # Its DOOR.SYS for the DOS door: the board's paths as DOSEMU's drive C:, and the run logged.
 mkdir -p "$work/node 5b"
 (cd "$work/node 5b" && sed '18s|.*|/srv/wwiv/data/\r|' "$OLDPWD/sample/CHAIN.TXT" >CHAIN.TXT &&
