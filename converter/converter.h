@@ -15,24 +15,11 @@
 
 namespace converter {
 
-enum class OutputKind {
-  kNone = 0,
-  kChain = 1,
-  kCallinfo = 2,
-  kDorinfo = 3,
-  kDoorSys = 4,
-  kDoor32 = 5,
-  kBbsdev = 6,
-  kTribbs = 7,
-  kSfdoors = 8,
-  kDoorfile = 9,
-};
-
 struct Options {
   std::string input;         // directory holding the input; empty is the current directory
   bool input_given = false;  // /I
   std::string output;        // directory receiving the drop file; empty is the current directory
-  OutputKind out = OutputKind::kNone;
+  std::optional<doorutil::Layout> out;  // the kind written; none without an output switch
   doorutil::Layout from = doorutil::Layout::kChain;  // /F: the kind read
   bool alias = false;                                // /X: keep the WWIV alias as the name
   bool ansi = false;                                 // /A: ANSI mode on

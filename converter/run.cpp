@@ -36,32 +36,6 @@ Expected<std::string> setting(const char* name, std::string_view fallback) {
   return std::move(*text);
 }
 
-doorutil::Layout layout_of(OutputKind kind) {
-  using doorutil::Layout;
-  switch (kind) {
-    case OutputKind::kCallinfo:
-      return Layout::kCallinfo;
-    case OutputKind::kDorinfo:
-      return Layout::kDorinfo;
-    case OutputKind::kDoorSys:
-      return Layout::kDoorSys;
-    case OutputKind::kDoor32:
-      return Layout::kDoor32;
-    case OutputKind::kBbsdev:
-      return Layout::kBbsdev;
-    case OutputKind::kTribbs:
-      return Layout::kTribbs;
-    case OutputKind::kSfdoors:
-      return Layout::kSfdoors;
-    case OutputKind::kDoorfile:
-      return Layout::kDoorfile;
-    case OutputKind::kChain:
-    case OutputKind::kNone:
-      break;
-  }
-  return Layout::kChain;
-}
-
 // The date DOOR.SYS derives the birth date from: today's local date, or the UTC date of
 // SOURCE_DATE_EPOCH when it is set (the reproducible-builds convention), so that a run can be
 // repeated byte for byte.
@@ -281,10 +255,11 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
     auto parsed = described_layout(*options.layout);
     if (!parsed) return parsed.failure();
     described = std::move(*parsed);
-  } else if (options.out == OutputKind::kNone) {
+  } else if (!options.out) {
     return Failure{FailureKind::kMissingKind, {}};
   }
-  const Output out{layout_of(options.out), described ? &*described : nullptr};
+  const Output out{options.out.value_or(doorutil::Layout::kChain),
+                   described ? &*described : nullptr};
   const std::string output = doorutil::platform::prepare_directory(options.output);
   auto c = read_and_derive(options, out, console);
   if (!c) return c.failure();
@@ -344,18 +319,17 @@ struct Outcome {
 // the first found names the /F that reads it.
 std::string other_layout_hint(const Options& options) {
   using doorutil::Layout;
-  constexpr std::pair<Layout, const char*> kOrder[] = {
-      {Layout::kDoor32, "/F3"}, {Layout::kDoorSys, "/FS"}, {Layout::kBbsdev, "/FB"},
-      {Layout::kChain, "/FW"},  {Layout::kDorinfo, "/FD"}, {Layout::kCallinfo, "/FC"},
-      {Layout::kTribbs, "/FT"}, {Layout::kSfdoors, "/FP"}, {Layout::kDoorfile, "/FR"}};
+  constexpr Layout kOrder[] = {Layout::kDoor32, Layout::kDoorSys, Layout::kBbsdev,
+                               Layout::kChain,  Layout::kDorinfo, Layout::kCallinfo,
+                               Layout::kTribbs, Layout::kSfdoors, Layout::kDoorfile};
   const std::string dir = doorutil::platform::prepare_directory(options.input);
-  for (const auto& [layout, sw] : kOrder) {
+  for (const Layout layout : kOrder) {
     if (layout == options.from) continue;
     const doorutil::platform::InputOpen found =
         doorutil::platform::open_drop_file(dir, doorutil::drop_file_name(layout, options.node));
     if (found.missing) continue;
     const std::string name = doorutil::platform::split_file_path(found.path).second;
-    return "There is a " + name + ": read it with " + sw + ".";
+    return "There is a " + name + ": read it with /F" + doorutil::switch_letter(layout) + ".";
   }
   return {};
 }
@@ -440,7 +414,7 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
   if (walk.options.ansi && !explaining) console.add_env();
   if (walk.end == WalkEnd::kBadNode) return fail(Failure{FailureKind::kBadNode, {}});
   if (walk.end == WalkEnd::kBadInputKind) return fail(Failure{FailureKind::kBadInputKind, {}});
-  if (walk.options.layout && walk.options.out != OutputKind::kNone) {
+  if (walk.options.layout && walk.options.out) {
     return fail(Failure{FailureKind::kBothLayouts, {}});
   }
   std::string written;

@@ -39,33 +39,6 @@ int node_number(std::string_view arg) {
   return value;
 }
 
-// The kind of /Fk, by the letter of its output switch.
-std::optional<doorutil::Layout> input_kind(std::string_view arg) {
-  using doorutil::Layout;
-  switch (upper(arg.size() > 2 ? arg[2] : '\0')) {
-    case 'W':
-      return Layout::kChain;
-    case 'C':
-      return Layout::kCallinfo;
-    case 'D':
-      return Layout::kDorinfo;
-    case 'S':
-      return Layout::kDoorSys;
-    case '3':
-      return Layout::kDoor32;
-    case 'B':
-      return Layout::kBbsdev;
-    case 'T':
-      return Layout::kTribbs;
-    case 'P':
-      return Layout::kSfdoors;
-    case 'R':
-      return Layout::kDoorfile;
-    default:
-      return std::nullopt;
-  }
-}
-
 }  // namespace
 
 const std::string kVersionText = "chainconv " + std::string(kVersion) +
@@ -268,33 +241,6 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
       case 'O':
         o.output = directory_text(arg, rules);
         break;
-      case 'W':
-        o.out = OutputKind::kChain;
-        break;
-      case 'C':
-        o.out = OutputKind::kCallinfo;
-        break;
-      case 'D':
-        o.out = OutputKind::kDorinfo;
-        break;
-      case 'S':
-        o.out = OutputKind::kDoorSys;
-        break;
-      case '3':
-        o.out = OutputKind::kDoor32;
-        break;
-      case 'B':
-        o.out = OutputKind::kBbsdev;
-        break;
-      case 'T':
-        o.out = OutputKind::kTribbs;
-        break;
-      case 'P':
-        o.out = OutputKind::kSfdoors;
-        break;
-      case 'R':
-        o.out = OutputKind::kDoorfile;
-        break;
       case 'X':
         o.alias = true;
         break;
@@ -309,8 +255,8 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
         }
         o.node_given = true;
         break;
-      case 'F':
-        if (const auto kind = input_kind(arg)) {
+      case 'F':  // the kind read, by the letter of its output switch
+        if (const auto kind = doorutil::layout_of_switch(arg.size() > 2 ? arg[2] : '\0')) {
           o.from = *kind;
         } else {
           walk.end = WalkEnd::kBadInputKind;
@@ -321,7 +267,9 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
         walk.end = WalkEnd::kHelp;
         return walk;
       default:
-        break;  // an unknown switch is skipped without a message
+        // An output kind, by its letter; an unknown switch is skipped without a message.
+        if (const auto kind = doorutil::layout_of_switch(letter)) o.out = *kind;
+        break;
     }
   }
   return walk;

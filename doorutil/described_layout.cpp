@@ -120,8 +120,7 @@ bool valid_file_name(std::string_view name) {
 // A name chainconv reads or writes for a layout of its own.
 bool own_layout_name(std::string_view name) {
   const std::string upper = allcaps(name);
-  for (Layout l : {Layout::kChain, Layout::kCallinfo, Layout::kDoorSys, Layout::kDoor32,
-                   Layout::kBbsdev, Layout::kTribbs, Layout::kSfdoors, Layout::kDoorfile}) {
+  for (Layout l : kLayouts) {
     if (upper == layout_name(l, 1)) return true;
   }
   return upper.size() == 12 && upper.starts_with("DORINFO") && upper.ends_with(".DEF");

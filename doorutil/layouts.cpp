@@ -103,6 +103,18 @@ std::string drop_file_name(Layout layout, int node) {
                                               : std::string(registered.file_name);
 }
 
+char switch_letter(Layout layout) {
+  return entry(layout).letter;
+}
+
+std::optional<Layout> layout_of_switch(char letter) {
+  for (Layout layout : kLayouts) {
+    const char own = switch_letter(layout);
+    if (same_case_blind({&letter, 1}, {&own, 1})) return layout;
+  }
+  return std::nullopt;
+}
+
 std::string layout_name(Layout layout, int node) {
   return allcaps(drop_file_name(layout, node));
 }

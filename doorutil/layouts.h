@@ -2,6 +2,7 @@
 // what every line carries; and the values the layouts share, derived once from the record.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,11 @@ enum class Layout {
   kSfdoors,
   kDoorfile,
 };
+
+// Every layout, in the order of the enum.
+inline constexpr std::array<Layout, 9> kLayouts = {
+    Layout::kChain,  Layout::kCallinfo, Layout::kDorinfo, Layout::kDoorSys, Layout::kDoor32,
+    Layout::kBbsdev, Layout::kTribbs,   Layout::kSfdoors, Layout::kDoorfile};
 
 // What a layout line carries, where it is a value other layouts carry too (or a setting fills).
 enum class Value {
@@ -72,6 +78,10 @@ enum class Value {
 // letter of DORINFOn.DEF (node 1 and above 35 "dorinfo1.def", 2-9 the digit, 10-35 "A"-"Z"), and
 // BBSDEV.DRP, upper case on every platform as its writers and readers name it.
 std::string drop_file_name(Layout layout, int node);
+// The letter of a layout's switches, in upper case: /W writes CHAIN.TXT and /FW reads it.
+char switch_letter(Layout layout);
+// The layout whose switches take `letter` (either case), or nothing.
+std::optional<Layout> layout_of_switch(char letter);
 // The layout's name in messages: its file name in upper case ("DORINFO1.DEF" for node 1).
 std::string layout_name(Layout layout, int node);
 // The number of lines a layout has, and the fewest a file of it may have to be read.

@@ -71,10 +71,7 @@ void check_record(const doorutil::ChainRecord& r, bool alias, unsigned flags) {
   }
 }
 
-constexpr doorutil::Layout kLayouts[] = {
-    doorutil::Layout::kChain,   doorutil::Layout::kCallinfo, doorutil::Layout::kDorinfo,
-    doorutil::Layout::kDoorSys, doorutil::Layout::kDoor32,   doorutil::Layout::kBbsdev,
-    doorutil::Layout::kTribbs,  doorutil::Layout::kSfdoors,  doorutil::Layout::kDoorfile};
+using doorutil::kLayouts;
 
 // A file the reader takes back as written: no line longer than it keeps, and no byte order mark
 // at the start (a first line that begins with one: the reader skips a UTF-8 mark and refuses

@@ -18,9 +18,6 @@ using testing_support::join_lines;
 using testing_support::Switches;
 
 constexpr Date kToday{2026, 12, 22};
-constexpr Layout kAll[] = {Layout::kChain,   Layout::kCallinfo, Layout::kDorinfo,
-                           Layout::kDoorSys, Layout::kDoor32,   Layout::kBbsdev,
-                           Layout::kTribbs,  Layout::kSfdoors,  Layout::kDoorfile};
 
 // Ordinary records, and ones with what readers trim or cut.
 std::vector<std::map<int, std::string>> boards() {
@@ -53,7 +50,7 @@ TEST(RoundTrip, EveryLayoutWrittenReadsBackAsItself) {
   for (const auto& changes : boards()) {
     for (const Switches& s : switch_sets()) {
       const ChainRecord r = record_of(changes, s.alias);
-      for (Layout kind : kAll) {
+      for (Layout kind : doorutil::kLayouts) {
         // CHAIN.TXT's name choice swaps the names on every pass but with /X or with /K.
         if (kind == Layout::kChain && s.alias == s.kit) continue;
         const auto differs = testing_support::rewrite_differs(r, kind, s, kToday);
@@ -70,9 +67,9 @@ TEST(RoundTrip, EveryValueGoesThroughEveryLayoutThatCarriesIt) {
     for (const Switches& s : switch_sets()) {
       if (s.kit) continue;  // CALLINFO.BBS line 23 holds the screen lines under /K
       const ChainRecord r = testing_support::holdable(record_of(changes, s.alias));
-      for (Layout via : kAll) {
+      for (Layout via : doorutil::kLayouts) {
         if (via == Layout::kChain && !s.alias) continue;
-        for (Layout out : kAll) {
+        for (Layout out : doorutil::kLayouts) {
           const auto differs = testing_support::route_differs(r, via, out, s, kToday);
           EXPECT_FALSE(differs) << *differs << "\nswitches alias " << s.alias << " ansi " << s.ansi
                                 << " node " << s.node;

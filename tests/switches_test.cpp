@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 namespace converter {
 namespace {
 
+// No output switch was given.
+constexpr std::optional<doorutil::Layout> kNone;
+
 Walk walk(std::vector<std::string_view> args, const SwitchRules& rules = {}) {
   return walk_switches(args, rules);
 }
@@ -16,7 +20,7 @@ Walk walk(std::vector<std::string_view> args, const SwitchRules& rules = {}) {
 struct WalkCase {
   std::vector<std::string_view> args;
   WalkEnd end;
-  OutputKind out;
+  std::optional<doorutil::Layout> out;
   const char* input;
   const char* output;
   bool alias;
@@ -27,42 +31,42 @@ struct WalkCase {
 void check_walks(const std::vector<WalkCase>& cases, const SwitchRules& rules);
 
 TEST(Switches, Walk) {
-  using K = OutputKind;
+  using K = doorutil::Layout;
   using E = WalkEnd;
   const std::vector<WalkCase> cases = {
-      {{}, E::kRun, K::kNone, "", "", false, false},
+      {{}, E::kRun, kNone, "", "", false, false},
       {{"/W"}, E::kRun, K::kChain, "", "", false, false},
       {{"-c"}, E::kRun, K::kCallinfo, "", "", false, false},
       {{"/Dxyz"}, E::kRun, K::kDorinfo, "", "", false, false},
       {{"/C", "/D"}, E::kRun, K::kDorinfo, "", "", false, false},  // the last kind wins
       {{"/D", "/C"}, E::kRun, K::kCallinfo, "", "", false, false},
-      {{"/X", "/IC:\\WWIV"}, E::kRun, K::kNone, "C:\\WWIV", "", true, false},
-      {{"/IC:\\WWIV", "-x"}, E::kRun, K::kNone, "C:\\WWIV", "", true, false},
-      {{"/IC:\\WWIV\\", "/OC:\\DOORS"}, E::kRun, K::kNone, "C:\\WWIV", "C:\\DOORS", false, false},
-      {{"/OC:\\"}, E::kRun, K::kNone, "", "C:", false, false},
-      {{"/I"}, E::kRun, K::kNone, "", "", false, false},
-      {{"/I\\"}, E::kRun, K::kNone, "", "", false, false},
-      {{"-i/"}, E::kRun, K::kNone, "", "", false, false},
-      {{"/I/home/bbs/"}, E::kRun, K::kNone, "/home/bbs", "", false, false},
-      {{"/I/home/bbs//"}, E::kRun, K::kNone, "/home/bbs/", "", false, false},  // only one
-      {{"/ic:\\wwiv"}, E::kRun, K::kNone, "c:\\wwiv", "", false, false},
-      {{"/Ia", "/Ib"}, E::kRun, K::kNone, "b", "", false, false},  // a later one replaces
+      {{"/X", "/IC:\\WWIV"}, E::kRun, kNone, "C:\\WWIV", "", true, false},
+      {{"/IC:\\WWIV", "-x"}, E::kRun, kNone, "C:\\WWIV", "", true, false},
+      {{"/IC:\\WWIV\\", "/OC:\\DOORS"}, E::kRun, kNone, "C:\\WWIV", "C:\\DOORS", false, false},
+      {{"/OC:\\"}, E::kRun, kNone, "", "C:", false, false},
+      {{"/I"}, E::kRun, kNone, "", "", false, false},
+      {{"/I\\"}, E::kRun, kNone, "", "", false, false},
+      {{"-i/"}, E::kRun, kNone, "", "", false, false},
+      {{"/I/home/bbs/"}, E::kRun, kNone, "/home/bbs", "", false, false},
+      {{"/I/home/bbs//"}, E::kRun, kNone, "/home/bbs/", "", false, false},  // only one
+      {{"/ic:\\wwiv"}, E::kRun, kNone, "c:\\wwiv", "", false, false},
+      {{"/Ia", "/Ib"}, E::kRun, kNone, "b", "", false, false},  // a later one replaces
       {{"/Q", "/", "-", "/1", "//", "/C"}, E::kRun, K::kCallinfo, "", "", false, false},
       {{"/A", "/W"}, E::kRun, K::kChain, "", "", false, true},
-      {{"/Axyz"}, E::kRun, K::kNone, "", "", false, true},
-      {{"/h"}, E::kHelp, K::kNone, "", "", false, false},
-      {{"-H"}, E::kHelp, K::kNone, "", "", false, false},
+      {{"/Axyz"}, E::kRun, kNone, "", "", false, true},
+      {{"/h"}, E::kHelp, kNone, "", "", false, false},
+      {{"-H"}, E::kHelp, kNone, "", "", false, false},
       {{"/C", "/Hxyz", "Q"}, E::kHelp, K::kCallinfo, "", "", false, false},
-      {{"Q"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "Q"},
+      {{"Q"}, E::kSwitchNotFound, kNone, "", "", false, false, "Q"},
       {{"/C", "Q", "/H"}, E::kSwitchNotFound, K::kCallinfo, "", "", false, false, "Q"},
-      {{"Q", "/A"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "Q"},
-      {{""}, E::kSwitchNotFound, K::kNone, "", "", false, false, ""},
-      {{"C:\\WWIV"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "C:\\WWIV"},
+      {{"Q", "/A"}, E::kSwitchNotFound, kNone, "", "", false, false, "Q"},
+      {{""}, E::kSwitchNotFound, kNone, "", "", false, false, ""},
+      {{"C:\\WWIV"}, E::kSwitchNotFound, kNone, "", "", false, false, "C:\\WWIV"},
       // The GNU long options, as whole arguments spelled exactly so.
-      {{"--help"}, E::kHelp, K::kNone, "", "", false, false},
+      {{"--help"}, E::kHelp, kNone, "", "", false, false},
       {{"/C", "--version", "Q"}, E::kVersion, K::kCallinfo, "", "", false, false},
-      {{"--version", "--help"}, E::kVersion, K::kNone, "", "", false, false},
-      {{"Q", "--version"}, E::kSwitchNotFound, K::kNone, "", "", false, false, "Q"},
+      {{"--version", "--help"}, E::kVersion, kNone, "", "", false, false},
+      {{"Q", "--version"}, E::kSwitchNotFound, kNone, "", "", false, false, "Q"},
       {{"--Help", "--helpx", "--versions", "--", "-C"},
        E::kRun,
        K::kCallinfo,
@@ -80,10 +84,10 @@ bool exists_here(std::string_view path) {
 }
 
 TEST(Switches, WhereSlashBeginsAPath) {
-  using K = OutputKind;
+  using K = doorutil::Layout;
   using E = WalkEnd;
   auto path = [](const char* arg) {
-    return WalkCase{{arg}, E::kSwitchNotFound, K::kNone, "", "", false, false, arg};
+    return WalkCase{{arg}, E::kSwitchNotFound, kNone, "", "", false, false, arg};
   };
   const std::vector<WalkCase> cases = {
       // A path given as its own argument, after "/I " or "/O " with a space.
@@ -105,19 +109,13 @@ TEST(Switches, WhereSlashBeginsAPath) {
        "./doors",
        false,
        false},
-      {{"-Inode1/temp", "-Onode1/out/"},
-       E::kRun,
-       K::kNone,
-       "node1/temp",
-       "node1/out",
-       false,
-       false},
-      {{"/Inode1/", "/Onode2\\"}, E::kRun, K::kNone, "node1", "node2", false, false},
-      {{"/I./node1/temp/"}, E::kRun, K::kNone, "./node1/temp", "", false, false},
-      {{"/O/", "/I/"}, E::kRun, K::kNone, "/", "/", false, false},  // the root directory
-      {{"/I\\", "/O"}, E::kRun, K::kNone, "", "", false, false},    // the current directory
+      {{"-Inode1/temp", "-Onode1/out/"}, E::kRun, kNone, "node1/temp", "node1/out", false, false},
+      {{"/Inode1/", "/Onode2\\"}, E::kRun, kNone, "node1", "node2", false, false},
+      {{"/I./node1/temp/"}, E::kRun, kNone, "./node1/temp", "", false, false},
+      {{"/O/", "/I/"}, E::kRun, kNone, "/", "/", false, false},  // the root directory
+      {{"/I\\", "/O"}, E::kRun, kNone, "", "", false, false},    // the current directory
       {{"/W", "/x", "/a"}, E::kRun, K::kChain, "", "", true, true},
-      {{"/h"}, E::kHelp, K::kNone, "", "", false, false},
+      {{"/h"}, E::kHelp, kNone, "", "", false, false},
   };
   check_walks(cases, {true, &exists_here});
   // Elsewhere "/" always begins a switch.
@@ -143,7 +141,7 @@ void check_walks(const std::vector<WalkCase>& cases, const SwitchRules& rules) {
 }
 
 TEST(Switches, NewKindsNodeAndKit) {
-  using K = OutputKind;
+  using K = doorutil::Layout;
   for (auto [args, kind] : {std::pair{std::vector<std::string_view>{"/S"}, K::kDoorSys},
                             {{"-s"}, K::kDoorSys},
                             {{"/3"}, K::kDoor32},
@@ -197,7 +195,7 @@ TEST(Switches, InputKind) {
     const Walk w = walk({arg, "/W"});
     EXPECT_EQ(w.end, WalkEnd::kRun) << arg;
     EXPECT_EQ(w.options.from, kind) << arg;
-    EXPECT_EQ(w.options.out, OutputKind::kChain) << arg;  // /F chooses no output kind
+    EXPECT_EQ(w.options.out, doorutil::Layout::kChain) << arg;  // /F chooses no output kind
   }
   EXPECT_EQ(walk({"/FS", "/F3"}).options.from, Layout::kDoor32);  // the last one counts
   for (const char* bad : {"/F", "-F", "/FX", "/F1", "/F ", "/FK", "/FH"}) {

@@ -115,7 +115,8 @@ void finish(Reading& r) {
 
 }  // namespace
 
-const Entry kBbsdevDrp{.lines = kBbsdev,
+const Entry kBbsdevDrp{.letter = 'B',
+                       .lines = kBbsdev,
                        .file_name = "BBSDEV.DRP",
                        .fewest = 19,
                        .limits = {},

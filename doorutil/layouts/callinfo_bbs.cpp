@@ -98,8 +98,11 @@ constexpr std::array<LineLimit, 1> kLimits = {{
 
 }  // namespace
 
-const Entry kCallinfoBbs{
-    .lines = kCallinfo, .file_name = "callinfo.bbs", .fewest = 31, .limits = kLimits};
+const Entry kCallinfoBbs{.letter = 'C',
+                         .lines = kCallinfo,
+                         .file_name = "callinfo.bbs",
+                         .fewest = 31,
+                         .limits = kLimits};
 
 // `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a
 // board that leaves line 31 out does not look like a local session.

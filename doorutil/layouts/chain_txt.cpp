@@ -86,7 +86,8 @@ constexpr std::array<LineLimit, 2> kLimits = {{
 
 }  // namespace
 
-const Entry kChainTxt{.lines = kChain,
+const Entry kChainTxt{.letter = 'W',
+                      .lines = kChain,
                       .file_name = "chain.txt",
                       .fewest = kChainMinLines,
                       .limits = kLimits,

@@ -77,7 +77,11 @@ void finish(Reading& r) {
 
 }  // namespace
 
-const Entry kDoor32Sys{
-    .lines = kDoor32, .file_name = "door32.sys", .fewest = 10, .limits = kLimits, .finish = finish};
+const Entry kDoor32Sys{.letter = '3',
+                       .lines = kDoor32,
+                       .file_name = "door32.sys",
+                       .fewest = 10,
+                       .limits = kLimits,
+                       .finish = finish};
 
 }  // namespace doorutil::layouts

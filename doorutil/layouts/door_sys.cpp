@@ -159,7 +159,10 @@ constexpr std::array<LineLimit, 5> kLimits = {{
 
 }  // namespace
 
-const Entry kDoorSys{
-    .lines = kDoorSysLines, .file_name = "door.sys", .fewest = 20, .limits = kLimits};
+const Entry kDoorSys{.letter = 'S',
+                     .lines = kDoorSysLines,
+                     .file_name = "door.sys",
+                     .fewest = 20,
+                     .limits = kLimits};
 
 }  // namespace doorutil::layouts

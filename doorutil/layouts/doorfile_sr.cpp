@@ -33,6 +33,7 @@ const std::array<Line, 8> kDoorfile = {
 
 }  // namespace
 
-const Entry kDoorfileSr{.lines = kDoorfile, .file_name = "doorfile.sr", .fewest = 8, .limits = {}};
+const Entry kDoorfileSr{
+    .letter = 'R', .lines = kDoorfile, .file_name = "doorfile.sr", .fewest = 8, .limits = {}};
 
 }  // namespace doorutil::layouts

@@ -113,7 +113,8 @@ std::string node_file_name(int node) {
 
 }  // namespace
 
-const Entry kDorinfoDef{.lines = kDorinfo,
+const Entry kDorinfoDef{.letter = 'D',
+                        .lines = kDorinfo,
                         .file_name = "dorinfo1.def",
                         .node_file_name = node_file_name,
                         .fewest = 12,

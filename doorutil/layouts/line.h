@@ -99,6 +99,7 @@ inline constexpr std::string_view kBuffer80 = "door kits read 77 of it into an 8
 // What the registry keeps of a layout
 
 struct Entry {
+  char letter;  // of its switches, /W and /FW
   std::span<const Line> lines;
   std::string_view file_name;                         // where file names are case-sensitive
   std::string (*node_file_name)(int node) = nullptr;  // a name that the node chooses

@@ -79,6 +79,7 @@ const std::array<Line, 32> kSfdoors = {
 
 }  // namespace
 
-const Entry kSfdoorsDat{.lines = kSfdoors, .file_name = "sfdoors.dat", .fewest = 24, .limits = {}};
+const Entry kSfdoorsDat{
+    .letter = 'P', .lines = kSfdoors, .file_name = "sfdoors.dat", .fewest = 24, .limits = {}};
 
 }  // namespace doorutil::layouts

@@ -53,6 +53,6 @@ constexpr std::array<LineLimit, 1> kLimits = {{
 
 // Synchronet writes no line 20.
 const Entry kTribbsSys{
-    .lines = kTribbs, .file_name = "tribbs.sys", .fewest = 19, .limits = kLimits};
+    .letter = 'T', .lines = kTribbs, .file_name = "tribbs.sys", .fewest = 19, .limits = kLimits};
 
 }  // namespace doorutil::layouts
