@@ -305,10 +305,6 @@ std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::T
   return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
 // What a run did, for the log: the node it used and its outcome.
 struct Outcome {
   int node = 1;

@@ -222,6 +222,8 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
                                    std::numeric_limits<std::int64_t>::max());
   const std::int64_t width = integer_value(record.userwidth);
   v.screen_lines = width > 0 ? width : 25;
+  const std::int64_t columns = integer_value(record.usercolums);
+  v.columns = columns > 0 ? columns : 80;
   v.connection = connection_of(record, v.local, options.comm);
   // Whether the input carries a user number (a layout may have no line for it, or the file end
   // before it); CHAIN.TXT always does.

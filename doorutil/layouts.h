@@ -207,7 +207,8 @@ struct DropValues {
   std::int64_t minutes_left = 0;  // the same, at least 0
   std::int64_t seconds_left = 0;  // whole seconds, at least 0
   std::int64_t screen_lines = 25;
-  Connection connection;  // a local session's is "local", with DOOR32.SYS's 0 and 0
+  std::int64_t columns = 80;  // the caller's, where above 0
+  Connection connection;      // a local session's is "local", with DOOR32.SYS's 0 and 0
   bool has_user_number = true;
   CallinfoValues callinfo;
   DorinfoValues dorinfo;

@@ -741,11 +741,7 @@ InputOpen open_drop_file(std::string_view dir, std::string_view name) {
 }
 
 bool append_log(std::string_view path, std::string_view line) {
-  const std::size_t slash = path.rfind('/');
-  const std::string dir(slash == std::string_view::npos ? std::string_view()
-                        : slash == 0                    ? std::string_view("/")
-                                                        : path.substr(0, slash));
-  const std::string name(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+  const auto [dir, name] = split_file_path(path);
   int links = 0;
   const std::optional<Dir> d = open_path(dir, links);
   if (!d || name.empty()) return false;

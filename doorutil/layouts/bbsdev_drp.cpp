@@ -35,19 +35,14 @@ const std::array<Line, 19> kBbsdev = {
     made(
         "alias", Value::kAlias, [](const V& v) { return v.chosen_as_read; },  // 4
         read_name),
-    made(
-        "user key", Value::kUserNumber,  // 5
-        [](const V& v) { return v.has_user_number ? num(v.record->usernumber) : std::string(); },
-        [](std::string_view t, Reading& r) {
-          t = without_trailing_spaces(t);
-          if (bbsdev_user_number_key(t)) read_user_number(t, r);
-        }),
+    made("user key", Value::kUserNumber,  // 5
+         write_user_key,
+         [](std::string_view t, Reading& r) {
+           t = without_trailing_spaces(t);
+           if (bbsdev_user_number_key(t)) read_user_number(t, r);
+         }),
     made_number(
-        "screen width", Value::kColumns,  // 6
-        [](const V& v) {
-          const std::int64_t n = integer_value(v.record->usercolums);
-          return num(n > 0 ? n : 80);
-        },
+        "screen width", Value::kColumns, [](const V& v) { return num(v.columns); },  // 6
         [](std::string_view t, Reading& r) { r.record().usercolums = number_text(t); }),
     made_number(
         "screen height", Value::kScreenLines, [](const V& v) { return num(v.screen_lines); },  // 7

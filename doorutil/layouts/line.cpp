@@ -125,6 +125,10 @@ std::string write_user_number(const V& v) {
   return num(v.record->usernumber);
 }
 
+std::string write_user_key(const V& v) {
+  return v.has_user_number ? write_user_number(v) : std::string();
+}
+
 std::string write_security(const V& v) {
   return num(v.record->usersl);
 }

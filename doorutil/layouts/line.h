@@ -186,6 +186,9 @@ void read_port_speed(std::string_view t, Reading& r);
 
 std::string write_user_number(const V& v);
 
+// BBSDEV.DRP's key for the user: the user number, empty where the input carries none.
+std::string write_user_key(const V& v);
+
 std::string write_security(const V& v);
 
 std::string write_minutes(const V& v);
