@@ -134,6 +134,10 @@ bool valid_utf8(std::string_view s);
 // whole text is UTF-8, else at the byte (a code page 437 byte is one character).
 std::size_t whole_character_cut(std::string_view s, std::size_t bytes);
 
+// Every control character of a text as "?", as every drop file writes it: a line break would
+// split the line, a Ctrl-Z ends a DOS text file for many readers.
+void mask_controls(std::string& s);
+
 // Code page 437: the UTF-8 of a byte above 127; a text's bytes above 127 as UTF-8; and a UTF-8
 // text as code page 437 bytes, a character the code page lacks as "?".
 std::string_view cp437_character(unsigned char c);

@@ -240,14 +240,11 @@ std::string render_layout_line(const LayoutLine& line, const DropValues& v) {
     const LayoutField& f = std::get<LayoutField>(part);
     const Key& key = *find_key(f.key);
     std::string text = key.truth != nullptr ? (key.truth(v) ? f.yes : f.no) : key.text(v);
-    if (v.options.cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
-    if (f.key == "data_dir" || f.key == "gfiles_dir") text = dos_path(text, v.options.dos_paths);
+    text = drop_text(std::move(text), key.value, v.options.cp437, v.options);
     if (f.cut > 0 && text.size() > f.cut) text.resize(whole_character_cut(text, f.cut));
     out += text;
   }
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
+  mask_controls(out);
   return out;
 }
 

@@ -50,10 +50,6 @@ std::span<const Line> table(Layout layout) {
   return entry(layout).lines;
 }
 
-bool directory(const Line& line) {
-  return line.value == Value::kDataDir || line.value == Value::kGfilesDir;
-}
-
 // Puts what several lines decided together into the record's own form, with what the file lacks
 // as a CHAIN.TXT would carry it.
 void finish_reading(Reading& r) {
@@ -256,36 +252,30 @@ std::string render(Layout layout, const DropValues& v) {
   int number = 0;
   for (const Line& line : table(layout)) {
     ++number;
+    const bool kept = as_read != nullptr && number <= static_cast<int>(as_read->size()) &&
+                      !rewritten(line, v.options);
     std::string text;
-    if (as_read != nullptr && number <= static_cast<int>(as_read->size()) &&
-        !rewritten(line, v.options)) {
+    if (kept) {
       // Written as read, and not cut: the board wrote it so.
       const std::string& read = (*as_read)[static_cast<std::size_t>(number - 1)];
       text = line.mend != nullptr ? line.mend(read) : read;
-      if (!utf8 && v.options.cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
-      if (directory(line)) text = dos_path(text, v.options.dos_paths);
+    } else if (line.make != nullptr) {
+      text = line.make(v);
+    } else if (line.field != nullptr) {
+      text = v.record->*line.field;
     } else {
-      if (line.make != nullptr) {
-        text = line.make(v);
-      } else if (line.field != nullptr) {
-        text = v.record->*line.field;
-      } else {
-        text = line.fixed;
-      }
-      // A UTF-8 layout's text that is not UTF-8 is the board's code page 437; elsewhere UTF-8 goes
-      // to code page 437 where the run asks for it.
-      if (utf8 && !valid_utf8(text)) text = cp437_to_utf8(text);
-      if (!utf8 && v.options.cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
-      if (directory(line)) text = dos_path(text, v.options.dos_paths);
-      if (const auto n = line_cut(layout, number, v.options.kit); n && text.size() > *n) {
-        text.resize(whole_character_cut(text, *n));
-        // A name cut after a space would not match the name a door compares it with.
-        if (is_name(line.value)) text.resize(without_trailing_spaces(text).size());
-      }
+      text = line.fixed;
     }
-    for (char& c : text) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    // A UTF-8 layout's text that is not UTF-8 is the board's code page 437; elsewhere UTF-8 goes
+    // to code page 437 where the run asks for it.
+    if (!kept && utf8 && !valid_utf8(text)) text = cp437_to_utf8(text);
+    text = drop_text(std::move(text), line.value, !utf8 && v.options.cp437, v.options);
+    if (const auto n = line_cut(layout, number, v.options.kit); !kept && n && text.size() > *n) {
+      text.resize(whole_character_cut(text, *n));
+      // A name cut after a space would not match the name a door compares it with.
+      if (is_name(line.value)) text.resize(without_trailing_spaces(text).size());
     }
+    mask_controls(text);
     out += text;
     out += "\r\n";
   }
@@ -302,6 +292,14 @@ Connection connection_of(const ChainRecord& record, bool local,
   if (c.type == "winserial") c.door32_type = "1";
   if (c.door32_type != "0") c.door32_handle = c.parameter;
   return c;
+}
+
+std::string drop_text(std::string text, Value value, bool to_cp437, const DropOptions& options) {
+  if (to_cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
+  if (value == Value::kDataDir || value == Value::kGfilesDir) {
+    text = dos_path(text, options.dos_paths);
+  }
+  return text;
 }
 
 std::string dos_path(std::string_view value, std::span<const DosPath> maps) {

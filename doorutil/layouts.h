@@ -172,6 +172,10 @@ struct DropOptions {
   bool time_capped = false;          // --max-minutes lowered the time left
 };
 
+// A value's text on its way into a drop file: UTF-8 as code page 437 when `to_cp437` and it is
+// UTF-8, and a directory in the DOS form the run maps it to.
+std::string drop_text(std::string text, Value value, bool to_cp437, const DropOptions& options);
+
 // What CALLINFO.BBS derives from the record, as part of DropValues.
 struct CallinfoValues {
   std::int64_t modem_speed = 0;

@@ -228,6 +228,12 @@ void caps(std::string& s) {
   for (char& c : s) c = to_upper(c);
 }
 
+void mask_controls(std::string& s) {
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+}
+
 bool same_case_blind(std::string_view a, std::string_view b) {
   return a.size() == b.size() && allcaps(a) == allcaps(b);
 }
