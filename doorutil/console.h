@@ -136,7 +136,11 @@ std::size_t whole_character_cut(std::string_view s, std::size_t bytes);
 
 // Every control character of a text as "?", as every drop file writes it: a line break would
 // split the line, a Ctrl-Z ends a DOS text file for many readers.
-void mask_controls(std::string& s);
+inline void mask_controls(std::string& s) {
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+}
 
 // Code page 437: the UTF-8 of a byte above 127; a text's bytes above 127 as UTF-8; and a UTF-8
 // text as code page 437 bytes, a character the code page lacks as "?".

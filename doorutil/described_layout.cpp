@@ -240,7 +240,7 @@ std::string render_layout_line(const LayoutLine& line, const DropValues& v) {
     const LayoutField& f = std::get<LayoutField>(part);
     const Key& key = *find_key(f.key);
     std::string text = key.truth != nullptr ? (key.truth(v) ? f.yes : f.no) : key.text(v);
-    text = drop_text(std::move(text), key.value, v.options.cp437, v.options);
+    to_drop_text(text, key.value, v.options.cp437, v.options);
     if (f.cut > 0 && text.size() > f.cut) text.resize(whole_character_cut(text, f.cut));
     out += text;
   }

@@ -269,9 +269,10 @@ std::string render(Layout layout, const DropValues& v) {
     // A UTF-8 layout's text that is not UTF-8 is the board's code page 437; elsewhere UTF-8 goes
     // to code page 437 where the run asks for it.
     if (!kept && utf8 && !valid_utf8(text)) text = cp437_to_utf8(text);
-    text = drop_text(std::move(text), line.value, !utf8 && v.options.cp437, v.options);
-    if (const auto n = line_cut(layout, number, v.options.kit); !kept && n && text.size() > *n) {
-      text.resize(whole_character_cut(text, *n));
+    to_drop_text(text, line.value, !utf8 && v.options.cp437, v.options);
+    const auto cut = kept ? std::nullopt : line_cut(layout, number, v.options.kit);
+    if (cut && text.size() > *cut) {
+      text.resize(whole_character_cut(text, *cut));
       // A name cut after a space would not match the name a door compares it with.
       if (is_name(line.value)) text.resize(without_trailing_spaces(text).size());
     }
@@ -292,14 +293,6 @@ Connection connection_of(const ChainRecord& record, bool local,
   if (c.type == "winserial") c.door32_type = "1";
   if (c.door32_type != "0") c.door32_handle = c.parameter;
   return c;
-}
-
-std::string drop_text(std::string text, Value value, bool to_cp437, const DropOptions& options) {
-  if (to_cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
-  if (value == Value::kDataDir || value == Value::kGfilesDir) {
-    text = dos_path(text, options.dos_paths);
-  }
-  return text;
 }
 
 std::string dos_path(std::string_view value, std::span<const DosPath> maps) {

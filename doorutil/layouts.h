@@ -172,9 +172,16 @@ struct DropOptions {
   bool time_capped = false;          // --max-minutes lowered the time left
 };
 
-// A value's text on its way into a drop file: UTF-8 as code page 437 when `to_cp437` and it is
-// UTF-8, and a directory in the DOS form the run maps it to.
-std::string drop_text(std::string text, Value value, bool to_cp437, const DropOptions& options);
+// A value's text on its way into a drop file, in place: UTF-8 as code page 437 when `to_cp437`
+// and it is UTF-8, and a directory in the DOS form the run maps it to. Inline: every line of
+// every file written passes through it.
+inline void to_drop_text(std::string& text, Value value, bool to_cp437,
+                         const DropOptions& options) {
+  if (to_cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
+  if (value == Value::kDataDir || value == Value::kGfilesDir) {
+    text = dos_path(text, options.dos_paths);
+  }
+}
 
 // What CALLINFO.BBS derives from the record, as part of DropValues.
 struct CallinfoValues {

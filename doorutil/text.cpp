@@ -228,14 +228,12 @@ void caps(std::string& s) {
   for (char& c : s) c = to_upper(c);
 }
 
-void mask_controls(std::string& s) {
-  for (char& c : s) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-}
-
 bool same_case_blind(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && allcaps(a) == allcaps(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (to_upper(a[i]) != to_upper(b[i])) return false;
+  }
+  return true;
 }
 
 std::string allcaps(std::string_view s) {
