@@ -9,7 +9,10 @@ namespace converter {
 using doorutil::FailureKind;
 
 Message message_of(const doorutil::Failure& failure) {
-  const std::string quoted = "'" + failure.subject + "'";
+  // What came from an argument or a file is shown as plain text: no byte of it can end the line,
+  // forge another, or reach the sysop's terminal as a control.
+  const std::string quoted = "'" + doorutil::plain_text(failure.subject) + "'";
+  const std::string detail = doorutil::plain_text(failure.detail);
   const std::string kind = "Not a " + failure.layout + ": " + quoted;
   switch (failure.kind) {
     case FailureKind::kSwitchNotFound:
@@ -37,10 +40,10 @@ Message message_of(const doorutil::Failure& failure) {
     case FailureKind::kNotUtf8:
       return {kind + " is not UTF-8 text!", 1};
     case FailureKind::kBadVersion:
-      return {kind + " is version " + failure.detail + "!", 1};
+      return {kind + " is version " + detail + "!", 1};
     case FailureKind::kBadLayout:
       return {"Bad layout " + quoted + " line " + std::to_string(failure.count) + ": " +
-                  failure.detail + "!",
+                  detail + "!",
               1};
     case FailureKind::kBothLayouts:
       return {"Give either --layout or an output kind, not both!", 1};
@@ -55,6 +58,13 @@ Message message_of(const doorutil::Failure& failure) {
     case FailureKind::kWriteFailed:
       // The old file is still in place.
       return {"Could not write " + quoted + "!", 255};
+    case FailureKind::kUntrustedLayout:
+      return {"Layout file " + quoted + " can be changed by others!", 1};
+    case FailureKind::kBadBbsdevDrp:
+      return {"BBSDEV_DRP must name a BBSDEV.DRP!", 1};
+    case FailureKind::kOutOfMemory:
+      // Nothing was put in place: every old file is as it was.
+      return {"Out of memory!", 255};
   }
   return {"", 1};
 }
@@ -66,9 +76,9 @@ int report(const doorutil::Failure& failure, doorutil::Console& console, bool sc
   const Message m = message_of(failure);
   // A second line: a hint for a switch not found, or the other layout's file beside a missing
   // input.
-  const std::string& second =
+  const std::string second =
       failure.kind == FailureKind::kCantOpen || failure.kind == FailureKind::kSwitchNotFound
-          ? failure.detail
+          ? doorutil::plain_text(failure.detail)
           : std::string();
   if (m.channel == Message::kStdout && !screen_only) {
     console.print(m.text + "\r\n");

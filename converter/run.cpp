@@ -1,6 +1,7 @@
 // One run: walk the switches, read the input drop file, write the chosen one.
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,8 @@ using doorutil::FailureKind;
 
 // A placeholder text the sysop may set in the environment. A control character is refused: a
 // line break would split the drop file's line, a Ctrl-Z ends a DOS text file for many readers,
-// and escape sequences do not belong in a drop file.
-// A character the drop files' encoding lacks is refused too, after those.
+// and escape sequences do not belong in a drop file. So are UTF-8's own line breaks and
+// controls. A character the drop files' encoding lacks is refused too, after those.
 Expected<std::string> setting(const char* name, std::string_view fallback) {
   std::string value = doorutil::platform::get_env(name).value_or(std::string(fallback));
   for (char c : value) {
@@ -29,6 +30,7 @@ Expected<std::string> setting(const char* name, std::string_view fallback) {
       return Failure{FailureKind::kBadSetting, name};
     }
   }
+  if (doorutil::has_control_code_point(value)) return Failure{FailureKind::kBadSetting, name};
   std::optional<std::string> text = doorutil::platform::drop_file_text(std::move(value));
   if (!text) {
     return Failure{FailureKind::kSettingCodePage, name, doorutil::platform::drop_file_code_page()};
@@ -64,8 +66,9 @@ bool dated(doorutil::Layout layout) {
 }
 
 // The request to read the input that /I, /F and /N describe. A BBSDEV.DRP without /I is the file
-// the board announces in BBSDEV_DRP, when it does.
-doorutil::ReadRequest read_request(const Options& options, std::string& dir) {
+// the board announces in BBSDEV_DRP, when it does: only a file of that name, read as from /I, so
+// that the setting cannot name any other file to be read.
+Expected<doorutil::ReadRequest> read_request(const Options& options, std::string& dir) {
   doorutil::ReadRequest request;
   request.layout = options.from;
   request.node = options.node;
@@ -75,6 +78,9 @@ doorutil::ReadRequest read_request(const Options& options, std::string& dir) {
     const auto announced = doorutil::platform::get_env(doorutil::env::kBbsdevDrp);
     if (announced && !announced->empty()) {
       auto [directory, name] = doorutil::platform::split_file_path(*announced);
+      if (!doorutil::same_case_blind(name, "BBSDEV.DRP")) {
+        return Failure{FailureKind::kBadBbsdevDrp, {}};
+      }
       dir = doorutil::platform::prepare_directory(std::move(directory));
       request.name = std::move(name);
     }
@@ -210,7 +216,9 @@ Expected<Converted> read_and_derive(const Options& options, const Output& out,
                                     doorutil::Console& console) {
   using doorutil::Layout;
   std::string input;
-  doorutil::ReadRequest request = read_request(options, input);
+  auto requested = read_request(options, input);
+  if (!requested) return requested.failure();
+  doorutil::ReadRequest request = std::move(*requested);
   // /A, ANSI or BBS, as opposed to what the input asks for.
   const bool ansi_forced = console.ansi_ok() != 0;
   // Only the layouts with a birth date need the date, and only BBSDEV.DRP the clock; the other
@@ -290,7 +298,9 @@ std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::T
     return std::nullopt;
   }
   std::string dir;
-  doorutil::ReadRequest request = read_request(options, dir);
+  auto requested = read_request(options, dir);
+  if (!requested) return requested.failure();
+  doorutil::ReadRequest request = std::move(*requested);
   request.alias = true;
   auto in = doorutil::read_for_explaining(dir, request);
   if (!in) return in.failure();
@@ -330,19 +340,13 @@ std::string other_layout_hint(const Options& options) {
   return {};
 }
 
-// An argument as a POSIX shell reads it back: in single quotes, a quote as '\'', control bytes
-// as \xNN.
+// An argument as a POSIX shell reads it back: in single quotes, a quote as '\''; and as plain
+// text, so that the log stays UTF-8 with one line a run.
 std::string shell_quoted(std::string_view arg) {
-  constexpr std::string_view kHex = "0123456789ABCDEF";
   std::string out = "'";
-  for (char ch : arg) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (char ch : doorutil::plain_text(arg)) {
     if (ch == '\'') {
       out += "'\\''";
-    } else if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
     } else {
       out += ch;
     }
@@ -418,7 +422,7 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
                                        ? explain(walk.options, mode, terminal)
                                        : convert(walk.options, console, written, outcome.node);
   if (!failure) {
-    outcome.text = explaining ? "explained" : "ok " + written;
+    outcome.text = explaining ? "explained" : "ok " + doorutil::plain_text(written);
     return 0;
   }
   // A missing input beside another layout's file: the /F that reads it.
@@ -433,13 +437,25 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
 int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
   const LongOptions longs = long_options(args);
   Outcome outcome;
-  const int status = run_once(args, terminal, longs, outcome);
+  int status = 0;
+  try {
+    status = run_once(args, terminal, longs, outcome);
+  } catch (const std::bad_alloc&) {
+    // What the run held is freed on the way here; no file was put in place.
+    doorutil::Console console(terminal, false);
+    outcome.text = message_of(Failure{FailureKind::kOutOfMemory, {}}).text;
+    status = report(Failure{FailureKind::kOutOfMemory, {}}, console);
+  }
+  if (!longs.log) return status;
   // The log changes nothing else, the exit status included.
-  if (longs.log && !doorutil::platform::append_log(*longs.log, log_line(args, outcome, status))) {
+  const doorutil::platform::LogResult logged =
+      doorutil::platform::append_log(*longs.log, log_line(args, outcome, status));
+  if (!logged.ok) {
+    const std::string end(doorutil::platform::text_line_end());
+    std::string text = "Could not log to '" + doorutil::plain_text(*longs.log) + "'!" + end;
+    if (!logged.reason.empty()) text += logged.reason + end;
     terminal.end_screen_line();
-    terminal.write_screen(doorutil::ScreenAttr{},
-                          "Could not log to '" + *longs.log + "'!" +
-                              std::string(doorutil::platform::text_line_end()));
+    terminal.write_screen(doorutil::ScreenAttr{}, text);
   }
   return status;
 }

@@ -142,6 +142,32 @@ inline void mask_controls(std::string& s) {
   }
 }
 
+// The code points beyond ASCII that control a reader or a screen rather than show a character:
+// the C1 controls U+0080 to U+009F (U+0085 breaks a line, U+009B starts an escape sequence),
+// the line and paragraph separators U+2028 and U+2029, and the bidirectional controls U+202A to
+// U+202E and U+2066 to U+2069, which reorder what a sysop sees.
+constexpr bool is_control_code_point(unsigned code) {
+  return (code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029 ||
+         (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+// The length of the well-formed UTF-8 character at `i` of `s`, with its code point in `code`;
+// 0 when the bytes there are not one.
+std::size_t utf8_character(std::string_view s, std::size_t i, unsigned& code);
+
+// Whether a text that is UTF-8 as a whole holds one of those code points. Code page 437 text,
+// whose bytes 0x80 to 0x9F are letters, never does.
+bool has_control_code_point(std::string_view s);
+
+// Each of those code points of a text that is UTF-8 as a whole as one "?", in place; code page
+// 437 text is left alone.
+void mask_control_code_points(std::string& s);
+
+// A text as messages, the console and the log show what came from an argument or a file: plain
+// UTF-8, with every control byte, DEL, byte that is not part of a UTF-8 character and byte of
+// a control code point above written as \xNN.
+std::string plain_text(std::string_view s);
+
 // Code page 437: the UTF-8 of a byte above 127; a text's bytes above 127 as UTF-8; and a UTF-8
 // text as code page 437 bytes, a character the code page lacks as "?".
 std::string_view cp437_character(unsigned char c);

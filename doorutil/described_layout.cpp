@@ -240,8 +240,11 @@ std::string render_layout_line(const LayoutLine& line, const DropValues& v) {
     const LayoutField& f = std::get<LayoutField>(part);
     const Key& key = *find_key(f.key);
     std::string text = key.truth != nullptr ? (key.truth(v) ? f.yes : f.no) : key.text(v);
+    mask_control_code_points(text);
     to_drop_text(text, key.value, v.options.cp437, v.options);
-    if (f.cut > 0 && text.size() > f.cut) text.resize(whole_character_cut(text, f.cut));
+    // A value without a cut of its own is still cut short of a 255-byte buffer's end.
+    const std::size_t cut = f.cut > 0 ? f.cut : kMaxLineBytes;
+    if (text.size() > cut) text.resize(whole_character_cut(text, cut));
     out += text;
   }
   mask_controls(out);

@@ -177,7 +177,10 @@ ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
 Expected<std::string> read_layout_file(std::string_view path) {
   const Failure cant_open{FailureKind::kCantOpen, std::string(path)};
   auto [dir, name] = platform::split_file_path(path);
-  platform::InputOpen input = platform::open_drop_file(platform::prepare_directory(dir), name);
+  // The layout picks the name of a file written in the door's directory, and its text: it is
+  // trusted only as a program run as this user would be.
+  platform::InputOpen input = platform::open_trusted_file(platform::prepare_directory(dir), name);
+  if (input.untrusted) return Failure{FailureKind::kUntrustedLayout, std::string(path)};
   if (!input.file) return cant_open;
   // One byte past the bound tells a file that is too large.
   std::string text;

@@ -28,6 +28,9 @@ enum class FailureKind {
   kWriteFailed,      // an output file could not be written, closed or put in place
   kBadSetting,       // a placeholder setting holds a control character; `subject` is its name
   kSettingCodePage,  // a setting holds a character the drop files' code page (`count`) lacks
+  kUntrustedLayout,  // a --layout file others could change; `subject` is the path
+  kBadBbsdevDrp,     // BBSDEV_DRP names a file that is not a BBSDEV.DRP
+  kOutOfMemory,      // the run ran out of memory
 };
 
 struct Failure {

@@ -269,8 +269,14 @@ std::string render(Layout layout, const DropValues& v) {
     // A UTF-8 layout's text that is not UTF-8 is the board's code page 437; elsewhere UTF-8 goes
     // to code page 437 where the run asks for it.
     if (!kept && utf8 && !valid_utf8(text)) text = cp437_to_utf8(text);
+    // A line break or escape of UTF-8's own splits the line for some readers, or reaches a
+    // screen: masked before the text may go to code page 437, whose bytes are all letters.
+    mask_control_code_points(text);
     to_drop_text(text, line.value, !utf8 && v.options.cp437, v.options);
-    const auto cut = kept ? std::nullopt : line_cut(layout, number, v.options.kit);
+    // A line no door-kit limit names is still cut short of a 255-byte buffer's end.
+    std::optional<std::size_t> cut;
+    if (!kept) cut = line_cut(layout, number, v.options.kit);
+    if (!kept && !cut && layout != v.options.input) cut = kMaxLineBytes;
     if (cut && text.size() > *cut) {
       text.resize(whole_character_cut(text, *cut));
       // A name cut after a space would not match the name a door compares it with.

@@ -243,6 +243,9 @@ std::span<const LineLimit> line_limits(Layout layout);
 // Where writing cuts a line of a layout, so that door kits reading it into fixed buffers find
 // every later field in its place; nothing when the line is not cut.
 std::optional<std::size_t> line_cut(Layout layout, int line, bool kit);
+// Where a line that no door-kit limit names is cut: short of the 255-byte buffers door kits read
+// such lines into, so no line written reaches a buffer's end and spills into the next.
+inline constexpr std::size_t kMaxLineBytes = 250;
 
 // A layout as bytes, every line ending in CR LF. A control character read from the input is
 // written as "?": ESC or BEL in a name would reach every door and every caller's terminal.

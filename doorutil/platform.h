@@ -98,8 +98,19 @@ struct InputOpen {
   std::string path;
   bool missing = false;  // no spelling of the name exists there
   std::string reason;    // why the file could not be opened, where the system said so
+  // open_trusted_file: the file is there, but someone besides the running user and root could
+  // change it or what its name leads to.
+  bool untrusted = false;
 };
 InputOpen open_drop_file(std::string_view dir, std::string_view name);
+
+// A file whose content decides what the program writes, or where (a --layout), opened only when
+// it is trusted as a program is: every directory of its path private (nobody but the running
+// user and root can change a name there or above), and the file a regular file of theirs of one
+// link that neither group nor others may write. The name is taken as given, and a link is
+// followed only where it sits in a private directory. Where file systems have no owners, the
+// file is opened as open_drop_file opens it.
+InputOpen open_trusted_file(std::string_view dir, std::string_view name);
 
 enum class ReplaceStatus {
   kOk,
@@ -113,10 +124,17 @@ struct ReplaceResult {
   std::string reason;  // why it failed, where the system said so
 };
 
-// Appends `line` to the log file `path`, opened as an output is found (no link followed in a
-// shared directory; a new file of mode 0600), and in a shared directory only when it has one
-// link and belongs to the running user, root or the directory's owner. False when it cannot.
-bool append_log(std::string_view path, std::string_view line);
+// Appends `line` to the log file `path` in one write, after a line feed where the file's last
+// byte is not one (a line cut short by a full disk). The log is kept only in a private
+// directory, where nobody else can put a name in its place; a new file has mode 0600. `reason`
+// says why it could not be written.
+struct LogResult {
+  bool ok = false;
+  std::string reason;
+};
+LogResult append_log(std::string_view path, std::string_view line);
+// The reason append_log gives for a log in a directory others can change.
+inline constexpr std::string_view kSharedLogReason = "a directory others can write";
 
 // The local time as ISO 8601 with its offset: 2026-12-25T14:30:00+01:00.
 std::string local_time_iso8601();

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "doorutil/access_list.h"
 #include "doorutil/environment.h"
 #include "doorutil/platform.h"
 
@@ -111,25 +112,39 @@ struct Writers {
     groups.insert(groups.end(), w.groups.begin(), w.groups.end());
     owners.insert(owners.end(), w.owners.begin(), w.owners.end());
   }
-  // Whether each of them could read a file of this owner and mode through its mode bits.
-  bool could_read(const struct stat& file) const {
-    if ((file.st_mode & S_IROTH) != 0) return true;
-    if (others) return false;
+  // Whether each of them may read (S_IROTH) or search (S_IXOTH) a file or directory of this
+  // owner and mode: by the owner bits where it is the writer's own, by the group bits where it
+  // is of the writer's group, else by the other bits. Others may be anyone.
+  bool could(const struct stat& object, mode_t other_bit) const {
+    const mode_t mode = object.st_mode;
+    if (others && (mode & other_bit) == 0) return false;
     for (gid_t g : groups) {
-      if (file.st_gid != g || (file.st_mode & S_IRGRP) == 0) return false;
+      if ((mode & (object.st_gid == g ? other_bit << 3 : other_bit)) == 0) return false;
     }
     for (uid_t u : owners) {
-      if (file.st_uid != u || (file.st_mode & S_IRUSR) == 0) return false;
+      if ((mode & (object.st_uid == u ? other_bit << 6 : other_bit)) == 0) return false;
     }
     return true;
   }
 };
 
-// The writers a directory adds for a child of it: none where a sticky directory holds a child of
-// the running user or root, which nobody else can rename or remove there.
+// The writers a directory adds for a child of it: none where a sticky directory of the running
+// user or root holds a child of theirs, which nobody else can rename or remove there. The owner
+// of a sticky directory may rename anything in it, so another user's sticky directory counts as
+// any other of theirs.
 void add_parent(Writers& w, const struct stat& parent, const struct stat& child) {
-  if ((parent.st_mode & kStickyBit) != 0 && owned_by_us(child.st_uid)) return;
+  if ((parent.st_mode & kStickyBit) != 0 && owned_by_us(parent.st_uid) &&
+      owned_by_us(child.st_uid)) {
+    return;
+  }
   w.add(parent);
+}
+
+// A file's or directory's owner and mode as its access list makes them.
+bool stat_of(int fd, struct stat& st) {
+  if (::fstat(fd, &st) != 0) return false;
+  st.st_mode = (st.st_mode & ~static_cast<mode_t>(0777)) | access_mode(fd, st.st_mode & 0777);
+  return true;
 }
 
 // A directory held open, with the owner and mode that tell who may change its names, and who may
@@ -138,6 +153,9 @@ struct Dir {
   Fd fd;
   struct stat st {};
   Writers above;
+  // The directories a writer passes to reach this one: from the first on the path whose names
+  // others could change, down to this one. Empty when there are no writers above.
+  std::vector<struct stat> reach;
 
   // Nobody but the running user and root can add, remove or rename its names, or those of any
   // directory above it: a name there cannot change between a check and its use. Judged from the
@@ -147,6 +165,21 @@ struct Dir {
     Writers w = above;
     w.add(st);
     return w;
+  }
+  // Whether every writer of this directory and of those above could reach a file of this owner
+  // and mode here and read it: each directory from the first shared one down searched, the file
+  // read. A file in a private directory swapped in is out of their reach.
+  bool writers_could_read(const struct stat& file) const {
+    const Writers w = writers();
+    if (!w.any()) return true;
+    if (above.any()) {
+      for (const struct stat& d : reach) {
+        if (!w.could(d, S_IXOTH)) return false;
+      }
+    } else if (!w.could(st, S_IXOTH)) {
+      return false;
+    }
+    return w.could(file, S_IROTH);
   }
   // In a shared directory with the sticky bit, only the names of the user running the program,
   // of the directory's owner and of root are used.
@@ -160,7 +193,7 @@ struct Dir {
 std::optional<Dir> open_dir_at(int at, const char* name) {
   Dir d;
   d.fd = Fd(::openat(at, name, kSearchFlags));
-  if (!d.fd.ok() || ::fstat(d.fd.get(), &d.st) != 0) return std::nullopt;
+  if (!d.fd.ok() || !stat_of(d.fd.get(), d.st)) return std::nullopt;
   return d;
 }
 
@@ -171,39 +204,56 @@ std::optional<Dir> enter(const Dir& parent, const char* name) {
   if (!d) return d;
   d->above = parent.above;
   add_parent(d->above, parent.st, d->st);
+  if (d->above.any()) {
+    d->reach = parent.reach;
+    if (d->reach.empty()) d->reach.push_back(parent.st);
+    d->reach.push_back(d->st);
+  }
   return d;
 }
 
-// The writers above the directory `start`, found by walking up its real parents with "..": the
-// root's parent is the root itself. A parent that cannot be opened counts as writable by others.
-Writers writers_above(const Dir& start) {
+// What is above the directory `start`: its writers and the directories they pass, found by
+// walking up its real parents with "..", whose parent of the root is the root itself. A parent
+// that cannot be opened counts as writable by others.
+struct Above {
+  Writers writers;
+  std::vector<struct stat> reach;
+};
+Above above_of(const Dir& start) {
   std::vector<struct stat> chain = {start.st};  // the start, then each parent up to the root
   std::optional<Dir> here = open_dir_at(start.fd.get(), ".");
-  Writers w;
+  Above a;
   for (int depth = 0; here; ++depth) {
     std::optional<Dir> up = open_dir_at(here->fd.get(), "..");
     if (!up || depth > 4096) {
-      w.others = true;
-      return w;
+      a.writers.others = true;
+      a.reach = {start.st};
+      return a;
     }
     if (up->st.st_dev == here->st.st_dev && up->st.st_ino == here->st.st_ino) break;
     chain.push_back(up->st);
     here = std::move(up);
   }
   // From the root down: each parent judged against the child below it.
-  for (std::size_t i = chain.size() - 1; i > 0; --i) add_parent(w, chain[i], chain[i - 1]);
-  return w;
+  for (std::size_t i = chain.size() - 1; i > 0; --i) {
+    add_parent(a.writers, chain[i], chain[i - 1]);
+    if (!a.writers.any()) continue;
+    if (a.reach.empty()) a.reach.push_back(chain[i]);
+    a.reach.push_back(chain[i - 1]);
+  }
+  return a;
 }
 
-// The current directory, with the writers above it looked up once per run.
+// The current directory, with what is above it looked up once per run.
 std::optional<Dir> current_dir() {
-  static std::optional<std::pair<struct stat, Writers>> known;
+  static std::optional<std::pair<struct stat, Above>> known;
   std::optional<Dir> d = open_dir_at(AT_FDCWD, ".");
   if (!d) return d;
   if (!known || known->first.st_dev != d->st.st_dev || known->first.st_ino != d->st.st_ino) {
-    known.emplace(d->st, writers_above(*d));
+    known.emplace(d->st, above_of(*d));
   }
-  d->above = known->second;
+  d->above = known->second.writers;
+  d->reach = known->second.reach;
   return d;
 }
 
@@ -217,6 +267,7 @@ std::optional<Dir> duplicate(const Dir& d) {
   if (!copy.fd.ok()) return std::nullopt;
   copy.st = d.st;
   copy.above = d.above;
+  copy.reach = d.reach;
   return copy;
 }
 
@@ -405,7 +456,7 @@ Candidate candidate(const Dir& dir, const std::string& name, int links) {
   Fd fd(::openat(l.dir.fd.get(), l.base.c_str(),
                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
   struct stat st {};
-  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!fd.ok() || !stat_of(fd.get(), st) || !S_ISREG(st.st_mode)) {
     c.error = !fd.ok() ? errno : 0;
     return c;
   }
@@ -413,9 +464,10 @@ Candidate candidate(const Dir& dir, const std::string& name, int links) {
   if (!l.dir.is_private() && st.st_nlink > 1) c.left_out = true;
   if (l.dir.foreign(st)) c.left_out = true;
   if (c.left_out) return c;
-  // Whoever could have chosen what answers to the name must be able to read it themselves: a
-  // file of root's renamed into place is not read for them.
-  if (!l.dir.writers().could_read(st)) {
+  // Whoever could have chosen what answers to the name must be able to reach and read it
+  // themselves: a file of root's renamed into place is not read for them, nor one in a private
+  // directory of root's swapped in.
+  if (!l.dir.writers_could_read(st)) {
     c.unreadable = true;
     return c;
   }
@@ -740,28 +792,93 @@ InputOpen open_drop_file(std::string_view dir, std::string_view name) {
   return result;
 }
 
-bool append_log(std::string_view path, std::string_view line) {
+LogResult append_log(std::string_view path, std::string_view line) {
+  LogResult result;
   const auto [dir, name] = split_file_path(path);
   int links = 0;
   const std::optional<Dir> d = open_path(dir, links);
-  if (!d || name.empty()) return false;
+  if (!d || name.empty()) {
+    result.reason = std::strerror(name.empty() ? ENOENT : errno);
+    return result;
+  }
   const Located l = locate(*d, name, links);
+  // Appending writes through whatever the name leads to: a file of root's renamed to the log's
+  // name would get the line. Only where nobody else can change the names is that ruled out.
+  if (l.state == Located::kUntrusted || !l.dir.is_private()) {
+    result.reason = kSharedLogReason;
+    return result;
+  }
   Fd fd;
   if (l.state == Located::kMissing) {
     fd = Fd(::openat(l.dir.fd.get(), l.base.c_str(),
-                     O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                     O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   } else if (l.state == Located::kFound && S_ISREG(l.st.st_mode)) {
     fd = Fd(::openat(l.dir.fd.get(), l.base.c_str(),
-                     O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+                     O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  } else {
+    // A directory or another kind of file there, or a name that could not be looked at.
+    errno = l.state != Located::kFound ? EIO : S_ISDIR(l.st.st_mode) ? EISDIR : EINVAL;
   }
   struct stat st {};
-  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  // Appending writes through the file: in a shared directory, only to one of its own.
-  if (!l.dir.is_private() &&
-      (st.st_nlink != 1 || !(owned_by_us(st.st_uid) || st.st_uid == l.dir.st.st_uid))) {
-    return false;
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
+    result.reason = std::strerror(errno);
+    return result;
   }
-  return write_all(fd.get(), line);
+  if (!S_ISREG(st.st_mode)) {
+    result.reason = std::strerror(EINVAL);
+    return result;
+  }
+  // A line cut short before (a full disk) is ended first, so this one starts a line of its own.
+  std::string text;
+  char last = '\n';
+  if (st.st_size > 0 && ::pread(fd.get(), &last, 1, st.st_size - 1) != 1) last = '\n';
+  if (last != '\n') text = "\n";
+  text += line;
+  // One write, so that runs appending at once never interleave within a line.
+  ssize_t n = 0;
+  do {
+    n = ::write(fd.get(), text.data(), text.size());
+  } while (n < 0 && errno == EINTR);
+  if (n != static_cast<ssize_t>(text.size())) {
+    result.reason = std::strerror(n < 0 ? errno : ENOSPC);
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+InputOpen open_trusted_file(std::string_view dir, std::string_view name) {
+  InputOpen result{std::nullopt, join_path(dir, name), false, {}};
+  int links = 0;
+  const std::optional<Dir> d = open_path(dir, links);
+  if (!d) {
+    result.reason = std::strerror(errno);
+    return result;
+  }
+  const Located l = locate(*d, std::string(name), links);
+  if (l.state == Located::kMissing) {
+    result.missing = true;
+    result.reason = std::strerror(ENOENT);
+    return result;
+  }
+  if (l.state == Located::kUntrusted || (l.state == Located::kFound && !l.dir.is_private())) {
+    result.untrusted = true;
+    return result;
+  }
+  if (l.state != Located::kFound || !S_ISREG(l.st.st_mode)) return result;
+  Fd fd(::openat(l.dir.fd.get(), l.base.c_str(),
+                 O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+  struct stat st {};
+  if (!fd.ok() || !stat_of(fd.get(), st) || !S_ISREG(st.st_mode)) {
+    if (!fd.ok()) result.reason = std::strerror(errno);
+    return result;
+  }
+  if (!owned_by_us(st.st_uid) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || st.st_nlink != 1) {
+    result.untrusted = true;
+    return result;
+  }
+  result.file.emplace(fd.release());
+  return result;
 }
 
 std::string local_time_iso8601() {

@@ -375,16 +375,41 @@ InputOpen open_drop_file(std::string_view dir, std::string_view name) {
   return result;
 }
 
-bool append_log(std::string_view path, std::string_view line) {
-  const HANDLE h = ::CreateFileW(file_path(std::string(path)).c_str(), FILE_APPEND_DATA,
+InputOpen open_trusted_file(std::string_view dir, std::string_view name) {
+  // Owners and access lists are not judged here: the file is opened as a drop file is.
+  return open_drop_file(dir, name);
+}
+
+LogResult append_log(std::string_view path, std::string_view line) {
+  LogResult result;
+  const HANDLE h = ::CreateFileW(file_path(std::string(path)).c_str(),
+                                 FILE_APPEND_DATA | FILE_READ_DATA,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    result.reason = system_reason(::GetLastError());
+    return result;
+  }
   bool ok = ::GetFileType(h) == FILE_TYPE_DISK;
+  // A line cut short before (a full disk) is ended first, so this one starts a line of its own.
+  std::string text;
+  LARGE_INTEGER size{};
+  if (ok && ::GetFileSizeEx(h, &size) && size.QuadPart > 0) {
+    OVERLAPPED at{};
+    const long long last = size.QuadPart - 1;
+    at.Offset = static_cast<DWORD>(last & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(last >> 32);
+    char byte = '\n';
+    DWORD got = 0;
+    if (::ReadFile(h, &byte, 1, &got, &at) && got == 1 && byte != '\n') text = "\n";
+  }
+  text += line;
   DWORD written = 0;
-  ok = ok && ::WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
-       written == line.size();
-  return ::CloseHandle(h) && ok;
+  ok = ok && ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+       written == text.size();
+  if (!ok) result.reason = system_reason(::GetLastError());
+  result.ok = ::CloseHandle(h) && ok;
+  return result;
 }
 
 std::string local_time_iso8601() {

@@ -1,4 +1,5 @@
 // Small text and value helpers: proper and upper case, minutes from seconds, age, wildcards.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -177,37 +178,111 @@ std::string properize(std::string_view o) {
   return s;
 }
 
+std::size_t utf8_character(std::string_view s, std::size_t i, unsigned& code) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  std::size_t n = 0;
+  unsigned min = 0;
+  if (c < 0x80) {
+    code = c;
+    return 1;
+  } else if ((c & 0xE0) == 0xC0) {
+    n = 1;
+    min = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 2;
+    min = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 3;
+    min = 0x10000;
+  } else {
+    return 0;
+  }
+  code = c & (0x3F >> n);
+  for (std::size_t k = 1; k <= n; ++k) {
+    if (i + k >= s.size()) return 0;
+    const auto t = static_cast<unsigned char>(s[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (t & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return n + 1;
+}
+
 bool valid_utf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    unsigned min = 0;
-    if (c < 0x80) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      n = 1;
-      min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2;
-      min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3;
-      min = 0x10000;
-    } else {
-      return false;
     }
-    unsigned code = c & (0x3F >> n);
-    for (std::size_t k = 1; k <= n; ++k) {
-      if (i + k >= s.size()) return false;
-      const auto t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      code = (code << 6) | (t & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += n + 1;
+    unsigned code = 0;
+    const std::size_t n = utf8_character(s, i, code);
+    if (n == 0) return false;
+    i += n;
   }
   return true;
+}
+
+namespace {
+
+// Whether a text is ASCII alone: most texts are, and need no further look.
+bool ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+bool has_control_code_point(std::string_view s) {
+  if (ascii(s) || !valid_utf8(s)) return false;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned code = 0;
+    i += utf8_character(s, i, code);
+    if (is_control_code_point(code)) return true;
+  }
+  return false;
+}
+
+void mask_control_code_points(std::string& s) {
+  if (!has_control_code_point(s)) return;
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned code = 0;
+    const std::size_t n = utf8_character(s, i, code);
+    if (is_control_code_point(code)) {
+      out += '?';
+    } else {
+      out.append(s, i, n);
+    }
+    i += n;
+  }
+  s = std::move(out);
+}
+
+std::string plain_text(std::string_view s) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  const auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 0x0F];
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned code = 0;
+    const std::size_t n = utf8_character(s, i, code);
+    if (n == 0) {
+      escape(static_cast<unsigned char>(s[i]));
+      ++i;
+      continue;
+    }
+    if (code < 0x20 || code == 0x7F || is_control_code_point(code)) {
+      for (std::size_t k = 0; k < n; ++k) escape(static_cast<unsigned char>(s[i + k]));
+    } else {
+      out.append(s, i, n);
+    }
+    i += n;
+  }
+  return out;
 }
 
 std::size_t whole_character_cut(std::string_view s, std::size_t bytes) {

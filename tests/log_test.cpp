@@ -47,7 +47,7 @@ TEST_F(Program, TheLogGetsALinePerRun) {
   const std::string time = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\+00:00)";
   const std::vector<std::string> rest = {
       " node 3 '/D' '-Iin' '/N3' ok dorinfo3.def 0",
-      " node 1 '--explain' '-Iin' 'it'\\''s\\x1B' Switch not found 'it's\x1B'! 1",
+      " node 1 '--explain' '-Iin' 'it'\\''s\\x1B' Switch not found 'it's\\x1B'! 1",
       " node 1 '/S' '-Iin' '-Onowhere' Could not open 'nowhere/door.sys'! (No such file or "
       "directory) 1",
       " node 1 '/FS' '/W' '-Iin' Can't Open 'in/door.sys'! (No such file or directory) 1",
@@ -67,17 +67,20 @@ TEST_F(Program, TheLogGetsALinePerRun) {
 TEST_F(Program, ALogThatCannotBeWrittenChangesNothingElse) {
   copy_chain("dos_board", "in");
   fs::create_directory(path("log.d"));
-  for (const char* log : {"--log=log.d", "--log=nowhere/x.log", "--log="}) {
+  for (auto [log, reason] : {std::pair{"--log=log.d", "Is a directory"},
+                             {"--log=nowhere/x.log", "No such file or directory"},
+                             {"--log=", "No such file or directory"}}) {
+    const std::string message =
+        "Could not log to '" + std::string(log).substr(6) + "'!\n" + reason + "\n";
     const RunResult r = run({"/D", "-Iin", log});
     EXPECT_EQ(r.status, 0) << log;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Could not log to '" + std::string(log).substr(6) + "'!\n");
+    EXPECT_EQ(r.err, message);
     EXPECT_TRUE(fs::exists(path("dorinfo1.def")));
     fs::remove(path("dorinfo1.def"));
     const RunResult failing = run({"/D", "-Inowhere", log});
     EXPECT_EQ(failing.status, 1);
-    EXPECT_EQ(failing.err, "Can't Open 'nowhere/chain.txt'!\nCould not log to '" +
-                               std::string(log).substr(6) + "'!\n");
+    EXPECT_EQ(failing.err, "Can't Open 'nowhere/chain.txt'!\n" + message);
   }
 }
 
