@@ -277,8 +277,16 @@ TEST_F(Program, BbsdevDrpIsFoundWhereTheBoardSaysSo) {
   EXPECT_EQ(r.err, "Can't Open 'nowhere/BBSDEV.DRP'!\n");
   r = run({"/FS", "/W"}, {"BBSDEV_DRP=node7/bbsdev.drp"});
   EXPECT_EQ(r.err, "Can't Open 'door.sys'!\n");
-  r = run({"/FB", "/W"}, {"BBSDEV_DRP=node7/missing.drp"});
-  EXPECT_EQ(r.err, "Can't Open 'node7/missing.drp'!\n");
+  // Its name in any case.
+  r = run({"/FB", "/W", "/Oout"}, {"BBSDEV_DRP=node7/BbsDev.drp"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // A file of another name is not read, nor a directory.
+  for (const char* other : {"node7/missing.drp", "node7/bbsdev.drp/", "node7/xbbsdev.drp"}) {
+    r = run({"/FB", "--json"}, {std::string("BBSDEV_DRP=") + other});
+    EXPECT_EQ(r.status, 1) << other;
+    EXPECT_EQ(r.out, "") << other;
+    EXPECT_EQ(r.err, "BBSDEV_DRP must name a BBSDEV.DRP!\n") << other;
+  }
   // An empty one is not set.
   r = run({"/FB", "/W"}, {"BBSDEV_DRP="});
   EXPECT_EQ(r.err, "Can't Open 'BBSDEV.DRP'!\n");

@@ -20,6 +20,7 @@ using testing_support::kAttacker;
 using testing_support::kAttackerGroup;
 using testing_support::Program;
 using testing_support::read_file;
+using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::split_dos;
 using testing_support::write_file;
@@ -103,40 +104,128 @@ TEST_F(Program, ADirectorySwitchTakenAsAPathGetsAHint) {
 
 class LogAttacker : public Attacker {};
 
-// A link at the log's name in a shared directory is not followed, and an old log there is
-// appended to only when it has one link and belongs to root, the running user or the directory's
-// owner.
-TEST_F(LogAttacker, TheLogIsOpenedAsAnOutputIs) {
+// The log is kept only where nobody else can change a name: in a sticky directory, the
+// attacker's own, or one its group may write (root:4343 2775), nothing is appended. Not through
+// a link, not to the attacker's own file, and not to root's 0600 state.dat that a member of the
+// group renamed to the log's name and back after the run.
+TEST_F(LogAttacker, TheLogIsKeptOnlyInAPrivateDirectory) {
   write_file(path("victim.conf"), "precious\n");
   fs::create_directory(path("sticky"));
   fs::permissions(path("sticky"), fs::perms(01777));
   fs::create_directory(path("evil"));
   attacker_owns(path("evil"));
-  for (const char* dir : {"sticky", "evil"}) {
+  fs::create_directory(path("group"));
+  ASSERT_EQ(::chown(path("group").c_str(), 0, kAttackerGroup), 0);
+  ASSERT_EQ(::chmod(path("group").c_str(), 02775), 0);
+  for (const char* dir : {"sticky", "evil", "group"}) {
     SCOPED_TRACE(dir);
     const std::string log = std::string(dir) + "/run.log";
+    const std::string refused = "Could not log to '" + log + "'!\na directory others can write\n";
     attacker_runs("/bin/ln", {"-s", path("victim.conf").string(), log});
     RunResult r = convert({"/D", "-Iin", "-Oin", "--log=" + log});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Could not log to '" + log + "'!\n");
+    EXPECT_EQ(r.err, refused);
     EXPECT_EQ(read_file(path("victim.conf")), "precious\n");
-    // Another user's own file there, or a second link to root's.
+    // The attacker's own file there.
     attacker_runs("/bin/rm", {"-f", log});
     attacker_runs("/bin/sh", {"-c", "echo mine >" + log});
     r = convert({"/D", "-Iin", "-Oin", "--log=" + log});
-    const bool owner = std::string(dir) == "evil";  // the directory's owner's own log
-    EXPECT_EQ(r.err, owner ? "" : "Could not log to '" + log + "'!\n");
+    EXPECT_EQ(r.err, refused);
+    EXPECT_EQ(read_file(path(log)), "mine\n");
     attacker_runs("/bin/rm", {"-f", log});
+    // Nothing there: no log is made either.
+    r = convert({"/D", "-Iin", "-Oin", "--log=" + log});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, refused);
+    EXPECT_FALSE(fs::exists(path(log)));
   }
+  // Root's own file, renamed to the log's name by a member of the group and back.
+  write_file(path("group/state.dat"), "state\n");
+  ASSERT_EQ(::chmod(path("group/state.dat").c_str(), 0600), 0);
+  attacker_runs("/bin/mv", {"group/state.dat", "group/run.log"});
+  EXPECT_EQ(convert({"/D", "-Iin", "-Oin", "--log=group/run.log"}).err,
+            "Could not log to 'group/run.log'!\na directory others can write\n");
+  attacker_runs("/bin/mv", {"group/run.log", "group/state.dat"});
+  EXPECT_EQ(read_file(path("group/state.dat")), "state\n");
   // In its own directory root creates the log 0600 and appends to it.
   EXPECT_EQ(convert({"/D", "-Iin", "-Oin", "--log=in/run.log"}).err, "");
   EXPECT_EQ(convert({"/D", "-Iin", "-Oin", "--log=in/run.log"}).err, "");
   EXPECT_EQ(log_lines(path("in/run.log")).size(), 2u);
   EXPECT_EQ(stat_of(path("in/run.log")).st_mode & 07777, 0600u);
-  ASSERT_EQ(::link(path("in/run.log").c_str(), path("sticky/second.log").c_str()), 0);
-  EXPECT_EQ(convert({"/D", "-Iin", "-Oin", "--log=sticky/second.log"}).err,
-            "Could not log to 'sticky/second.log'!\n");
-  EXPECT_EQ(log_lines(path("in/run.log")).size(), 2u);
+}
+
+// An argument or a file's content cannot forge a log line or reach the sysop's terminal: a line
+// feed, ESC, BEL, CR and bytes that are not UTF-8 are written as \xNN, in the log and in every
+// message, and the log stays UTF-8 with one line a run.
+TEST_F(Program, ArgumentsAndContentAreShownAsPlainText) {
+  copy_chain("dos_board", "in");
+  const std::string forged = "x\n2027-01-01T00:00:00+00:00 node 1 '/D' ok /doors/lord/dorinfo1.def 0";
+  RunResult r = run({"/D", "-Iin", "--log=run.log", forged}, {"TZ=UTC"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "Switch not found 'x\\x0A2027-01-01T00:00:00+00:00 node 1 '/D' ok "
+            "/doors/lord/dorinfo1.def 0'!\r\r\n");
+  // BBSDEV.DRP's version line, and a layout's unknown key, carry an escape to the terminal.
+  std::string drp = read_file(testing_support::kFixtures / "bbsdev_socket/BBSDEV.DRP");
+  drp.replace(0, drp.find("\r\n"), "2.0\x1B]0;owned\x07\x1B[2J");
+  write_file(path("drp/BBSDEV.DRP"), drp);
+  r = run({"/FB", "/W", "-Idrp", "--log=run.log"}, {"TZ=UTC"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Not a BBSDEV.DRP: 'drp/BBSDEV.DRP' is version 2.0\\x1B]0;owned\\x07\\x1B[2J!\n");
+  write_file(path("layout.txt"), std::string("{ali\x1B[2J\rs\xC2\x9B\xFF}\n"));
+  r = run({"-Iin", "--layout=layout.txt", "--log=run.log"}, {"TZ=UTC"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ali\\x1B[2J\\x0Ds\\xC2\\x9B\\xFF"), std::string::npos) << r.err;
+  // An output directory of bytes that are not UTF-8, and a line separator.
+  const std::string odd = "out\xE9\xE2\x80\xA8";
+  fs::create_directory(path(odd));
+  EXPECT_EQ(run({"/D", "-Iin", "-O" + odd, "--log=run.log"}, {"TZ=UTC"}).status, 0);
+  const std::vector<std::string> lines = log_lines(path("run.log"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].substr(25), " node 1 '/D' '-Iin' 'x\\x0A2027-01-01T00:00:00+00:00 node 1 "
+                                 "'\\''/D'\\'' ok /doors/lord/dorinfo1.def 0' Switch not found "
+                                 "'x\\x0A2027-01-01T00:00:00+00:00 node 1 '/D' ok "
+                                 "/doors/lord/dorinfo1.def 0'! 1");
+  EXPECT_NE(lines[1].find("is version 2.0\\x1B]0;owned\\x07\\x1B[2J! 1"), std::string::npos);
+  EXPECT_EQ(lines[3].substr(25), " node 1 '/D' '-Iin' '-Oout\\xE9\\xE2\\x80\\xA8' ok "
+                                 "out\\xE9\\xE2\\x80\\xA8/dorinfo1.def 0");
+  for (const std::string& line : lines) {
+    for (char c : line) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << line;
+    for (char c : line) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << line;
+  }
+}
+
+// A disk that fills in the middle of a line leaves part of it; the next run's line starts on a
+// line of its own. Each run's line is one write.
+TEST_F(Program, ALogLineCutShortIsEndedBeforeTheNext) {
+  copy_chain("dos_board", "in");
+  // The earlier line is longer than what the run prints, which the size limit cuts as well.
+  const std::string earlier(4095, 'e');
+  write_file(path("run.log"), earlier + "\n");
+  RunOptions options;
+  options.args = {"--explain", "-Iin", "--log=run.log"};
+  options.env = {"TZ=UTC"};
+  options.stdout_path = "/dev/null";
+  options.file_size_limit = earlier.size() + 1 + 10;  // 10 bytes of the line fit
+  RunResult r = run_with(options);
+  EXPECT_EQ(r.status, 0);
+  // A write cut short is what a full disk gives.
+  EXPECT_EQ(r.err, "Could not log to 'run.log'!\nNo space left on device\n");
+  const std::string partial = read_file(path("run.log"));
+  ASSERT_EQ(partial.size(), earlier.size() + 1 + 10);
+  r = run({"--json", "-Iin", "--log=run.log"}, {"TZ=UTC"});
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> lines = log_lines(path("run.log"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], earlier);
+  EXPECT_EQ(lines[1], partial.substr(earlier.size() + 1));
+  EXPECT_EQ(lines[2].substr(25), " node 1 '--json' '-Iin' explained 0");
+  // A log that never ended its last line is not glued to either.
+  write_file(path("old.log"), "no end");
+  run({"--json", "-Iin", "--log=old.log"}, {"TZ=UTC"});
+  EXPECT_EQ(log_lines(path("old.log")).at(0), "no end");
 }
 
 }  // namespace

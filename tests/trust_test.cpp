@@ -152,24 +152,69 @@ TEST_F(Trust, ABoardsNodeDirectoryIsStillRead) {
   }
 }
 
-// A layout file is read as an input is: another user's link to root's secret is not followed,
-// and root's own 0600 file in that user's directory is not read for them.
-TEST_F(Trust, ALayoutFileIsReadAsAnInputIs) {
+// A layout chooses the name of a file root writes in the door's directory, and its text: it is
+// read only when nobody but root could have changed it or what its path leads to. The attacker
+// aims its #name at the door's start script.
+TEST_F(Trust, ALayoutFileIsTrustedAsAProgramIs) {
   directory("evil", kAttacker, kAttackerGroup, 0755);
-  root_file(path("private/layout.txt"), 0600, "{password}\n");
-  ASSERT_EQ(::chmod(path("private").c_str(), 0700), 0);
-  attacker_runs("/bin/ln", {"-s", path("private/layout.txt").string(), "evil/link.txt"});
-  root_file(path("evil/mine.txt"), 0600, "{password}\n");
-  for (const char* file : {"evil/link.txt", "evil/mine.txt"}) {
-    const RunResult r = convert({"-Iin", "-Oout", std::string("--layout=") + file});
-    EXPECT_EQ(r.status, 1) << file;
-    EXPECT_EQ(r.err, "Can't Open '" + std::string(file) + "'!\n");
+  directory("evil/private", 0, 0, 0700);
+  directory("private", 0, 0, 0700);
+  directory("door", 0, 0, 0755);
+  root_file(path("door/start.sh"), 0755, "#!/bin/sh\nexec ./lord\n");
+  const std::string attack = "#name start.sh\n#!/bin/sh\n{password}\n";
+  struct Case {
+    const char* file;
+    uid_t uid;
+    mode_t mode;
+  };
+  for (const Case& c : {Case{"evil/layout.txt", 0, 0644},          // a directory of theirs
+                        Case{"evil/private/layout.txt", 0, 0644},  // below one of theirs
+                        Case{"private/theirs.txt", kAttacker, 0644},
+                        Case{"private/group.txt", 0, 0664}, Case{"private/others.txt", 0, 0646},
+                        Case{"private/linked.txt", 0, 0644}}) {
+    SCOPED_TRACE(c.file);
+    root_file(path(c.file), c.mode, attack);
+    ASSERT_EQ(::chown(path(c.file).c_str(), c.uid, 0), 0);
+    ASSERT_EQ(::chmod(path(c.file).c_str(), c.mode), 0);
+    if (std::string(c.file) == "private/linked.txt") {
+      ASSERT_EQ(::link(path(c.file).c_str(), path("private/second").c_str()), 0);
+    }
+    const std::string message =
+        "Layout file '" + std::string(c.file) + "' can be changed by others!\n";
+    for (const char* mode : {"", "--explain"}) {
+      std::vector<std::string> args = {"-Iin", "-Odoor", std::string("--layout=") + c.file};
+      if (*mode != 0) args.emplace_back(mode);
+      const RunResult r = convert(args);
+      EXPECT_EQ(r.status, 1) << mode;
+      EXPECT_EQ(r.out, "") << mode;
+      EXPECT_EQ(r.err, message) << mode;
+    }
+    EXPECT_EQ(read_file(path("door/start.sh")), "#!/bin/sh\nexec ./lord\n");
+    EXPECT_EQ(testing_support::names_in(path("door")), std::vector<std::string>{"start.sh"});
   }
-  EXPECT_TRUE(fs::is_empty(path("out")));
-  // Root's own link in a private directory is followed.
+  // An access list that lets the attacker write root's 0644 file.
+  root_file(path("private/listed.txt"), 0644, attack);
+  if (std::system(("setfacl -m u:4242:rw " + path("private/listed.txt").string() +
+                   " 2>/dev/null").c_str()) == 0) {
+    const RunResult r = convert({"-Iin", "-Odoor", "--layout=private/listed.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Layout file 'private/listed.txt' can be changed by others!\n");
+  }
+  // Another user's link is not followed; a missing file is missing.
+  attacker_runs("/bin/ln", {"-s", path("private/layout.txt").string(), "evil/link.txt"});
+  EXPECT_EQ(convert({"-Iin", "-Odoor", "--layout=evil/link.txt"}).err,
+            "Layout file 'evil/link.txt' can be changed by others!\n");
+  EXPECT_EQ(convert({"-Iin", "-Odoor", "--layout=private/none.txt"}).err,
+            "Can't Open 'private/none.txt'!\n");
+  EXPECT_EQ(read_file(path("door/start.sh")), "#!/bin/sh\nexec ./lord\n");
+  // Root's own file of one link, and root's own link, in a private directory are read.
+  root_file(path("private/layout.txt"), 0644, "#name door.txt\n{password}\n");
   ASSERT_EQ(::symlink("layout.txt", path("private/link.txt").c_str()), 0);
-  EXPECT_EQ(convert({"-Iin", "-Oout", "--layout=private/link.txt"}).status, 0);
-  EXPECT_EQ(read_file(path("out/door.txt")), "KTRVMQZBLHWN\r\n");
+  for (const char* file : {"private/layout.txt", "private/link.txt"}) {
+    const RunResult r = convert({"-Iin", "-Oout", std::string("--layout=") + file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(path("out/door.txt")), "KTRVMQZBLHWN\r\n");
+  }
 }
 
 // A private directory reached through the attacker's directory is shared: its link is not
@@ -204,6 +249,126 @@ TEST_F(Trust, EveryDirectoryAboveCounts) {
   directory("private", 0, 0, 0700);
   root_file(path("private/chain.txt"), 0600);
   expect_read("private");
+}
+
+// The attacker owns nodes/ and sets its sticky bit: its own sticky directory is shared like any
+// other of its directories, for root's node directories in it too. Three renames put node 2's
+// 0600 DOOR.SYS where root's run for node 1 looks.
+TEST_F(Trust, AnAttackersStickyDirectoryIsShared) {
+  directory("nodes", kAttacker, kAttackerGroup, 0755);
+  directory("nodes/node1", 0, 0, 0755);
+  directory("nodes/node2", 0, 0, 0755);
+  root_file(path("nodes/node1/chain.txt"), 0644, join_lines(chain_lines(), "\r\n"));
+  root_file(path("nodes/node2/chain.txt"), 0600);
+  attacker_runs("/bin/chmod", {"1755", "nodes"});
+  attacker_runs("/bin/sh", {"-c", "cd nodes && mv node1 t && mv node2 node1 && mv t node2"});
+  expect_refused("nodes/node1");
+  const RunResult r = convert_from(path("nodes/node1"), {"--json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Can't Open 'chain.txt'!\n");
+}
+
+// The read rule follows the path: every directory from the first one the attacker can change
+// down to the file must let the attacker search it. Root's 0700 node directory of 0644 files,
+// swapped in under the attacker's nodes/, is as unreadable to the attacker as a 0600 file.
+// The attacker's group (not its uid's number) decides a directory of that group.
+TEST_F(Trust, APrivateDirectorySwappedInIsRefused) {
+  struct Case {
+    const char* top;  // the attacker's way in
+    uid_t top_uid;
+    gid_t top_gid;
+    mode_t top_mode;
+    gid_t node_gid;
+    mode_t node_mode;
+    bool read;
+  };
+  for (const Case& c : {Case{"nodes", kAttacker, kAttackerGroup, 0755, 0, 0700, false},
+                        Case{"nodes", kAttacker, kAttackerGroup, 0755, 0, 0711, true},
+                        Case{"shared", 0, kAttackerGroup, 0770, kAttackerGroup, 0750, true},
+                        Case{"shared", 0, kAttackerGroup, 0770, 0, 0750, false},
+                        Case{"shared", 0, kAttackerGroup, 0770, kAttackerGroup, 0705, false}}) {
+    SCOPED_TRACE(std::string(c.top) + " node mode " + std::to_string(c.node_mode));
+    directory(c.top, c.top_uid, c.top_gid, c.top_mode);
+    const std::string node = std::string(c.top) + "/node2";
+    directory(node, 0, c.node_gid, c.node_mode);
+    root_file(path(node) / "chain.txt", 0644);
+    if (c.read) {
+      expect_read(node);
+    } else {
+      expect_refused(node);
+    }
+    fs::remove_all(path(c.top));
+  }
+  // The attacker gets "Permission denied" there itself, and swaps the node in under its name.
+  directory("nodes", kAttacker, kAttackerGroup, 0755);
+  directory("nodes/node1", 0, 0, 0755);
+  directory("nodes/node2", 0, 0, 0700);
+  root_file(path("nodes/node1/chain.txt"), 0644, join_lines(chain_lines(), "\r\n"));
+  root_file(path("nodes/node2/chain.txt"), 0644);
+  Exchanger exchange(path("nodes/node1"), path("nodes/node2"));
+  testing_support::SwapRuns runs = testing_support::runs_during(
+      exchange, [&](std::vector<std::string> args) { return convert(std::move(args)); },
+      "nodes/node1", path("out/chain.txt"));
+  EXPECT_EQ(runs.secrets, 0);
+  EXPECT_GT(runs.outcomes["1 Can't Open 'nodes/node1/chain.txt'!\n"], 0);
+  for (const auto& [outcome, count] : runs.outcomes) {
+    EXPECT_TRUE(outcome == "0 " || outcome == "1 Can't Open 'nodes/node1/chain.txt'!\n") << outcome;
+  }
+}
+
+// A named writer of an access list is "others": root's 0640 file of group root, in a root:root
+// 0755 directory the attacker may write through the list, is not read. A list that only lets the
+// attacker read keeps a directory private.
+TEST_F(Trust, AnAccessListWriterIsOthers) {
+  directory("nodes", 0, 0, 0755);
+  directory("nodes/node1", 0, 0, 0755);
+  root_file(path("nodes/node1/chain.txt"), 0640);
+  if (std::system(("setfacl -m u:4242:rwx " + path("nodes").string() + " 2>/dev/null").c_str()) !=
+      0) {
+    GTEST_SKIP() << "setfacl failed: no access lists on this file system, or no setfacl";
+  }
+  expect_refused("nodes/node1");
+  // Through the list the attacker can also make a name of its own there.
+  attacker_runs("/bin/mkdir", {"nodes/mine"});
+  ASSERT_EQ(std::system(("setfacl -m u:4242:rx " + path("nodes").string()).c_str()), 0);
+  expect_read("nodes/node1");
+  // A group named in the list counts as a user does, and a mask without write takes it back.
+  ASSERT_EQ(std::system(("setfacl -b -m g:4343:rwx " + path("nodes").string()).c_str()), 0);
+  expect_refused("nodes/node1");
+  ASSERT_EQ(std::system(("setfacl -m m::rx " + path("nodes").string()).c_str()), 0);
+  expect_read("nodes/node1");
+  // A file of an access list that names the attacker without read is not others' to read.
+  ASSERT_EQ(std::system(("setfacl -b -m u:4242:rwx " + path("nodes").string()).c_str()), 0);
+  ASSERT_EQ(::chmod(path("nodes/node1/chain.txt").c_str(), 0644), 0);
+  expect_read("nodes/node1");
+  ASSERT_EQ(std::system(("setfacl -m u:4242:- " + path("nodes/node1/chain.txt").string()).c_str()),
+            0);
+  expect_refused("nodes/node1");
+}
+
+// BBSDEV_DRP names only a BBSDEV.DRP, in any case, and that file is read by the rules of /I: a
+// stand-in for /etc/shadow is neither explained nor copied, and root's 0600 BBSDEV.DRP in the
+// attacker's directory is not read for the attacker.
+TEST_F(Trust, BbsdevDrpNamesOnlyABbsdevDrp) {
+  root_file(path("private/shadow"), 0600, "root:$6$secret:19000:0:99999:7:::\n");
+  for (const char* mode : {"--explain", "--json", "/D"}) {
+    const RunResult r =
+        run({"/FB", mode, "-Oout"}, {"BBSDEV_DRP=" + path("private/shadow").string()});
+    EXPECT_EQ(r.status, 1) << mode;
+    EXPECT_EQ(r.out, "") << mode;
+    EXPECT_EQ(r.err, "BBSDEV_DRP must name a BBSDEV.DRP!\n") << mode;
+  }
+  EXPECT_TRUE(fs::is_empty(path("out")));
+  const std::string good = read_file(testing_support::kFixtures / "bbsdev_socket/BBSDEV.DRP");
+  root_file(path("private/Bbsdev.Drp"), 0600, good);
+  EXPECT_EQ(run({"/FB", "/W", "-Oout"}, {"BBSDEV_DRP=private/Bbsdev.Drp"}).status, 0);
+  directory("evil", kAttacker, kAttackerGroup, 0755);
+  root_file(path("evil/BBSDEV.DRP"), 0600, good);
+  const RunResult r = run({"/FB", "--json"}, {"BBSDEV_DRP=evil/BBSDEV.DRP"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Can't Open 'evil/BBSDEV.DRP'!\n");
 }
 
 // The attacker swaps root's node directories with renames inside its own directory, before the

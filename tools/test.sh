@@ -7,7 +7,7 @@
 # passed, M failed, S skipped" (also kept in build/test-summary.out).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-deps.sh strace mandoc python3 || exit 1
+tools/ensure-deps.sh strace mandoc python3 acl || exit 1
 jobs=$(nproc)
 mkdir -p build
 : >build/test-summary.txt
