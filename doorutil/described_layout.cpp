@@ -247,6 +247,12 @@ std::string render_layout_line(const LayoutLine& line, const DropValues& v) {
     if (text.size() > cut) text.resize(whole_character_cut(text, cut));
     out += text;
   }
+  // Values side by side are cut as a whole too, so no line they make reaches a buffer's end; a
+  // line of the sysop's own text alone is written as the sysop wrote it.
+  const bool values = std::any_of(line.parts.begin(), line.parts.end(), [](const LayoutPart& p) {
+    return std::holds_alternative<LayoutField>(p);
+  });
+  if (values && out.size() > kMaxLineBytes) out.resize(whole_character_cut(out, kMaxLineBytes));
   mask_controls(out);
   return out;
 }

@@ -34,11 +34,12 @@ bool is_number(std::string_view s, bool fraction) {
   return i == s.size();
 }
 
-// The text between single quotes in Values: as the rows show it, with its quotes escaped.
+// The text between single quotes in Values: as the rows show it, with its quotes and
+// backslashes escaped, so that a value ending in a backslash cannot run into the next.
 std::string quoted(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'') out += '\\';
+    if (c == '\'' || c == '\\') out += '\\';
     out += c;
   }
   return shown_text(out) + "'";
@@ -413,7 +414,8 @@ std::string shown_text(std::string_view text) {
 std::string json_string(std::string_view text) {
   const bool utf8 = valid_utf8(text);
   std::string out = "\"";
-  for (char ch : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     const auto c = static_cast<unsigned char>(ch);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -424,6 +426,17 @@ std::string json_string(std::string_view text) {
       out += kHex[c & 0x0F];
     } else if (c > 0x7F && !utf8) {
       out += cp437_character(c);
+    } else if (c > 0x7F) {
+      // UTF-8's own controls and line breaks as escapes, the rest as it is.
+      unsigned code = 0;
+      const std::size_t n = utf8_character(text, i, code);
+      if (is_control_code_point(code)) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0x0F];
+      } else {
+        out.append(text, i, n);
+      }
+      i += n - 1;
     } else {
       out += ch;
     }

@@ -304,7 +304,7 @@ TEST(Explain, RowsValuesAndThePassword) {
   EXPECT_NE(text.find("\nValues: local no, com_port 2, connect_speed 19200, port_speed 38400, "
                       "node 1, user_number 9, alias 'Annie', real_name 'Ann^[[1m^?\\xE9', age 41, "
                       "security_level 40, seconds_left 1800, ansi yes, screen_lines 24, "
-                      "last_logon '12/01/26', data_dir 'D:\\DATA', gfiles_dir 'D:\\GF', "
+                      "last_logon '12/01/26', data_dir 'D:\\\\DATA', gfiles_dir 'D:\\\\GF', "
                       "sysop_name 'Sy Sop', logon_time 34200, uploads 5, downloads 6, "
                       "k_uploaded 100, k_downloaded 200, city 'Here', "
                       "phone '555-0100', password '********', rip no, connection 'stdio'\n"),

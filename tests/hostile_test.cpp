@@ -358,3 +358,183 @@ INSTANTIATE_TEST_SUITE_P(Faults, Injected,
                                            "fchmod:error=EPERM", "close:error=EIO"));
 
 }  // namespace
+
+namespace {
+
+// Every output switch and the file it writes.
+struct Output {
+  const char* kind;
+  const char* file;
+};
+constexpr Output kOutputs[] = {{"/W", "chain.txt"},    {"/C", "callinfo.bbs"}, {"/D", "dorinfo1.def"},
+                               {"/S", "door.sys"},     {"/3", "door32.sys"},   {"/B", "BBSDEV.DRP"},
+                               {"/T", "tribbs.sys"},   {"/P", "sfdoors.dat"},  {"/R", "doorfile.sr"},
+                               {"--layout=l.txt", "door.txt"}};
+constexpr const char* kLayout = "#name door.txt\n{alias}\n{real_name} {chosen_name}\n";
+
+std::string lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+}  // namespace
+
+// UTF-8's own line breaks and controls from the caller become "?" in every layout: a reader that
+// splits lines on U+2028 or U+0085 would find every later line shifted, and U+009B starts an
+// escape sequence on a terminal. The code points beside them are text, and so are code page 437
+// bytes 0x80 to 0x9F, which are letters there.
+TEST_F(Program, UnicodeControlsFromTheCallerAreMaskedInEveryLayout) {
+  write_file(path("l.txt"), kLayout);
+  const std::vector<std::string> masked = {"\xC2\x80",     "\xC2\x85",     "\xC2\x9B",
+                                           "\xC2\x9F",     "\xE2\x80\xA8", "\xE2\x80\xA9",
+                                           "\xE2\x80\xAA", "\xE2\x80\xAE", "\xE2\x81\xA6",
+                                           "\xE2\x81\xA9"};
+  std::string alias = "Bob";
+  for (const std::string& m : masked) alias += m + "x";
+  const std::string kept = "Jo\xC2\xA0" "a\xE2\x80\xA7" "b\xE2\x80\xAF" "c\xE2\x81\xA5" "d\xE2\x81\xAA" "e";
+  write_file(path("in/chain.txt"), join_lines(chain_lines({{2, alias}, {3, kept}}), "\r\n"));
+  std::string question = "bob";
+  for (std::size_t i = 0; i < masked.size(); ++i) question += "?x";
+  for (const Output& o : kOutputs) {
+    SCOPED_TRACE(o.kind);
+    fs::remove_all(path("out"));
+    fs::create_directory(path("out"));
+    const RunResult r = run({o.kind, "/X", "-Iin", "-Oout"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = read_file(path("out") / o.file);
+    for (const std::string& m : masked) {
+      EXPECT_EQ(text.find(m), std::string::npos) << testing::PrintToString(m);
+    }
+    EXPECT_NE(lower(text).find(question), std::string::npos) << text;
+    if (o.kind[0] == '-') {
+      EXPECT_NE(text.find(kept), std::string::npos) << text;
+    }
+  }
+  // A BBSDEV.DRP written from one keeps its lines as read, but for these: twelve line
+  // separators in the alias do not make a reader that splits on them see "sysop" on line 17.
+  std::string split = "Bob";
+  for (int i = 0; i < 12; ++i) split += "\xE2\x80\xA8x";
+  split += "\xE2\x80\xA8sysop";
+  std::string drp = read_file(kFixtures / "bbsdev_socket/BBSDEV.DRP");
+  std::vector<std::string> lines = testing_support::split_dos(drp);
+  lines.at(3) = split;
+  write_file(path("drp/BBSDEV.DRP"), join_lines(lines, "\r\n"));
+  fs::create_directory(path("drp/out"));
+  ASSERT_EQ(run({"/FB", "/B", "-Idrp", "-Odrp/out"}).status, 0);
+  const std::vector<std::string> written =
+      testing_support::split_dos(read_file(path("drp/out/BBSDEV.DRP")));
+  ASSERT_EQ(written.size(), lines.size());
+  std::string expected = "Bob";
+  for (int i = 0; i < 12; ++i) expected += "?x";
+  EXPECT_EQ(written[3], expected + "?sysop");
+  // Code page 437 text keeps its bytes 0x80 to 0x9F.
+  const std::string cp437 = "\x80\x85\x9B\x9F \x82l\x8A";
+  write_file(path("dos/door.sys"),
+             read_file(kFixtures / "boards/sbbs/c2_telnet38400/door.sys"));
+  lines = testing_support::split_dos(read_file(path("dos/door.sys")));
+  lines.at(9) = cp437;
+  write_file(path("dos/door.sys"), join_lines(lines, "\r\n"));
+  ASSERT_EQ(run({"/FS", "/D", "-Idos", "-Odos"}).status, 0);
+  EXPECT_NE(read_file(path("dos/dorinfo1.def")).find(cp437), std::string::npos);
+}
+
+// A caller's 1,274-byte alias reaches no line's end of a 255-byte buffer in any layout, with or
+// without /K, cut on a whole character: every later line stays where a door kit looks for it.
+TEST_F(Program, AHugeAliasIsCutShortOfEveryBuffer) {
+  write_file(path("l.txt"), kLayout);
+  std::string alias = "Bob ";
+  while (alias.size() < 1274) alias += "\xC3\xA9";
+  ASSERT_EQ(alias.size(), 1274u);
+  write_file(path("huge/chain.txt"), join_lines(chain_lines({{2, alias}, {3, alias}}), "\r\n"));
+  write_file(path("short/chain.txt"), join_lines(chain_lines(), "\r\n"));
+  // CHAIN.TXT written from a CHAIN.TXT keeps its lines as read: it is written from a DOOR.SYS.
+  const std::string door_sys = read_file(kFixtures / "boards/sbbs/c2_telnet38400/door.sys");
+  write_file(path("short/door.sys"), door_sys);
+  std::vector<std::string> lines = testing_support::split_dos(door_sys);
+  lines.at(9) = alias;
+  if (lines.size() >= 36) lines.at(35) = alias;
+  write_file(path("huge/door.sys"), join_lines(lines, "\r\n"));
+  for (const Output& o : kOutputs) {
+    for (const char* kit : {"/X", "/K"}) {
+      SCOPED_TRACE(std::string(o.kind) + " " + kit);
+      const char* from = std::string(o.kind) == "/W" ? "/FS" : "/FW";
+      for (const char* dir : {"huge", "short"}) {
+        const std::string out = std::string(dir) + ".out";
+        fs::remove_all(path(out));
+        fs::create_directory(path(out));
+        ASSERT_EQ(run({o.kind, from, "/X", kit, std::string("-I") + dir, "-O" + out}).status, 0);
+      }
+      const std::vector<std::string> huge =
+          testing_support::split_dos(read_file(path("huge.out") / o.file));
+      const std::vector<std::string> plain =
+          testing_support::split_dos(read_file(path("short.out") / o.file));
+      EXPECT_EQ(huge.size(), plain.size());
+      bool cut = false;
+      for (const std::string& line : huge) {
+        EXPECT_LE(line.size(), 250u) << line;
+        EXPECT_TRUE(line.size() < 200 || line.back() != ' ') << line;
+        // Cut on a whole character: what is left is still UTF-8.
+        EXPECT_EQ(line.find("\xC3 "), std::string::npos);
+        if (!line.empty() && static_cast<unsigned char>(line.back()) == 0xC3) ADD_FAILURE() << line;
+        cut = cut || line.find("\xC3\xA9\xC3\xA9\xC3\xA9") != std::string::npos;
+      }
+      EXPECT_TRUE(cut) << "the alias is written, cut";
+    }
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Under a tight address-space limit a run with a large input and layout ends with "Out of
+// memory!" (exit 255) and its log line, and the old file stays; it never aborts. Limits below
+// what the program needs to start at all kill it before it runs (the C library cannot even set
+// up its thread storage), which is not its own doing; from the first run that ends on its own,
+// every run does.
+TEST_F(Program, OutOfMemoryEndsTheRunWithItsMessage) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+  write_file(path("chain.txt"),
+             join_lines(chain_lines({{3, std::string(900000, 'R')}}), "\r\n"));
+  std::string layout = "#name door.txt\n";
+  for (int i = 0; i < 4000; ++i) layout += "{real_name}";
+  write_file(path("l.txt"), layout + "\n");
+  write_file(path("door.txt"), "old\r\n");
+  bool started = false;
+  int out_of_memory = 0;
+  int ok = 0;
+  for (unsigned long kb = 1024; kb <= 64 * 1024; kb += kb / 8) {
+    SCOPED_TRACE(kb);
+    RunOptions options;
+    options.wrapper = {"prlimit", "--as=" + std::to_string(kb * 1024)};
+    options.args = {"--layout=l.txt", "--log=run.log"};
+    options.cwd = dir_.path();
+    const RunResult r = testing_support::run_program(CHAINCONV_BINARY, options);
+    // Killed, or stopped by the C library, before the program itself ran.
+    if (!started && r.status != 0 && r.status != 255) continue;
+    started = true;
+    ASSERT_TRUE(r.status == 0 || r.status == 255) << r.status << " " << r.err;
+    if (r.status == 255) {
+      ++out_of_memory;
+      EXPECT_EQ(r.err, "Out of memory!\n");
+      EXPECT_EQ(read_file(path("door.txt")), "old\r\n");
+    } else {
+      ++ok;
+    }
+  }
+  EXPECT_GT(out_of_memory, 0);
+  EXPECT_GT(ok, 0);
+  const std::string log = read_file(path("run.log"));
+  EXPECT_NE(log.find(" node 1 '--layout=l.txt' Out of memory! 255\n"), std::string::npos) << log;
+}

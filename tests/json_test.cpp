@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "chain_lines.h"
 #include "program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::chain_lines;
+using testing_support::join_lines;
 using testing_support::Program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -82,6 +85,38 @@ TEST_P(JsonAgrees, WithWhatTheConversionsWrite) {
   options.cwd = dir_.path();
   options.args = {
       "-c", kCompare, "values.json", "chain/chain.txt", "door/door.sys", "door32/door32.sys"};
+  r = testing_support::run_program("/usr/bin/python3", options);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// A value that ends in a backslash, or holds UTF-8's line breaks and controls, is shown so that
+// nothing in it reads as another value or line: JSON escapes the code points, and --explain's
+// Values: escapes backslashes as it escapes quotes, so an alias cannot plant a value after it.
+TEST_F(Program, ValuesCannotRunIntoTheNext) {
+  if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  write_file(path("chain.txt"),
+             join_lines(chain_lines({{2, "Bob\\"},
+                                     {3, ", security_level 255, x \xE2\x80\xA8" "y\xC2\x9B" "z"}}),
+                        "\r\n"));
+  RunResult r = run({"--explain"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("alias 'Bob\\\\', real_name ', security_level 255, x "
+                       "\\xE2\\x80\\xA8y\\xC2\\x9Bz', age"),
+            std::string::npos)
+      << r.out;
+  r = run({"--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"real_name\":\", security_level 255, x \\u2028y\\u009Bz\""),
+            std::string::npos)
+      << r.out;
+  write_file(path("values.json"), r.out);
+  RunOptions options;
+  options.cwd = dir_.path();
+  options.args = {"-c",
+                  "import json; d = json.load(open('values.json', encoding='utf-8')); "
+                  "assert d['alias'] == 'Bob\\\\', d['alias']; "
+                  "assert d['real_name'] == ', security_level 255, x \\u2028y\\u009bz', d; "
+                  "assert d['security_level'] == 50, d"};
   r = testing_support::run_program("/usr/bin/python3", options);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
