@@ -42,9 +42,9 @@ Message message_of(const doorutil::Failure& failure) {
     case FailureKind::kBadVersion:
       return {kind + " is version " + detail + "!", 1};
     case FailureKind::kBadLayout:
-      return {"Bad layout " + quoted + " line " + std::to_string(failure.count) + ": " +
-                  detail + "!",
-              1};
+      return {
+          "Bad layout " + quoted + " line " + std::to_string(failure.count) + ": " + detail + "!",
+          1};
     case FailureKind::kBothLayouts:
       return {"Give either --layout or an output kind, not both!", 1};
     case FailureKind::kCouldNotOpen:

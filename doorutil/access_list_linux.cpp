@@ -23,7 +23,8 @@ constexpr std::size_t kEntrySize = 8;
 
 unsigned little(std::string_view bytes, std::size_t at, std::size_t size) {
   unsigned value = 0;
-  for (std::size_t i = size; i-- > 0;) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  for (std::size_t i = size; i-- > 0;)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
   return value;
 }
 
@@ -95,8 +96,8 @@ mode_t access_mode_of_list(mode_t mode, std::string_view list) {
   out |= static_cast<mode_t>((group_obj & mask) << 3);
   unsigned other = mode & 07;
   if (named) {
-    other |= named_any & mask & 02;        // a named writer writes as others do
-    other &= (named_all & mask) | 02;      // and reads and searches only what every one may
+    other |= named_any & mask & 02;    // a named writer writes as others do
+    other &= (named_all & mask) | 02;  // and reads and searches only what every one may
   }
   return out | static_cast<mode_t>(other);
 }

@@ -382,10 +382,9 @@ InputOpen open_trusted_file(std::string_view dir, std::string_view name) {
 
 LogResult append_log(std::string_view path, std::string_view line) {
   LogResult result;
-  const HANDLE h = ::CreateFileW(file_path(std::string(path)).c_str(),
-                                 FILE_APPEND_DATA | FILE_READ_DATA,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h = ::CreateFileW(
+      file_path(std::string(path)).c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     result.reason = system_reason(::GetLastError());
     return result;

@@ -824,7 +824,13 @@ TEST_F(Program, ASettingWithAControlCharacterIsRefused) {
     // A line break, a Ctrl-Z, an escape, a tab, DEL, and the first control character.
     // UTF-8's own line breaks and controls: U+2028, U+0085, CSI, a bidirectional override.
     for (const char* bad : {"two\nlines", "end\x1A", "\x1B[31mred", "a\tb", "rub\x7F", "\x01",
-                            "a\xE2\x80\xA8" "b", "\xC2\x85", "\xC2\x9B" "2J", "\xE2\x80\xAE" "evil"}) {
+                            "a\xE2\x80\xA8"
+                            "b",
+                            "\xC2\x85",
+                            "\xC2\x9B"
+                            "2J",
+                            "\xE2\x80\xAE"
+                            "evil"}) {
       const RunResult r = run({kind}, {std::string(setting) + "=" + bad});
       EXPECT_EQ(r.status, 1) << setting << " " << bad;
       EXPECT_EQ(r.err, std::string(setting) + " must not contain control characters!" + kErrEnd);

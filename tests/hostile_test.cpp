@@ -366,10 +366,11 @@ struct Output {
   const char* kind;
   const char* file;
 };
-constexpr Output kOutputs[] = {{"/W", "chain.txt"},    {"/C", "callinfo.bbs"}, {"/D", "dorinfo1.def"},
-                               {"/S", "door.sys"},     {"/3", "door32.sys"},   {"/B", "BBSDEV.DRP"},
-                               {"/T", "tribbs.sys"},   {"/P", "sfdoors.dat"},  {"/R", "doorfile.sr"},
-                               {"--layout=l.txt", "door.txt"}};
+constexpr Output kOutputs[] = {{"/W", "chain.txt"},    {"/C", "callinfo.bbs"},
+                               {"/D", "dorinfo1.def"}, {"/S", "door.sys"},
+                               {"/3", "door32.sys"},   {"/B", "BBSDEV.DRP"},
+                               {"/T", "tribbs.sys"},   {"/P", "sfdoors.dat"},
+                               {"/R", "doorfile.sr"},  {"--layout=l.txt", "door.txt"}};
 constexpr const char* kLayout = "#name door.txt\n{alias}\n{real_name} {chosen_name}\n";
 
 std::string lower(std::string s) {
@@ -387,13 +388,18 @@ std::string lower(std::string s) {
 // bytes 0x80 to 0x9F, which are letters there.
 TEST_F(Program, UnicodeControlsFromTheCallerAreMaskedInEveryLayout) {
   write_file(path("l.txt"), kLayout);
-  const std::vector<std::string> masked = {"\xC2\x80",     "\xC2\x85",     "\xC2\x9B",
-                                           "\xC2\x9F",     "\xE2\x80\xA8", "\xE2\x80\xA9",
-                                           "\xE2\x80\xAA", "\xE2\x80\xAE", "\xE2\x81\xA6",
-                                           "\xE2\x81\xA9"};
+  const std::vector<std::string> masked = {
+      "\xC2\x80",     "\xC2\x85",     "\xC2\x9B",     "\xC2\x9F",     "\xE2\x80\xA8",
+      "\xE2\x80\xA9", "\xE2\x80\xAA", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA9"};
   std::string alias = "Bob";
   for (const std::string& m : masked) alias += m + "x";
-  const std::string kept = "Jo\xC2\xA0" "a\xE2\x80\xA7" "b\xE2\x80\xAF" "c\xE2\x81\xA5" "d\xE2\x81\xAA" "e";
+  const std::string kept =
+      "Jo\xC2\xA0"
+      "a\xE2\x80\xA7"
+      "b\xE2\x80\xAF"
+      "c\xE2\x81\xA5"
+      "d\xE2\x81\xAA"
+      "e";
   write_file(path("in/chain.txt"), join_lines(chain_lines({{2, alias}, {3, kept}}), "\r\n"));
   std::string question = "bob";
   for (std::size_t i = 0; i < masked.size(); ++i) question += "?x";
@@ -431,8 +437,7 @@ TEST_F(Program, UnicodeControlsFromTheCallerAreMaskedInEveryLayout) {
   EXPECT_EQ(written[3], expected + "?sysop");
   // Code page 437 text keeps its bytes 0x80 to 0x9F.
   const std::string cp437 = "\x80\x85\x9B\x9F \x82l\x8A";
-  write_file(path("dos/door.sys"),
-             read_file(kFixtures / "boards/sbbs/c2_telnet38400/door.sys"));
+  write_file(path("dos/door.sys"), read_file(kFixtures / "boards/sbbs/c2_telnet38400/door.sys"));
   lines = testing_support::split_dos(read_file(path("dos/door.sys")));
   lines.at(9) = cp437;
   write_file(path("dos/door.sys"), join_lines(lines, "\r\n"));
@@ -503,10 +508,10 @@ constexpr bool kAddressSanitizer = false;
 // up its thread storage), which is not its own doing; from the first run that ends on its own,
 // every run does.
 TEST_F(Program, OutOfMemoryEndsTheRunWithItsMessage) {
-  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
   if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
-  write_file(path("chain.txt"),
-             join_lines(chain_lines({{3, std::string(900000, 'R')}}), "\r\n"));
+  write_file(path("chain.txt"), join_lines(chain_lines({{3, std::string(900000, 'R')}}), "\r\n"));
   std::string layout = "#name door.txt\n";
   for (int i = 0; i < 4000; ++i) layout += "{real_name}";
   write_file(path("l.txt"), layout + "\n");

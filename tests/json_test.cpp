@@ -94,10 +94,12 @@ TEST_P(JsonAgrees, WithWhatTheConversionsWrite) {
 // Values: escapes backslashes as it escapes quotes, so an alias cannot plant a value after it.
 TEST_F(Program, ValuesCannotRunIntoTheNext) {
   if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
-  write_file(path("chain.txt"),
-             join_lines(chain_lines({{2, "Bob\\"},
-                                     {3, ", security_level 255, x \xE2\x80\xA8" "y\xC2\x9B" "z"}}),
-                        "\r\n"));
+  write_file(path("chain.txt"), join_lines(chain_lines({{2, "Bob\\"},
+                                                        {3,
+                                                         ", security_level 255, x \xE2\x80\xA8"
+                                                         "y\xC2\x9B"
+                                                         "z"}}),
+                                           "\r\n"));
   RunResult r = run({"--explain"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("alias 'Bob\\\\', real_name ', security_level 255, x "

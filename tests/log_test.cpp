@@ -159,7 +159,8 @@ TEST_F(LogAttacker, TheLogIsKeptOnlyInAPrivateDirectory) {
 // message, and the log stays UTF-8 with one line a run.
 TEST_F(Program, ArgumentsAndContentAreShownAsPlainText) {
   copy_chain("dos_board", "in");
-  const std::string forged = "x\n2027-01-01T00:00:00+00:00 node 1 '/D' ok /doors/lord/dorinfo1.def 0";
+  const std::string forged =
+      "x\n2027-01-01T00:00:00+00:00 node 1 '/D' ok /doors/lord/dorinfo1.def 0";
   RunResult r = run({"/D", "-Iin", "--log=run.log", forged}, {"TZ=UTC"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
@@ -171,7 +172,8 @@ TEST_F(Program, ArgumentsAndContentAreShownAsPlainText) {
   write_file(path("drp/BBSDEV.DRP"), drp);
   r = run({"/FB", "/W", "-Idrp", "--log=run.log"}, {"TZ=UTC"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Not a BBSDEV.DRP: 'drp/BBSDEV.DRP' is version 2.0\\x1B]0;owned\\x07\\x1B[2J!\n");
+  EXPECT_EQ(r.err,
+            "Not a BBSDEV.DRP: 'drp/BBSDEV.DRP' is version 2.0\\x1B]0;owned\\x07\\x1B[2J!\n");
   write_file(path("layout.txt"), std::string("{ali\x1B[2J\rs\xC2\x9B\xFF}\n"));
   r = run({"-Iin", "--layout=layout.txt", "--log=run.log"}, {"TZ=UTC"});
   EXPECT_EQ(r.status, 1);
@@ -184,13 +186,15 @@ TEST_F(Program, ArgumentsAndContentAreShownAsPlainText) {
   EXPECT_EQ(run({"/D", "-Iin", "-O" + odd, "--log=run.log"}, {"TZ=UTC"}).status, 0);
   const std::vector<std::string> lines = log_lines(path("run.log"));
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0].substr(25), " node 1 '/D' '-Iin' 'x\\x0A2027-01-01T00:00:00+00:00 node 1 "
-                                 "'\\''/D'\\'' ok /doors/lord/dorinfo1.def 0' Switch not found "
-                                 "'x\\x0A2027-01-01T00:00:00+00:00 node 1 '/D' ok "
-                                 "/doors/lord/dorinfo1.def 0'! 1");
+  EXPECT_EQ(lines[0].substr(25),
+            " node 1 '/D' '-Iin' 'x\\x0A2027-01-01T00:00:00+00:00 node 1 "
+            "'\\''/D'\\'' ok /doors/lord/dorinfo1.def 0' Switch not found "
+            "'x\\x0A2027-01-01T00:00:00+00:00 node 1 '/D' ok "
+            "/doors/lord/dorinfo1.def 0'! 1");
   EXPECT_NE(lines[1].find("is version 2.0\\x1B]0;owned\\x07\\x1B[2J! 1"), std::string::npos);
-  EXPECT_EQ(lines[3].substr(25), " node 1 '/D' '-Iin' '-Oout\\xE9\\xE2\\x80\\xA8' ok "
-                                 "out\\xE9\\xE2\\x80\\xA8/dorinfo1.def 0");
+  EXPECT_EQ(lines[3].substr(25),
+            " node 1 '/D' '-Iin' '-Oout\\xE9\\xE2\\x80\\xA8' ok "
+            "out\\xE9\\xE2\\x80\\xA8/dorinfo1.def 0");
   for (const std::string& line : lines) {
     for (char c : line) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << line;
     for (char c : line) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << line;

@@ -162,8 +162,9 @@ TEST_F(Attacker, AnExchangedInputLinkCopiesNoSecret) {
   EXPECT_TRUE(fs::is_empty(path("out")));
 }
 
-// The attacker swaps a regular file of its own with a link to another file of root's, between root's look
-// at the name and its open: what is opened is never a link, so the secret reaches no output.
+// The attacker swaps a regular file of its own with a link to another file of root's, between
+// root's look at the name and its open: what is opened is never a link, so the secret reaches no
+// output.
 TEST_F(Attacker, ARegularFileSwappedForALinkCopiesNoSecret) {
   // Readable by everyone, so only the open that follows no link keeps it out: a 0600 file would
   // be refused anyway, as its writers could not read it.

@@ -171,20 +171,20 @@ TEST(ControlCodePoints, AreMaskedOnlyInUtf8Text) {
     std::string in;
     std::string out;
   };
-  for (const Case& c : std::vector<Case>{
-           {"a\xC2\x80z", "a?z"},                   // U+0080, the first C1 control
-           {"a\xC2\x9Fz", "a?z"},                   // U+009F, the last
-           {"a\xC2\xA0z", "a\xC2\xA0z"},            // U+00A0 is a space
-           {"\xC2\x85\xE2\x80\xA8\xE2\x80\xA9", "???"},
-           {"a\xE2\x80\xA7z", "a\xE2\x80\xA7z"},    // U+2027
-           {"\xE2\x80\xAA\xE2\x80\xAE", "??"},      // U+202A, U+202E
-           {"a\xE2\x80\xAFz", "a\xE2\x80\xAFz"},    // U+202F
-           {"a\xE2\x81\xA5z", "a\xE2\x81\xA5z"},    // U+2065
-           {"\xE2\x81\xA6\xE2\x81\xA9", "??"},      // U+2066, U+2069
-           {"a\xE2\x81\xAAz", "a\xE2\x81\xAAz"},    // U+206A
-           {"\x9B[2J \x85\x80", "\x9B[2J \x85\x80"},  // code page 437 letters
-           {"\xC2\x9B\xFF", "\xC2\x9B\xFF"},        // not UTF-8 as a whole: code page 437
-           {"plain", "plain"}}) {
+  for (const Case& c :
+       std::vector<Case>{{"a\xC2\x80z", "a?z"},         // U+0080, the first C1 control
+                         {"a\xC2\x9Fz", "a?z"},         // U+009F, the last
+                         {"a\xC2\xA0z", "a\xC2\xA0z"},  // U+00A0 is a space
+                         {"\xC2\x85\xE2\x80\xA8\xE2\x80\xA9", "???"},
+                         {"a\xE2\x80\xA7z", "a\xE2\x80\xA7z"},      // U+2027
+                         {"\xE2\x80\xAA\xE2\x80\xAE", "??"},        // U+202A, U+202E
+                         {"a\xE2\x80\xAFz", "a\xE2\x80\xAFz"},      // U+202F
+                         {"a\xE2\x81\xA5z", "a\xE2\x81\xA5z"},      // U+2065
+                         {"\xE2\x81\xA6\xE2\x81\xA9", "??"},        // U+2066, U+2069
+                         {"a\xE2\x81\xAAz", "a\xE2\x81\xAAz"},      // U+206A
+                         {"\x9B[2J \x85\x80", "\x9B[2J \x85\x80"},  // code page 437 letters
+                         {"\xC2\x9B\xFF", "\xC2\x9B\xFF"},  // not UTF-8 as a whole: code page 437
+                         {"plain", "plain"}}) {
     std::string s = c.in;
     mask_control_code_points(s);
     EXPECT_EQ(s, c.out) << testing::PrintToString(c.in);
@@ -203,12 +203,16 @@ TEST(PlainText, EscapesEveryByteThatIsNotPlainText) {
            {"a\nb\rc\x1B[2J\x07", "a\\x0Ab\\x0Dc\\x1B[2J\\x07"},
            {std::string("nul\0", 4) + "\x7F\x01\x1F ", "nul\\x00\\x7F\\x01\\x1F "},
            {"Z\xC3\xBCrich \xE2\x82\xAC", "Z\xC3\xBCrich \xE2\x82\xAC"},  // UTF-8 stays
-           {"caf\xE9", "caf\\xE9"},                                        // Latin-1
-           {"\xC3", "\\xC3"},                                              // cut short
-           {"\xC0\xAF", "\\xC0\\xAF"},                                     // overlong
-           {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                            // a surrogate
-           {"\xC2\x9B" "31m", "\\xC2\\x9B31m"},                            // CSI
-           {"a\xE2\x80\xA8" "b\xE2\x80\xAE", "a\\xE2\\x80\\xA8b\\xE2\\x80\\xAE"},
+           {"caf\xE9", "caf\\xE9"},                                       // Latin-1
+           {"\xC3", "\\xC3"},                                             // cut short
+           {"\xC0\xAF", "\\xC0\\xAF"},                                    // overlong
+           {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                           // a surrogate
+           {"\xC2\x9B"
+            "31m",
+            "\\xC2\\x9B31m"},  // CSI
+           {"a\xE2\x80\xA8"
+            "b\xE2\x80\xAE",
+            "a\\xE2\\x80\\xA8b\\xE2\\x80\\xAE"},
            {"\xC2\xA0", "\xC2\xA0"}}) {
     EXPECT_EQ(plain_text(c.in), c.out) << testing::PrintToString(c.in);
     EXPECT_TRUE(valid_utf8(plain_text(c.in)));

@@ -167,11 +167,11 @@ TEST_F(Trust, ALayoutFileIsTrustedAsAProgramIs) {
     uid_t uid;
     mode_t mode;
   };
-  for (const Case& c : {Case{"evil/layout.txt", 0, 0644},          // a directory of theirs
-                        Case{"evil/private/layout.txt", 0, 0644},  // below one of theirs
-                        Case{"private/theirs.txt", kAttacker, 0644},
-                        Case{"private/group.txt", 0, 0664}, Case{"private/others.txt", 0, 0646},
-                        Case{"private/linked.txt", 0, 0644}}) {
+  for (const Case& c :
+       {Case{"evil/layout.txt", 0, 0644},          // a directory of theirs
+        Case{"evil/private/layout.txt", 0, 0644},  // below one of theirs
+        Case{"private/theirs.txt", kAttacker, 0644}, Case{"private/group.txt", 0, 0664},
+        Case{"private/others.txt", 0, 0646}, Case{"private/linked.txt", 0, 0644}}) {
     SCOPED_TRACE(c.file);
     root_file(path(c.file), c.mode, attack);
     ASSERT_EQ(::chown(path(c.file).c_str(), c.uid, 0), 0);
@@ -194,8 +194,8 @@ TEST_F(Trust, ALayoutFileIsTrustedAsAProgramIs) {
   }
   // An access list that lets the attacker write root's 0644 file.
   root_file(path("private/listed.txt"), 0644, attack);
-  if (std::system(("setfacl -m u:4242:rw " + path("private/listed.txt").string() +
-                   " 2>/dev/null").c_str()) == 0) {
+  if (std::system(("setfacl -m u:4242:rw " + path("private/listed.txt").string() + " 2>/dev/null")
+                      .c_str()) == 0) {
     const RunResult r = convert({"-Iin", "-Odoor", "--layout=private/listed.txt"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Layout file 'private/listed.txt' can be changed by others!\n");
@@ -293,10 +293,15 @@ TEST_F(Trust, APrivateDirectorySwappedInIsRefused) {
     const std::string node = std::string(c.top) + "/node2";
     directory(node, 0, c.node_gid, c.node_mode);
     root_file(path(node) / "chain.txt", 0644);
+    // From inside the node too, where only the current directory's parents show the way in.
+    const RunResult inside = convert_from(path(node), {"--json"});
     if (c.read) {
       expect_read(node);
+      EXPECT_EQ(inside.status, 0) << inside.err;
     } else {
       expect_refused(node);
+      EXPECT_EQ(inside.status, 1);
+      EXPECT_EQ(inside.out, "");
     }
     fs::remove_all(path(c.top));
   }
