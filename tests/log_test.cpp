@@ -174,12 +174,13 @@ TEST_F(Program, ArgumentsAndContentAreShownAsPlainText) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "Not a BBSDEV.DRP: 'drp/BBSDEV.DRP' is version 2.0\\x1B]0;owned\\x07\\x1B[2J!\n");
-  write_file(path("layout.txt"), std::string("{ali\x1B[2J\rs\xC2\x9B\xFF}\n"));
+  write_file(path("layout.txt"), std::string("{ali\x1B[2J\rs\xC2\x9B\xFF\0}\n", 16));
   r = run({"-Iin", "--layout=layout.txt", "--log=run.log"}, {"TZ=UTC"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("ali\\x1B[2J\\x0Ds\\xC2\\x9B\\xFF"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ali\\x1B[2J\\x0Ds\\xC2\\x9B\\xFF\\x00"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\0'), std::string::npos) << r.err;
   // An output directory of bytes that are not UTF-8, and a line separator.
   const std::string odd = "out\xE9\xE2\x80\xA8";
   fs::create_directory(path(odd));
