@@ -63,6 +63,18 @@ class Trust : public Attacker {
       EXPECT_EQ(r.err, message) << mode;
     }
   }
+  // The attacker's nodes/, holding root's node 1 with a public file and node 2 with a secret of
+  // these modes; with `renamed`, the attacker's three renames have put node 2 at nodes/node1.
+  void nodes(mode_t node2, mode_t secret, bool renamed) {
+    directory("nodes", kAttacker, kAttackerGroup, 0755);
+    directory("nodes/node1", 0, 0, 0755);
+    directory("nodes/node2", 0, 0, node2);
+    root_file(path("nodes/node1/chain.txt"), 0644, join_lines(chain_lines(), "\r\n"));
+    root_file(path("nodes/node2/chain.txt"), secret);
+    if (renamed) {
+      attacker_runs("/bin/sh", {"-c", "cd nodes && mv node1 t && mv node2 node1 && mv t node2"});
+    }
+  }
   void expect_read(const std::string& dir) {
     SCOPED_TRACE(dir);
     const RunResult r = convert({"/W", "/X", "-I" + dir, "/Oout"});
@@ -255,11 +267,7 @@ TEST_F(Trust, EveryDirectoryAboveCounts) {
 // other of its directories, for root's node directories in it too. Three renames put node 2's
 // 0600 DOOR.SYS where root's run for node 1 looks.
 TEST_F(Trust, AnAttackersStickyDirectoryIsShared) {
-  directory("nodes", kAttacker, kAttackerGroup, 0755);
-  directory("nodes/node1", 0, 0, 0755);
-  directory("nodes/node2", 0, 0, 0755);
-  root_file(path("nodes/node1/chain.txt"), 0644, join_lines(chain_lines(), "\r\n"));
-  root_file(path("nodes/node2/chain.txt"), 0600);
+  nodes(0755, 0600, false);
   attacker_runs("/bin/chmod", {"1755", "nodes"});
   attacker_runs("/bin/sh", {"-c", "cd nodes && mv node1 t && mv node2 node1 && mv t node2"});
   expect_refused("nodes/node1");
@@ -306,11 +314,7 @@ TEST_F(Trust, APrivateDirectorySwappedInIsRefused) {
     fs::remove_all(path(c.top));
   }
   // The attacker gets "Permission denied" there itself, and swaps the node in under its name.
-  directory("nodes", kAttacker, kAttackerGroup, 0755);
-  directory("nodes/node1", 0, 0, 0755);
-  directory("nodes/node2", 0, 0, 0700);
-  root_file(path("nodes/node1/chain.txt"), 0644, join_lines(chain_lines(), "\r\n"));
-  root_file(path("nodes/node2/chain.txt"), 0644);
+  nodes(0700, 0644, false);
   Exchanger exchange(path("nodes/node1"), path("nodes/node2"));
   testing_support::SwapRuns runs = testing_support::runs_during(
       exchange, [&](std::vector<std::string> args) { return convert(std::move(args)); },
@@ -379,12 +383,7 @@ TEST_F(Trust, BbsdevDrpNamesOnlyABbsdevDrp) {
 // The attacker swaps root's node directories with renames inside its own directory, before the
 // run and during runs: root reads caller A's public file or nothing, never caller B's.
 TEST_F(Trust, SwappedNodeDirectoriesLendNoSecret) {
-  directory("nodes", kAttacker, kAttackerGroup, 0755);
-  directory("nodes/node1", 0, 0, 0755);
-  directory("nodes/node2", 0, 0, 0700);
-  root_file(path("nodes/node1/chain.txt"), 0644, join_lines(chain_lines(), "\r\n"));
-  root_file(path("nodes/node2/chain.txt"), 0600);
-  attacker_runs("/bin/sh", {"-c", "cd nodes && mv node1 t && mv node2 node1 && mv t node2"});
+  nodes(0700, 0600, true);
   expect_refused("nodes/node1");
   Exchanger exchange(path("nodes/node1"), path("nodes/node2"));
   testing_support::SwapRuns runs = testing_support::runs_during(
