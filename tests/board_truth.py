@@ -49,8 +49,8 @@ FAULTS = {
         },
         'DOOR32.SYS': {
             'real_name': NO_REAL_NAME,
-            'seconds_left': ('line 9 is in seconds, not minutes, and one minute short',
-                             lambda t: minutes_short(t) * 60 * 60),
+            'seconds_left': ('one minute less than the time left, at least 60 for a local user',
+                             lambda t: minutes_short(t) * 60),
             'local': (WWIV_LOCAL, lambda t: False),
             'com_port': (WWIV_LOCAL, lambda t: t['com_port'] or 1),
             'connect_speed': (WWIV_LOCAL, lambda t: t['speed'] or 38400),

@@ -317,9 +317,10 @@ TEST(Explain, RowsValuesAndThePassword) {
   ExplainInput many = input(Layout::kDoor32);
   many.lines.resize(1000, "x");
   const Explanation wide = explain(many);
-  EXPECT_EQ(row_text(wide, 999), "999  (not in the layout) x");
-  EXPECT_EQ(row_text(wide, 1000), "1000  (not in the layout) x");
-  EXPECT_EQ(row_text(wide, 1), "  1  comm type           2");
+  // The widest name is line 9's, "minutes left (seconds on WWIV)", 30 characters.
+  EXPECT_EQ(row_text(wide, 999), "999  (not in the layout)            x");
+  EXPECT_EQ(row_text(wide, 1000), "1000  (not in the layout)            x");
+  EXPECT_EQ(row_text(wide, 1), "  1  comm type                      2");
   // A short file: the rows of the layout, the missing ones marked.
   const Explanation short_file = explain(input(Layout::kDoorSys, {}, 20));
   ASSERT_EQ(static_cast<std::size_t>(row_count(short_file)), 52u);

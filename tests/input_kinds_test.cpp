@@ -296,3 +296,68 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kinds()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// WWIV 5 writes its name and version on DOOR32.SYS line 4 and the time left on line 9 in seconds.
+// Every path that writes a DOOR32.SYS of WWIV's form writes seconds too, so the minutes come back
+// from each: a WWIV file as it is, a WWIV file to itself (also with the time capped), a
+// CHAINCONV_BBS of WWIV's form, and a BBSDEV.DRP whose line 14 has it. A bare "WWIV" is minutes.
+TEST_F(Program, WwivsDoor32SysCountsSeconds) {
+  const fs::path wwiv = kFixtures / "boards/wwiv/c2_telnet38400/door32.sys";
+  const auto minutes_in_dorinfo = [&](const std::string& dir) {
+    fs::remove_all(path("dorinfo"));
+    fs::create_directory(path("dorinfo"));
+    const RunResult r = run({"/F3", "/D", "-I" + dir, "-Odorinfo"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> names = names_in(path("dorinfo"));
+    EXPECT_EQ(names.size(), 1u);
+    if (names.size() != 1) return std::string();
+    const std::vector<std::string> lines =
+        testing_support::split_dos(read_file(path("dorinfo") / names[0]));
+    return lines.size() > 11 ? lines[11] : std::string("(short)");
+  };
+  write_file(path("wwiv/door32.sys"), read_file(wwiv));
+  EXPECT_EQ(minutes_in_dorinfo("wwiv"), "58");  // 3480 seconds
+  struct Path {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    const char* line9;
+    const char* minutes;
+  };
+  write_file(path("drp/BBSDEV.DRP"), [] {
+    std::vector<std::string> lines =
+        testing_support::split_dos(read_file(kFixtures / "bbsdev_socket/BBSDEV.DRP"));
+    lines.at(13) = "WWIV 5.7.0";
+    lines.at(10) = "";  // no logoff time: the time left is the clock's
+    return join_lines(lines, "\r\n");
+  }());
+  write_file(path("chain/chain.txt"), join_lines(chain_lines({{16, "3540"}}), "\r\n"));
+  for (const Path& p :
+       {Path{"to itself", {"/F3", "/3", "-Iwwiv"}, {}, "3480", "58"},
+        Path{"capped", {"/F3", "/3", "-Iwwiv", "--max-minutes=20"}, {}, "1200", "20"},
+        Path{"a setting", {"/3", "-Ichain"}, {"CHAINCONV_BBS=WWIV 5.9.0."}, "3540", "59"},
+        Path{"bare WWIV", {"/3", "-Ichain"}, {"CHAINCONV_BBS=WWIV"}, "59", "59"},
+        Path{"BBSDEV.DRP", {"/FB", "/3", "-Idrp"}, {}, nullptr, nullptr}}) {
+    SCOPED_TRACE(p.what);
+    fs::remove_all(path("out"));
+    fs::create_directory(path("out"));
+    std::vector<std::string> args = p.args;
+    args.emplace_back("-Oout");
+    const RunResult r = run(args, p.env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines =
+        testing_support::split_dos(read_file(path("out/door32.sys")));
+    if (p.line9 == nullptr) {
+      // BBSDEV.DRP's own time: whatever it is, line 9 is 60 times DORINFO's minutes.
+      EXPECT_EQ(lines.at(3), "WWIV 5.7.0");
+      EXPECT_EQ(std::stoll(lines.at(8)), 60 * std::stoll(minutes_in_dorinfo("out")));
+      continue;
+    }
+    EXPECT_EQ(lines.at(8), p.line9);
+    EXPECT_EQ(minutes_in_dorinfo("out"), p.minutes);
+  }
+}
+
+}  // namespace

@@ -10,6 +10,14 @@
 namespace doorutil::layouts {
 namespace {
 
+// WWIV 5 writes its name and version on line 4 ("WWIV 5.9.0.") and the time left on line 9 in
+// seconds, as it has since 2018 at least. A bare "WWIV", as written here by default, is the
+// layout's own minutes.
+bool wwiv_seconds(std::string_view software) {
+  return software.size() >= 6 && software.starts_with("WWIV ") && software[5] >= '0' &&
+         software[5] <= '9';
+}
+
 // DOOR32.SYS: from another layout, standard input and output (no other layout carries a socket
 // handle), and a speed of 0 for a local session, which is how door kits tell one.
 const std::array<Line, 11> kDoor32 = {
@@ -47,7 +55,21 @@ const std::array<Line, 11> kDoor32 = {
         "alias", Value::kAlias, [](const V& v) { return v.chosen_as_read; },  // 7
         read_alias, kOnAlias),
     made_number("security level", Value::kSecurity, write_security, read_security),  // 8
-    minutes_left_line(),                                                             // 9
+    made_number(
+        "minutes left (seconds on WWIV)", Value::kTimeLeft,  // 9
+        [](const V& v) {
+          return num(wwiv_seconds(v.record->bbssoftware) ? v.minutes_left * 60 : v.minutes_left);
+        },
+        [](std::string_view t, Reading& r) {
+          if (!wwiv_seconds(r.record().bbssoftware)) {
+            read_minutes(t, r);
+            return;
+          }
+          // Whole minutes, rounded down.
+          const std::int64_t seconds = integer_value(t);
+          r.record().userseconds =
+              num(seconds < 0 ? -((-seconds + 59) / 60) * 60 : seconds / 60 * 60);
+        }),
     made_number(
         "emulation", Value::kAnsi,  // 10
         [](const V& v) -> std::string { return v.options.ansi ? "1" : "0"; },
