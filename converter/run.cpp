@@ -60,11 +60,6 @@ std::int64_t drop_clock() {
   return source_date_epoch().value_or(doorutil::platform::now_seconds());
 }
 
-// The layouts that carry a birth date, which needs the run's date.
-bool dated(doorutil::Layout layout) {
-  return layout == doorutil::Layout::kDoorSys || layout == doorutil::Layout::kTribbs;
-}
-
 // The request to read the input that /I, /F and /N describe. A BBSDEV.DRP without /I is the file
 // the board announces in BBSDEV_DRP, when it does: only a file of that name, read as from /I, so
 // that the setting cannot name any other file to be read.
@@ -85,8 +80,9 @@ Expected<doorutil::ReadRequest> read_request(const Options& options, std::string
       request.name = std::move(name);
     }
   }
-  if (dated(options.from)) request.today = drop_date();
-  if (options.from == doorutil::Layout::kBbsdev) request.clock = drop_clock();
+  // Only the layouts that ask for the date or the clock pay for the look-up.
+  if (doorutil::layout_dated(options.from)) request.today = drop_date();
+  if (doorutil::layout_clocked(options.from)) request.clock = drop_clock();
   return request;
 }
 
@@ -154,9 +150,11 @@ struct Output {
     return std::find(described->values.begin(), described->values.end(), value) !=
            described->values.end();
   }
-  bool dated() const { return described != nullptr ? described->dated : converter::dated(layout); }
+  bool dated() const {
+    return described != nullptr ? described->dated : doorutil::layout_dated(layout);
+  }
   bool clocked() const {
-    return described != nullptr ? described->clocked : layout == doorutil::Layout::kBbsdev;
+    return described != nullptr ? described->clocked : doorutil::layout_clocked(layout);
   }
 };
 
@@ -221,10 +219,9 @@ Expected<Converted> read_and_derive(const Options& options, const Output& out,
   doorutil::ReadRequest request = std::move(*requested);
   // /A, ANSI or BBS, as opposed to what the input asks for.
   const bool ansi_forced = console.ansi_ok() != 0;
-  // Only the layouts with a birth date need the date, and only BBSDEV.DRP the clock; the other
-  // layouts do not pay for the look-up.
-  if (out.dated() && !dated(options.from)) request.today = drop_date();
-  if (out.clocked() && options.from != Layout::kBbsdev) request.clock = drop_clock();
+  // And the output's, where the input's did not ask for them.
+  if (out.dated() && !doorutil::layout_dated(options.from)) request.today = drop_date();
+  if (out.clocked() && !doorutil::layout_clocked(options.from)) request.clock = drop_clock();
 
   // CHAIN.TXT's settings are checked before it is read, as they always were; another layout's
   // once it is known what the file lacks.

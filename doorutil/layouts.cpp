@@ -240,6 +240,14 @@ std::optional<std::size_t> line_cut(Layout layout, int line, bool kit) {
   return std::nullopt;
 }
 
+bool layout_dated(Layout layout) {
+  return entry(layout).dated;
+}
+
+bool layout_clocked(Layout layout) {
+  return entry(layout).clocked;
+}
+
 std::span<const LineLimit> line_limits(Layout layout) {
   return entry(layout).limits;
 }

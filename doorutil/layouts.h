@@ -96,6 +96,10 @@ Value line_value(Layout layout, int line);
 bool line_numeric(Layout layout, int line);
 // Whether a value is one of the caller's names.
 bool is_name(Value value);
+// Whether reading or writing a layout needs the run's date (it carries a birth date) or the
+// run's clock (it carries a time of day to log off by).
+bool layout_dated(Layout layout);
+bool layout_clocked(Layout layout);
 
 // A layout read from its lines: the record before the name choice, whether the caller asked for
 // ANSI, and the node the file names (0 when it names none from 1 to 999).

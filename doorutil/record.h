@@ -70,6 +70,8 @@ struct ChainRecord {
   std::string connection;
   std::string connparam;
   bool rip = false;  // the caller uses RIP graphics (the other layouts count it as ANSI)
+  // The caller's birth date, mm/dd/yy, where the input carries one (empty for just an age).
+  std::string birthdate;
   // BBSDEV.DRP's character set and language, from the input or the sysop's settings.
   std::string charset = "IBM437";
   std::string language = "en-US";

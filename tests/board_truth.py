@@ -129,6 +129,17 @@ def shown(kind, key, value, board_kind):
     return value
 
 
+# What each layout has no line for: a null there is no loss. Any other null, where the caller has
+# the value, is a value the reader lost. CALLINFO.BBS has one line for the screen lines or the
+# columns; no layout but DOOR.SYS, DOOR32.SYS and DORINFO names a node.
+LACKS = {
+    'CHAIN.TXT': {'phone', 'city', 'node'},
+    'CALLINFO.BBS': {'columns', 'connect_speed', 'board_name', 'sysop_name', 'node'},
+    'DORINFO': {'user_number', 'age', 'columns', 'screen_lines', 'connect_speed', 'phone'},
+    'DOOR.SYS': {'columns', 'board_name'},
+    'DOOR32.SYS': {'age', 'columns', 'screen_lines', 'phone', 'city', 'board_name', 'sysop_name'},
+}
+
 COMPARED = ['user_number', 'alias', 'real_name', 'age', 'columns', 'screen_lines',
             'security_level', 'ansi', 'local', 'connect_speed', 'com_port', 'node',
             'seconds_left', 'phone', 'city', 'board_name', 'sysop_name']
@@ -147,15 +158,19 @@ def differences(board, truth, source_kind, source, kind=None, written=None):
     upper = (board, source_kind)
     bad = []
     for key in COMPARED:
+        # CALLINFO.BBS line 23 holds the columns chainconv writes, which read back as columns
+        # from 80 and as screen lines below: a documented loss.
+        if kind == 'CALLINFO.BBS' and key in ('columns', 'screen_lines'):
+            continue
+        carried = key not in LACKS[source_kind] and key not in LACKS[this]
         if doc.get(key) is None or source.get(key) is None:
+            # A value the caller has and both layouts carry must not come back null.
+            if carried and truth.get(key) is not None:
+                bad.append((key, None, truth[key]))
             continue
         if key == 'node' and (source_kind not in NODE_LINE and source_kind != 'DORINFO'):
             continue  # CHAIN.TXT and CALLINFO.BBS carry no node
         if key == 'node' and this not in NODE_LINE and this != 'DORINFO':
-            continue
-        # CALLINFO.BBS line 23 holds the columns chainconv writes, which read back as columns
-        # from 80 and as screen lines below: a documented loss.
-        if kind == 'CALLINFO.BBS' and key in ('columns', 'screen_lines'):
             continue
         # Written with /X, DOOR.SYS carries the chosen name, the alias, on its real-name line.
         if kind == 'DOOR.SYS' and key == 'real_name':

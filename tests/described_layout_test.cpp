@@ -57,7 +57,8 @@ TEST(DescribedLayout, WritesEveryKeyForm) {
            Case{"{{}} {{ansi}} }}{{\n", "{} {ansi} }{\r\n"},
            Case{"{minutes_left} {seconds_left} {security_level} {node}\n", "30 1800 40 4\r\n"},
            Case{"{com_port} {baud} {connect_speed} {port_speed}\n", "2 38400 19200 38400\r\n"},
-           Case{"{birth_date} {age} {logon_clock} {logon_time}\n", "12/22/85 41 09:30 34200\r\n"},
+           // The birth date the DOOR.SYS carries, as read.
+           Case{"{birth_date} {age} {logon_clock} {logon_time}\n", "03/14/85 41 09:30 34200\r\n"},
            Case{"{data_dir} {gfiles_dir} {sysop_name}\n", "D:\\DATA D:\\GF Sy Sop\r\n"},
            Case{"{city}/{phone}/{password}\n", "Here/555-0100/PW\r\n"},
            Case{"{uploads} {downloads} {k_uploaded} {k_downloaded}\n", "5 6 100 200\r\n"},

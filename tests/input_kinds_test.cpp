@@ -361,3 +361,41 @@ TEST_F(Program, WwivsDoor32SysCountsSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A birth date the input carries goes to every birth date line as read, mm/dd/yy; the age comes
+// from it in every output, --json too. WWIV and Synchronet write it on CALLINFO.BBS line 30.
+TEST_F(Program, ABirthDateIsCarriedAsRead) {
+  const std::vector<std::string> epoch = {"SOURCE_DATE_EPOCH=1798156800"};  // 2026-12-25
+  const fs::path board = kFixtures / "boards/wwiv/c2_telnet38400";          // born 09/26/1965
+  write_file(path("callinfo/callinfo.bbs"), read_file(board / "callinfo.bbs"));
+  write_file(path("doorsys/door.sys"), read_file(board / "door.sys"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* file;
+    std::size_t line;
+    const char* text;
+  };
+  for (const Case& c : {Case{{"/FC", "/S", "-Icallinfo"}, "door.sys", 32, "09/26/65"},
+                        Case{{"/FC", "/T", "-Icallinfo"}, "tribbs.sys", 10, "09/26/65"},
+                        Case{{"/FS", "/T", "-Idoorsys"}, "tribbs.sys", 10, "09/26/65"},
+                        Case{{"/FS", "/C", "-Idoorsys"}, "callinfo.bbs", 30, "09/26/65"},
+                        Case{{"/FC", "/W", "-Icallinfo"}, "chain.txt", 5, "61"},
+                        // Only the age: the birth date is made from it.
+                        Case{{"/FW", "/S", "-Ichain"}, "door.sys", 32, "12/25/65"}}) {
+    SCOPED_TRACE(c.args.at(0) + " " + c.args.at(1));
+    write_file(path("chain/chain.txt"), join_lines(chain_lines({{5, "61"}}), "\r\n"));
+    fs::remove_all(path("out"));
+    fs::create_directory(path("out"));
+    std::vector<std::string> args = c.args;
+    args.emplace_back("-Oout");
+    const RunResult r = run(args, epoch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing_support::split_dos(read_file(path("out") / c.file)).at(c.line - 1), c.text);
+  }
+  const RunResult r = run({"/FC", "-Icallinfo", "--json"}, epoch);
+  EXPECT_NE(r.out.find("\"age\":61,"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -117,7 +117,8 @@ const Entry kBbsdevDrp{.letter = 'B',
                        .limits = {},
                        .start = start,
                        .finish = finish,
-                       .utf8 = true};
+                       .utf8 = true,
+                       .clocked = true};
 
 }  // namespace doorutil::layouts
 

@@ -76,12 +76,18 @@ const std::array<Line, 31> kCallinfo = {
     made(
         "COM port", Value::kComPort, [](const V& v) { return "COM" + v.callinfo.port; },  // 29
         [](std::string_view t, Reading& r) { r.com_port = com_port_of(t); }),
-    // Boards write the birth date here, chainconv the age.
+    // Boards write the birth date here; from an input that carries only the age, the age.
     made_number(
         "birth date or age", Value::kAge,  // 30
-        [](const V& v) { return v.record->userage; },
+        [](const V& v) {
+          return v.record->birthdate.empty() ? v.record->userage : v.record->birthdate;
+        },
         [](std::string_view t, Reading& r) {
-          r.record().userage = date_shaped(t) ? age_of_birth_date(t, r.today) : number_text(t);
+          if (date_shaped(t)) {
+            read_birth_date(t, r);
+          } else {
+            r.record().userage = number_text(t);
+          }
         }),
     made_number(
         "port speed", Value::kPortSpeed,  // 31
@@ -102,7 +108,8 @@ const Entry kCallinfoBbs{.letter = 'C',
                          .lines = kCallinfo,
                          .file_name = "callinfo.bbs",
                          .fewest = 31,
-                         .limits = kLimits};
+                         .limits = kLimits,
+                         .dated = true};
 
 // `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a
 // board that leaves line 31 out does not look like a local session.

@@ -106,11 +106,9 @@ const std::array<Line, 52> kDoorSysLines = {
          .make = [](const V& v) { return number_of(v.record->usernumdownload); },
          .number = true,
          .numeric = true},
-    fixed("K downloaded today", "0"),           // 30
-    fixed("daily download limit K", "999999"),  // 31
-    made(
-        "birth date", Value::kAge, birth_date,  // 32
-        [](std::string_view t, Reading& r) { r.record().userage = age_of_birth_date(t, r.today); }),
+    fixed("K downloaded today", "0"),                                          // 30
+    fixed("daily download limit K", "999999"),                                 // 31
+    made("birth date", Value::kAge, birth_date, read_birth_date),              // 32
     field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),        // 33
     field("gfiles directory", Value::kGfilesDir, &ChainRecord::sysgfilesdir),  // 34
     field("sysop name", Value::kSysopName, &ChainRecord::syssysop),            // 35
@@ -163,6 +161,7 @@ const Entry kDoorSys{.letter = 'S',
                      .lines = kDoorSysLines,
                      .file_name = "door.sys",
                      .fewest = 20,
-                     .limits = kLimits};
+                     .limits = kLimits,
+                     .dated = true};
 
 }  // namespace doorutil::layouts

@@ -64,7 +64,14 @@ int days_in_month(int month, int year) {
 // The age on `today` of a DOOR.SYS birth date: mm/dd/yy, mm/dd/yyy (years since 1900) or
 // mm/dd/yyyy; a two-digit year later than this year's is of the 1900s. No age for 01/01/00 (the
 // "no date" of many boards), a date that does not exist or one after today.
-std::string age_of_birth_date(std::string_view text, Date today) {
+namespace {
+
+// A birth date read as age_of_birth_date reads it, with its age; nothing where it gives none.
+struct Birth {
+  Date date;
+  int age;
+};
+std::optional<Birth> birth_of(std::string_view text, Date today) {
   text = without_trailing_spaces(text);
   if (text.size() < 8 || text[2] != '/' || text[5] != '/' || text == "01/01/00") return {};
   const std::string_view mm = text.substr(0, 2);
@@ -80,7 +87,22 @@ std::string age_of_birth_date(std::string_view text, Date today) {
   const bool before_birthday = today.month < month || (today.month == month && today.day < day);
   const int age = today.year - year - (before_birthday ? 1 : 0);
   if (age < 0) return {};
-  return num(age);
+  return Birth{Date{year, month, day}, age};
+}
+
+}  // namespace
+
+std::string age_of_birth_date(std::string_view text, Date today) {
+  const std::optional<Birth> b = birth_of(text, today);
+  return b ? num(b->age) : std::string();
+}
+
+void read_birth_date(std::string_view t, Reading& r) {
+  const std::optional<Birth> b = birth_of(t, r.today);
+  r.record().userage = b ? num(b->age) : std::string();
+  r.record().birthdate = b ? two(b->date.month) + "/" + two(b->date.day) + "/" +
+                                 two(((b->date.year % 100) + 100) % 100)
+                           : std::string();
 }
 
 void read_user_number(std::string_view t, Reading& r) {
@@ -179,9 +201,10 @@ void read_com_port(std::string_view t, Reading& r) {
   if (n > 0) r.com_port = n;
 }
 
-// CHAIN.TXT holds only the age, so the birth date is today's month and day that many years
-// ago; a door that computes the age from it gets the age back.
+// The birth date the input carried, as read; where it carried only the age (as CHAIN.TXT does),
+// today's month and day that many years ago, so a door that computes the age gets it back.
 std::string birth_date(const V& v) {
+  if (!v.record->birthdate.empty()) return v.record->birthdate;
   const std::int64_t age = integer_value(v.record->userage);
   if (age < 1 || age > 150) return "01/01/00";
   const Date& today = v.options.today;

@@ -111,6 +111,9 @@ struct Entry {
   void (*finish)(Reading&) = nullptr;
   bool exact = false;  // read exactly as the board wrote it, without the shared finish (CHAIN.TXT)
   bool utf8 = false;   // written as UTF-8 text (BBSDEV.DRP)
+  // Reading or writing it needs the run's date (a birth date) or its clock (a logoff time).
+  bool dated = false;
+  bool clocked = false;
 };
 
 extern const Entry kChainTxt;
@@ -164,6 +167,8 @@ int days_in_month(int month, int year);
 // mm/dd/yyyy; a two-digit year later than this year's is of the 1900s. No age for 01/01/00 (the
 // "no date" of many boards), a date that does not exist or one after today.
 std::string age_of_birth_date(std::string_view text, Date today);
+// A birth date line read: the age, and the date itself in mm/dd/yy to be written as read.
+void read_birth_date(std::string_view t, Reading& r);
 
 void read_user_number(std::string_view t, Reading& r);
 

@@ -19,12 +19,10 @@ const std::array<Line, 20> kTribbs = {
         "ANSI", Value::kAnsi, [](const V& v) { return write_yes_no(v.options.ansi); },  // 6
         [](std::string_view t, Reading& r) { r.out.caller_ansi = yes_or_no(t).value_or(false); },
         kOnAnsi),
-    minutes_left_line(),                                   // 7
-    field("phone", Value::kPhone, &ChainRecord::phone),    // 8
-    field("city", Value::kCity, &ChainRecord::citystate),  // 9
-    made(
-        "birth date", Value::kAge, birth_date,  // 10
-        [](std::string_view t, Reading& r) { r.record().userage = age_of_birth_date(t, r.today); }),
+    minutes_left_line(),                                                // 7
+    field("phone", Value::kPhone, &ChainRecord::phone),                 // 8
+    field("city", Value::kCity, &ChainRecord::citystate),               // 9
+    made("birth date", Value::kAge, birth_date, read_birth_date),       // 10
     made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 11
     com_port_or_0_line(),                                               // 12
     connect_speed_or_0_line(),                                          // 13
@@ -52,7 +50,11 @@ constexpr std::array<LineLimit, 1> kLimits = {{
 }  // namespace
 
 // Synchronet writes no line 20.
-const Entry kTribbsSys{
-    .letter = 'T', .lines = kTribbs, .file_name = "tribbs.sys", .fewest = 19, .limits = kLimits};
+const Entry kTribbsSys{.letter = 'T',
+                       .lines = kTribbs,
+                       .file_name = "tribbs.sys",
+                       .fewest = 19,
+                       .limits = kLimits,
+                       .dated = true};
 
 }  // namespace doorutil::layouts
