@@ -104,11 +104,11 @@ std::vector<ExplainValue> values_of(const Reading& r) {
   v.push_back(r.local ? null("port_speed")
                       : number_of(r, "port_speed", Value::kPortSpeed, &R::comspeed));
   v.push_back(number("node", in.node));
-  // BBSDEV.DRP's key is a user number only when it is all digits, at most 32767.
+  // BBSDEV.DRP's key gives a user number unless it is empty.
   const bool user_number =
       r.carries(Value::kUserNumber) &&
       (in.layout != Layout::kBbsdev ||
-       bbsdev_user_number_key(r.line(*value_line(in.layout, Value::kUserNumber))));
+       !without_trailing_spaces(r.line(*value_line(in.layout, Value::kUserNumber))).empty());
   v.push_back(user_number ? number("user_number", rec.usernumber) : null("user_number"));
   const bool one_name = r.carries(Value::kName);
   v.push_back(one_name ? text("alias", rec.useralias)
@@ -348,6 +348,22 @@ void bbsdev_lines(const Reading& r, std::vector<Warning>& w) {
     }
   }
   if (line(12).empty()) w.push_back({12, "no character set; read as IBM437"});
+  // Strict readers refuse the file for an empty line of these.
+  for (int n : {4, 5, 13, 14, 15, 16}) {
+    if (line(n).empty()) w.push_back({n, "empty; strict readers refuse the file"});
+  }
+  const std::string_view key = line(5);
+  if (!key.empty() && !bbsdev_user_number_key(key)) {
+    w.push_back({5, "not a number; the other layouts get user number " +
+                        std::to_string(bbsdev_user_number(key)) + ", made from the key (FNV-1a)"});
+  }
+  if (type == "fossil") {
+    const std::string_view port = line(3);
+    if (port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos ||
+        port.size() > 3 || integer_value(port) > 254) {
+      w.push_back({3, "a fossil connection without a port from 0 to 254"});
+    }
+  }
 }
 
 void line_ends(const Reading& r, std::vector<Warning>& w) {

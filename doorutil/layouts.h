@@ -119,8 +119,11 @@ LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Dat
 // BBSDEV.DRP's line 2 names one of its connection types: local, stdio, socket, serial,
 // winserial, uart or fossil (exact case).
 bool bbsdev_connection_type(std::string_view text);
-// BBSDEV.DRP's line 5 is a user number: all digits, at most 32767.
+// BBSDEV.DRP's line 5 is a user number: all digits (capped at 32767, where layouts keep 16 bits).
 bool bbsdev_user_number_key(std::string_view key);
+// The user number a BBSDEV.DRP key gives: a number as it is, capped at 32767; any other key a
+// number of its own from 1 to 32767, FNV-1a (32 bits) of its bytes modulo 32767, plus 1.
+std::int16_t bbsdev_user_number(std::string_view key);
 // Y or N, either case, trailing spaces aside; anything else is nothing.
 std::optional<bool> yes_or_no(std::string_view text);
 

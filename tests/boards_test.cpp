@@ -198,3 +198,77 @@ INSTANTIATE_TEST_SUITE_P(
         SameKind{{"wwiv", "c2_telnet38400", "door32.sys"}, {"/F3", "/3", "/K"}, "door32.sys-kit"}));
 
 }  // namespace
+
+namespace {
+
+// Every BBSDEV.DRP written from every board's file and every other kind's fixture, with no
+// setting, with and without /X, is taken by the strict readers (bbsdev_strict.py): its required
+// lines are filled, its logoff time is ahead, and it fits their 4,095 bytes.
+struct Source {
+  fs::path file;
+  const char* from;
+  int node;  // a DORINFO file's, else 0
+};
+
+std::vector<Source> every_source() {
+  std::vector<Source> sources;
+  for (const BoardFile& b : board_files()) {
+    const Kind& k = kind_of(b.file);
+    const bool dorinfo = std::string_view(k.name) == "DORINFO";
+    sources.push_back(
+        {kBoards / b.board / b.caller / b.file, k.from, dorinfo ? dorinfo_node(b.file) : 0});
+  }
+  for (auto [file, from] : {std::pair{"synchronet_doors/tribbs.sys", "/FT"},
+                            {"synchronet_doors/sfdoors.dat", "/FP"},
+                            {"synchronet_doors/doorfile.sr", "/FR"},
+                            {"mystic_remote/door32.sys", "/F3"},
+                            {"mystic_local/dorinfo1.def", "/FD"},
+                            {"wwiv5_local/chain.txt", "/FW"}}) {
+    sources.push_back({kFixtures / file, from, std::string(file).ends_with(".def") ? 1 : 0});
+  }
+  return sources;
+}
+
+void PrintTo(const Source& s, std::ostream* os) {
+  *os << s.file.parent_path().filename().string() << "/" << s.file.filename().string();
+}
+
+class StrictBbsdev : public Program, public ::testing::WithParamInterface<Source> {};
+
+TEST_P(StrictBbsdev, IsTakenByStrictReaders) {
+  if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  const Source& s = GetParam();
+  fs::create_directory(path("in"));
+  fs::copy_file(s.file, path("in") / s.file.filename());
+  for (const char* names : {"/X", "/K"}) {
+    SCOPED_TRACE(names);
+    fs::remove_all(path("out"));
+    fs::create_directory(path("out"));
+    std::vector<std::string> args = {"/Iin", s.from, "/B", "/Oout"};
+    if (std::string_view(names) == "/X") args.emplace_back("/X");
+    if (s.node != 0) args.push_back("/N" + std::to_string(s.node));
+    const RunResult r = run(args, {kEpoch});
+    ASSERT_EQ(r.status, 0) << r.err;
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.args = {(kFixtures.parent_path() / "bbsdev_strict.py").string(), "out/BBSDEV.DRP",
+                    kEpoch.substr(kEpoch.find('=') + 1)};
+    const RunResult strict = testing_support::run_program("/usr/bin/python3", options);
+    EXPECT_EQ(strict.status, 0) << strict.out << strict.err << read_file(path("out/BBSDEV.DRP"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySource, StrictBbsdev, ::testing::ValuesIn(every_source()), [](const auto& param_info) {
+      std::string name = param_info.param.file.parent_path().filename().string() + "_" +
+                         param_info.param.file.filename().string();
+      const std::string board =
+          param_info.param.file.parent_path().parent_path().filename().string();
+      name = board + "_" + name;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+}  // namespace

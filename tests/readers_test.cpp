@@ -308,9 +308,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"doorsys com port", L::kDoorSys, {}, connection, "stdio "},
         Case{"key", L::kBbsdev, {}, user, "9 level 40 sysop 0 co-sysop 0"},
         Case{"key 32767", L::kBbsdev, {{5, "32767"}}, user, "32767 level 40 sysop 0 co-sysop 0"},
-        Case{"key 32768", L::kBbsdev, {{5, "32768"}}, user, "0 level 40 sysop 0 co-sysop 0"},
-        Case{"key not digits", L::kBbsdev, {{5, "u-9"}}, user, "0 level 40 sysop 0 co-sysop 0"},
-        Case{"key signed", L::kBbsdev, {{5, "+9"}}, user, "0 level 40 sysop 0 co-sysop 0"},
+        // Capped where a layout keeps 16 bits, never wrapped.
+        Case{"key 32768", L::kBbsdev, {{5, "32768"}}, user, "32767 level 40 sysop 0 co-sysop 0"},
+        Case{"key 70000", L::kBbsdev, {{5, "70000"}}, user, "32767 level 40 sysop 0 co-sysop 0"},
+        // Any other key: FNV-1a of its bytes, modulo 32767, plus 1 (from Python's reckoning).
+        Case{"key not digits", L::kBbsdev, {{5, "u-9"}}, user, "11267 level 40 sysop 0 co-sysop 0"},
+        Case{"key signed", L::kBbsdev, {{5, "+9"}}, user, "12322 level 40 sysop 0 co-sysop 0"},
         Case{"sysop", L::kBbsdev, {{17, "sysop"}}, user, "9 level 255 sysop 1 co-sysop 0"},
         Case{"cosysop", L::kBbsdev, {{17, "CoSysop"}}, user, "9 level 255 sysop 0 co-sysop 1"},
         Case{"ansi only", L::kBbsdev, {}, rip, "ansi line 14 1"},

@@ -124,7 +124,11 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
   };
   const doorutil::ChainRecord& x = a.record;
   const doorutil::ChainRecord& y = b.record;
-  if (chosen_name(out, x) != chosen_name(out, y)) {
+  // BBSDEV.DRP carries the alias, not the chosen name: compared below where `via` keeps it; and
+  // through BBSDEV.DRP without /X the real name is lost, as through any layout of one name.
+  const bool alias_only =
+      out == doorutil::Layout::kBbsdev || (via == doorutil::Layout::kBbsdev && !s.alias);
+  if (!alias_only && chosen_name(out, x) != chosen_name(out, y)) {
     return route + "the chosen name '" + chosen_name(out, x) + "' against '" + chosen_name(out, y) +
            "'";
   }
@@ -182,6 +186,11 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
     // Numbers at the precision of their coarser layout: whole values.
     std::string p = x.*f.field;
     std::string q = y.*f.field;
+    // BBSDEV.DRP's logoff time is at least a minute ahead, which strict readers require.
+    if (via == doorutil::Layout::kBbsdev && f.value == Value::kTimeLeft &&
+        doorutil::integer_value(p) < 60) {
+      p = "60";
+    }
     if (p != q) {
       return route + "line " + std::to_string(*doorutil::value_line(out, f.value)) + " '" + p +
              "' against '" + q + "'";

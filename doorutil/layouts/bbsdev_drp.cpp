@@ -13,6 +13,16 @@ namespace {
 // No logoff time: as long as CHAIN.TXT's readers can hold.
 constexpr std::int64_t kNoLimitSeconds = 32767;
 
+// A text, or what stands for it where it is empty.
+std::string or_else(std::string_view text, std::string_view fallback) {
+  text = without_trailing_spaces(text);
+  return std::string(text.empty() ? fallback : text);
+}
+
+std::string software(const V& v) {
+  return or_else(v.record->bbssoftware, "WWIV");
+}
+
 const std::array<Line, 19> kBbsdev = {
     fixed("format version", "1.0"),  // 1
     Line{.name = "connection type",  // 2
@@ -28,19 +38,28 @@ const std::array<Line, 19> kBbsdev = {
          .rewrite = kOnComm},
     Line{.name = "connection parameter",  // 3
          .value = Value::kConnection,
-         .make = [](const V& v) { return v.connection.parameter; },
+         // Strict readers refuse a parameter beside a connection that takes none.
+         .make =
+             [](const V& v) {
+               const std::string& type = v.connection.type;
+               return type == "local" || type == "stdio" ? std::string() : v.connection.parameter;
+             },
          .read = [](std::string_view t, Reading& r) { r.record().connparam = trimmed(t); },
          .rewrite = kOnComm},
+    // The alias as the board wrote it, whatever the name choice: doors key their players on it.
     // One name: a layout with a real-name line gets the alias there.
     made(
-        "alias", Value::kAlias, [](const V& v) { return v.chosen_as_read; },  // 4
+        "user alias", Value::kAlias, [](const V& v) { return v.alias_name; },  // 4
         read_name),
-    made("user key", Value::kUserNumber,  // 5
-         write_user_key,
-         [](std::string_view t, Reading& r) {
-           t = without_trailing_spaces(t);
-           if (bbsdev_user_number_key(t)) read_user_number(t, r);
-         }),
+    // The user number, else the chosen name: a strict reader refuses an empty key. A key that is
+    // not a number gives the other layouts a user number of its own.
+    made(
+        "user key", Value::kUserNumber,  // 5
+        [](const V& v) { return v.has_user_number ? write_user_number(v) : v.chosen_as_read; },
+        [](std::string_view t, Reading& r) {
+          t = without_trailing_spaces(t);
+          if (!t.empty()) r.record().usernumber = bbsdev_user_number(t);
+        }),
     made_number(
         "screen width", Value::kColumns, [](const V& v) { return num(v.columns); },  // 6
         [](std::string_view t, Reading& r) { r.record().usercolums = number_text(t); }),
@@ -59,7 +78,8 @@ const std::array<Line, 19> kBbsdev = {
           // The other layouts mark a RIP caller as one with graphics.
           if (yes_or_no(t).value_or(false)) r.record().rip = r.out.caller_ansi = true;
         }),
-    fixed("terminal version", ""),                      // 10
+    fixed("terminal version", ""),  // 10
+    // At least a minute ahead: a strict reader refuses a time that is not in the future.
     made("logoff time", Value::kTimeLeft, logoff_time,  // 11
          [](std::string_view t, Reading& r) {
            const std::optional<std::int64_t> at = rfc3339_seconds(without_trailing_spaces(t));
@@ -67,15 +87,29 @@ const std::array<Line, 19> kBbsdev = {
                at ? std::max<std::int64_t>(0, *at - r.clock) : kNoLimitSeconds;
            r.record().userseconds = num(left);
          }),
+    // Lines 12 to 16 are never empty, which strict readers refuse: what the input and the
+    // settings leave empty falls back, the board's name to its software's.
     made(
-        "character set", Value::kCharset, [](const V& v) { return v.record->charset; },  // 12
+        "character set", Value::kCharset,  // 12
+        [](const V& v) { return or_else(v.record->charset, "IBM437"); },
         [](std::string_view t, Reading& r) {
           if (!without_trailing_spaces(t).empty()) r.record().charset = trimmed(t);
         }),
-    field("language", Value::kLanguage, &ChainRecord::language),            // 13
-    field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),  // 14
-    field("board name", Value::kBoardName, &ChainRecord::sysname),          // 15
-    field("sysop", Value::kSysopName, &ChainRecord::syssysop),              // 16
+    made(
+        "language", Value::kLanguage,  // 13
+        [](const V& v) { return or_else(v.record->language, "en-US"); },
+        [](std::string_view t, Reading& r) { r.record().language = trimmed(t); }),
+    made(
+        "BBS software", Value::kBbsSoftware, [](const V& v) { return software(v); },  // 14
+        [](std::string_view t, Reading& r) { r.record().bbssoftware = trimmed(t); }),
+    made(
+        "board name", Value::kBoardName,  // 15
+        [](const V& v) { return or_else(v.record->sysname, software(v)); },
+        [](std::string_view t, Reading& r) { r.record().sysname = trimmed(t); }),
+    made(
+        "sysop", Value::kSysopName,  // 16
+        [](const V& v) { return or_else(v.record->syssysop, "Sysop"); },
+        [](std::string_view t, Reading& r) { r.record().syssysop = trimmed(t); }),
     made(
         "access level", Value::kSecurity,  // 17
         [](const V& v) -> std::string {
@@ -135,8 +169,21 @@ bool bbsdev_connection_type(std::string_view t) {
 }
 
 bool bbsdev_user_number_key(std::string_view key) {
+  return all_digits(without_trailing_spaces(key));
+}
+
+std::int16_t bbsdev_user_number(std::string_view key) {
   key = without_trailing_spaces(key);
-  return all_digits(key) && key.size() <= 5 && integer_value(key) <= 32767;
+  if (all_digits(key)) {
+    return static_cast<std::int16_t>(std::min<std::int64_t>(integer_value(key), 32767));
+  }
+  // FNV-1a, 32 bits, of the key's bytes: the same number on every run and every platform.
+  std::uint32_t hash = 2166136261u;
+  for (char c : key) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return static_cast<std::int16_t>(hash % 32767 + 1);
 }
 
 std::optional<std::int64_t> bbsdev_major_version(std::string_view line) {

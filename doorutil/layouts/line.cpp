@@ -220,11 +220,13 @@ std::string clock_time(std::string_view seconds) {
   return two(static_cast<int>(t / 3600)) + ":" + two(static_cast<int>(t % 3600 / 60));
 }
 
-// The run's clock plus the time left, in UTC, at most the last second of year 9999.
+// The run's clock plus the time left, at least a minute, in UTC, at most the last second of
+// year 9999.
 std::string logoff_time(const V& v) {
   constexpr std::int64_t kLast = 253402300799;  // 9999-12-31T23:59:59Z
-  const std::int64_t clock = std::clamp<std::int64_t>(v.options.clock, 0, kLast);
-  const std::int64_t at = v.seconds_left > kLast - clock ? kLast : clock + v.seconds_left;
+  const std::int64_t clock = std::clamp<std::int64_t>(v.options.clock, 0, kLast - 60);
+  const std::int64_t left = std::max<std::int64_t>(v.seconds_left, 60);
+  const std::int64_t at = left > kLast - clock ? kLast : clock + left;
   const Date d = utc_date(at);
   const std::int64_t t = at % 86400;
   std::string year = num(d.year);
