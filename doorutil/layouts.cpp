@@ -212,8 +212,10 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
     v.port_speed = com > 0 ? com : v.connect_speed;
   }
 
+  // OpenDoors keeps the minutes left in 16 signed bits: no line says more than 32767.
   v.minutes = ctimremain(record.userseconds);
-  v.minutes_left = std::max<std::int64_t>(0, integer_value(v.minutes));
+  if (integer_value(v.minutes) > layouts::kInt16Max) v.minutes = layouts::num(layouts::kInt16Max);
+  v.minutes_left = std::clamp<std::int64_t>(integer_value(v.minutes), 0, layouts::kInt16Max);
   v.seconds_left = saturated_whole(seconds_value(record.userseconds), 0,
                                    std::numeric_limits<std::int64_t>::max());
   const std::int64_t width = integer_value(record.userwidth);
@@ -284,7 +286,7 @@ std::string render(Layout layout, const DropValues& v) {
     // A line no door-kit limit names is still cut short of a 255-byte buffer's end.
     std::optional<std::size_t> cut;
     if (!kept) cut = line_cut(layout, number, v.options.kit);
-    if (!kept && !cut && layout != v.options.input) cut = kMaxLineBytes;
+    if (!kept && !cut && layout != v.options.input) cut = entry(layout).longest_line;
     if (cut && text.size() > *cut) {
       text.resize(whole_character_cut(text, *cut));
       // A name cut after a space would not match the name a door compares it with.

@@ -1,6 +1,7 @@
 // The record: CHAIN.TXT's line fields, the integer rule, the local test and the name choice.
 #include "doorutil/record.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -74,13 +75,10 @@ void pad_name(std::string& name) {
 }  // namespace
 
 std::int16_t integer_value16(std::string_view text) {
-  const IntegerText parsed = integer_text(text);
-  // Arithmetic modulo 2^16 gives the low 16 bits of any length of digits.
-  std::uint16_t value = 0;
-  for (char c : parsed.digits)
-    value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(c - '0'));
-  if (parsed.negative) value = static_cast<std::uint16_t>(0u - value);
-  return static_cast<std::int16_t>(value);
+  // Capped, never wrapped: 70000 is as high as 16 bits hold, not 4464.
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(
+      integer_value(text), std::numeric_limits<std::int16_t>::min(),
+      std::numeric_limits<std::int16_t>::max()));
 }
 
 std::int64_t integer_value(std::string_view text) {

@@ -83,7 +83,7 @@ struct ChainRecord {
 // Values read from texts
 
 // The integer value of a text: leading white space skipped, an optional sign, then decimal
-// digits up to the first other character; no digits gives 0. This keeps the low 16 bits.
+// digits up to the first other character; no digits gives 0. Held within the 16-bit range.
 std::int16_t integer_value16(std::string_view text);
 // The same value whole, saturated to the 64-bit range.
 std::int64_t integer_value(std::string_view text);

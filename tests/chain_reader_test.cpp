@@ -243,12 +243,12 @@ TEST(ChainReader, CallerAnsiFromLine14) {
 
 struct IntegerCase {
   const char* text;
-  std::int16_t low16;
+  std::int16_t capped16;
   std::int64_t whole;
 };
 
 TEST(IntegerValue, LeadingSpaceSignAndDigits) {
-  // 10^20 and 2^63 are multiples of 2^16, so their low 16 bits are 0.
+  // The 16-bit value is capped at the range's ends, never wrapped: 70000 is 32767, not 4464.
   for (const IntegerCase& c : {IntegerCase{"042", 42, 42},
                                {"", 0, 0},
                                {"abc", 0, 0},
@@ -257,16 +257,17 @@ TEST(IntegerValue, LeadingSpaceSignAndDigits) {
                                {"12x3", 12, 12},
                                {"- 5", 0, 0},
                                {"32767", 32767, 32767},
-                               {"32768", -32768, 32768},
-                               {"38400", -27136, 38400},
-                               {"70000", 4464, 70000},
-                               {"-32769", 32767, -32769},
+                               {"32768", 32767, 32768},
+                               {"38400", 32767, 38400},
+                               {"70000", 32767, 70000},
+                               {"-32768", -32768, -32768},
+                               {"-32769", -32768, -32769},
                                {"0000000000000000000000000000000000000042", 42, 42},
-                               {"99999999999999999999999", -1, INT64_MAX},
-                               {"-9223372036854775808", 0, INT64_MIN},
-                               {"-99999999999999999999", 1, INT64_MIN},
-                               {"9223372036854775807", -1, INT64_MAX}}) {
-    EXPECT_EQ(integer_value16(c.text), c.low16) << c.text;
+                               {"99999999999999999999999", 32767, INT64_MAX},
+                               {"-9223372036854775808", -32768, INT64_MIN},
+                               {"-99999999999999999999", -32768, INT64_MIN},
+                               {"9223372036854775807", 32767, INT64_MAX}}) {
+    EXPECT_EQ(integer_value16(c.text), c.capped16) << c.text;
     EXPECT_EQ(integer_value(c.text), c.whole) << c.text;
   }
 }

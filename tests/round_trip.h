@@ -218,7 +218,7 @@ inline std::optional<std::string> route_differs(const doorutil::ChainRecord& rec
   return values_differ(out, direct, indirect, via, s, today);
 }
 // A record that every layout can hold, made from any record: plain decimal numbers, whole
-// minutes left and at least 0, an age from 1 to 99, columns of 80 or more and screen lines from
+// minutes left from 0 to 546, an age from 1 to 99, columns of 80 or more and screen lines from
 // 1 to 79 (CALLINFO.BBS tells them apart so), a parity of a letter and two digits, a local
 // session marked on lines 20 and 21,
 // names of at most 32 characters without trailing spaces and in proper case, texts without
@@ -254,7 +254,8 @@ inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
   r.useransi = integer_value(r.useransi) % 2 != 0 ? "1" : "0";
   // BBSDEV.DRP writes a sysop's or co-sysop's level as the word, read back as 255.
   r.usersysop = r.usercosys = "0";
-  r.userseconds = std::to_string(60 * integer_value(number(r.userseconds, 100000)));
+  // At most 546 minutes: CHAIN.TXT from another kind holds 32,767 seconds, as boards cap it.
+  r.userseconds = std::to_string(60 * integer_value(number(r.userseconds, 546)));
   r.sysgfilesdir = text(r.sysgfilesdir, 77);
   r.sysdatadir = text(r.sysdatadir, 77);
   const bool local = integer_value(r.userremote) % 2 == 0;

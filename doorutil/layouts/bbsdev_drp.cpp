@@ -152,7 +152,9 @@ const Entry kBbsdevDrp{.letter = 'B',
                        .start = start,
                        .finish = finish,
                        .utf8 = true,
-                       .clocked = true};
+                       .clocked = true,
+                       // So that the whole file stays under the 4,096 bytes readers take.
+                       .longest_line = 200};
 
 }  // namespace doorutil::layouts
 

@@ -46,7 +46,20 @@ const std::array<Line, kChainLines> kChain = {
                r.out.caller_ansi = !t.empty() && t[0] == '1';
              }},
     field("remote", Value::kNone, &ChainRecord::userremote),                   // 15
-    counted("seconds left", Value::kTimeLeft, &ChainRecord::userseconds),      // 16
+    // OpenDoors keeps 16 bits of it: capped in the door-kit form and from another kind, as
+    // boards cap it; a CHAIN.TXT rewritten keeps it as read.
+    Line{.name = "seconds left",  // 16
+         .value = Value::kTimeLeft,
+         .field = &ChainRecord::userseconds,
+         .make =
+             [](const V& v) {
+               const bool as_read = !v.options.kit && v.options.input == Layout::kChain;
+               if (as_read || seconds_value(v.record->userseconds) <= kInt16Max) {
+                 return v.record->userseconds;
+               }
+               return num(kInt16Max);
+             },
+         .numeric = true},
     field("gfiles directory", Value::kGfilesDir, &ChainRecord::sysgfilesdir),  // 17
     field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),        // 18
     field("log file", Value::kNone, &ChainRecord::syslog),                     // 19
@@ -79,9 +92,17 @@ const std::array<Line, kChainLines> kChain = {
 };
 
 // The door-kit form cuts the names, so no later field moves for OpenDoors.
-constexpr std::array<LineLimit, 2> kLimits = {{
+// The door-kit form only: without /K, CHAIN.TXT is WWIV's layout for WWIV's doors, and keeps its
+// 40-byte padded names.
+constexpr std::array<LineLimit, 8> kLimits = {{
     {Layout::kChain, 2, 32, true, 32, kShifts, true},
     {Layout::kChain, 3, 32, true, 32, kShifts, true},
+    {Layout::kChain, 4, 9, true, 9, kShifts9, true},
+    {Layout::kChain, 17, 77, true, 77, kBuffer80, true},
+    {Layout::kChain, 18, 77, true, 77, kBuffer80, true},
+    {Layout::kChain, 19, 77, true, 77, kBuffer80, true},
+    {Layout::kChain, 22, 77, true, 77, kBuffer80, true},
+    {Layout::kChain, 23, 12, true, 12, kShifts12, true},
 }};
 
 }  // namespace

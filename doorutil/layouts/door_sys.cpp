@@ -64,7 +64,11 @@ const std::array<Line, 52> kDoorSysLines = {
     field("password", Value::kPassword, &ChainRecord::password),                     // 14
     made_number("security level", Value::kSecurity, write_security, read_security),  // 15
     fixed("times on", "1"),                                                          // 16
-    field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),           // 17
+    // OpenDoors copies it into 9 bytes: a four-digit year is written with two.
+    made(
+        "last logon date", Value::kLastLogon,  // 17
+        [](const V& v) { return short_date(v.record->userlaston); },
+        [](std::string_view t, Reading& r) { r.record().userlaston = trimmed(t); }),
     made_number(
         "seconds left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); },  // 18
         [](std::string_view t, Reading& r) { r.record().userseconds = number_of(t); }),
@@ -147,8 +151,9 @@ const std::array<Line, 52> kDoorSysLines = {
     fixed("messages left", "0"),  // 52
 };
 
-constexpr std::array<LineLimit, 5> kLimits = {{
+constexpr std::array<LineLimit, 6> kLimits = {{
     {Layout::kDoorSys, 10, 77, false, 35, kKeepsName35, false},
+    {Layout::kDoorSys, 17, 8, false, 8, "OpenDoors copies 8 into 9 bytes, and more overwrite the next field", true},
     {Layout::kDoorSys, 33, 77, false, 77, kBuffer80, true},
     {Layout::kDoorSys, 34, 77, false, 77, kBuffer80, true},
     {Layout::kDoorSys, 35, 77, false, 77, kBuffer80, true},

@@ -213,6 +213,15 @@ std::string birth_date(const V& v) {
   return two(today.month) + "/" + two(day) + "/" + two(((year % 100) + 100) % 100);
 }
 
+std::string short_date(std::string_view text) {
+  text = without_trailing_spaces(text);
+  const bool long_year = text.size() == 10 && text[2] == '/' && text[5] == '/' &&
+                         all_digits(text.substr(0, 2)) && all_digits(text.substr(3, 2)) &&
+                         all_digits(text.substr(6));
+  if (long_year) return std::string(text.substr(0, 6)) + std::string(text.substr(8));
+  return std::string(text);
+}
+
 // Seconds after midnight as hh:mm.
 std::string clock_time(std::string_view seconds) {
   const std::int64_t t = integer_value(seconds);

@@ -94,6 +94,12 @@ inline constexpr std::string_view kShifts =
     "OpenDoors reads 32, and a 33rd shifts every later field";
 inline constexpr std::string_view kKeepsName35 = "OpenDoors keeps 35 of the user's name";
 inline constexpr std::string_view kBuffer80 = "door kits read 77 of it into an 80-byte buffer";
+inline constexpr std::string_view kShifts9 =
+    "OpenDoors reads 9, and a 10th shifts every later field";
+inline constexpr std::string_view kShifts12 =
+    "OpenDoors reads 12, and a 13th shifts every later field";
+// The largest number that OpenDoors keeps of a 16-bit signed line, such as the minutes left.
+inline constexpr std::int64_t kInt16Max = 32767;
 
 // ---------------------------------------------------------------------------------------------
 // What the registry keeps of a layout
@@ -114,6 +120,8 @@ struct Entry {
   // Reading or writing it needs the run's date (a birth date) or its clock (a logoff time).
   bool dated = false;
   bool clocked = false;
+  // Where a line that no limit names is cut.
+  std::size_t longest_line = kMaxLineBytes;
 };
 
 extern const Entry kChainTxt;
@@ -224,6 +232,9 @@ void read_com_port(std::string_view t, Reading& r);
 // The DOOR.SYS birth date mm/dd/yy of the record's age on the run's date: today's month and day
 // that many years ago, so a door that computes the age gets it back; 01/01/00 for none.
 std::string birth_date(const V& v);
+// A date of the form mm/dd/yyyy as mm/dd/yy, for the 8-character fields door kits copy dates
+// into; any other text as it is.
+std::string short_date(std::string_view text);
 // Seconds after midnight as hh:mm.
 std::string clock_time(std::string_view seconds);
 // BBSDEV.DRP's logoff time: the run's clock plus the time left, in UTC, YYYY-MM-DDTHH:MM:SSZ.

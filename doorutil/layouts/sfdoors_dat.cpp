@@ -77,9 +77,15 @@ const std::array<Line, 32> kSfdoors = {
     field("city", Value::kCity, &ChainRecord::citystate),                    // 32
 };
 
+// OpenDoors reads lines 4 and 9 into 80-byte buffers.
+constexpr std::array<LineLimit, 2> kLimits = {{
+    {Layout::kSfdoors, 4, 77, false, 77, kBuffer80, true},
+    {Layout::kSfdoors, 9, 77, false, 77, kBuffer80, true},
+}};
+
 }  // namespace
 
 const Entry kSfdoorsDat{
-    .letter = 'P', .lines = kSfdoors, .file_name = "sfdoors.dat", .fewest = 24, .limits = {}};
+    .letter = 'P', .lines = kSfdoors, .file_name = "sfdoors.dat", .fewest = 24, .limits = kLimits};
 
 }  // namespace doorutil::layouts

@@ -26,9 +26,10 @@ const std::array<Line, 20> kTribbs = {
     made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 11
     com_port_or_0_line(),                                               // 12
     connect_speed_or_0_line(),                                          // 13
+    // OpenDoors takes a session as local only from a port speed of 0 here.
     made_number(
         "port speed", Value::kPortSpeed,  // 14
-        [](const V& v) { return num(v.port_speed); }, read_port_speed),
+        [](const V& v) { return num(v.local ? 0 : v.port_speed); }, read_port_speed),
     fixed("RTS/CTS flow control", "Y"),                              // 15
     fixed("error-free connection", "Y"),                             // 16
     field("board name", Value::kBoardName, &ChainRecord::sysname),   // 17
@@ -43,8 +44,11 @@ const std::array<Line, 20> kTribbs = {
         }),
 };
 
-constexpr std::array<LineLimit, 1> kLimits = {{
-    {Layout::kTribbs, 2, 35, false, 35, kKeepsName35, false},
+// OpenDoors reads lines 2 and 19 with a 35-byte buffer and line 3 with a 15-byte one.
+constexpr std::array<LineLimit, 3> kLimits = {{
+    {Layout::kTribbs, 2, 32, false, 32, kShifts, true},
+    {Layout::kTribbs, 3, 12, false, 12, kShifts12, true},
+    {Layout::kTribbs, 19, 32, false, 32, kShifts, true},
 }};
 
 }  // namespace
