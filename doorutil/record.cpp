@@ -76,9 +76,9 @@ void pad_name(std::string& name) {
 
 std::int16_t integer_value16(std::string_view text) {
   // Capped, never wrapped: 70000 is as high as 16 bits hold, not 4464.
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(
-      integer_value(text), std::numeric_limits<std::int16_t>::min(),
-      std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(
+      std::clamp<std::int64_t>(integer_value(text), std::numeric_limits<std::int16_t>::min(),
+                               std::numeric_limits<std::int16_t>::max()));
 }
 
 std::int64_t integer_value(std::string_view text) {

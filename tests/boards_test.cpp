@@ -223,7 +223,11 @@ std::vector<Source> every_source() {
                             {"synchronet_doors/doorfile.sr", "/FR"},
                             {"mystic_remote/door32.sys", "/F3"},
                             {"mystic_local/dorinfo1.def", "/FD"},
-                            {"wwiv5_local/chain.txt", "/FW"}}) {
+                            {"wwiv5_local/chain.txt", "/FW"},
+                            // Long names and paths, and 600 minutes.
+                            {"long_caller/chain.txt", "/FW"},
+                            {"long_caller/door.sys", "/FS"},
+                            {"long_caller/door32.sys", "/F3"}}) {
     sources.push_back({kFixtures / file, from, std::string(file).ends_with(".def") ? 1 : 0});
   }
   return sources;
@@ -265,6 +269,77 @@ INSTANTIATE_TEST_SUITE_P(
       const std::string board =
           param_info.param.file.parent_path().parent_path().filename().string();
       name = board + "_" + name;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+}  // namespace
+
+namespace {
+
+// Every board's file, written as every layout OpenDoors reads, with and without /X, and with /K
+// where /K changes the layout, is read by a model of OpenDoors 6.30 (kit_reader.py: its buffers
+// and integer types, its local and ANSI tests) with the caller's name, security level, minutes,
+// ANSI and local session in place. CHAIN.TXT without /K is read as WWIV's doors read it.
+class KitReads : public Program, public ::testing::WithParamInterface<Source> {};
+
+TEST_P(KitReads, EveryLayoutTheWayDoorKitsReadIt) {
+  if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  const Source& s = GetParam();
+  fs::create_directory(path("in"));
+  fs::copy_file(s.file, path("in") / s.file.filename());
+  std::vector<std::string> json_args = {"/Iin", s.from, "--json"};
+  if (s.node != 0) json_args.push_back("/N" + std::to_string(s.node));
+  const RunResult source = run(json_args, {kEpoch});
+  ASSERT_EQ(source.status, 0) << source.err;
+  write_file(path("source.json"), source.out);
+  struct Out {
+    const char* kind;
+    const char* name;
+    bool kit;
+  };
+  for (const Out& o : {Out{"/W", "CHAIN.TXT", false}, Out{"/W", "CHAIN.TXT", true},
+                       Out{"/D", "DORINFO", false}, Out{"/D", "DORINFO", true},
+                       Out{"/C", "CALLINFO.BBS", false}, Out{"/C", "CALLINFO.BBS", true},
+                       Out{"/S", "DOOR.SYS", false}, Out{"/3", "DOOR32.SYS", false},
+                       Out{"/T", "TRIBBS.SYS", false}, Out{"/P", "SFDOORS.DAT", false}}) {
+    for (const char* choice : {"alias", "real"}) {
+      SCOPED_TRACE(std::string(o.kind) + (o.kit ? " /K " : " ") + choice);
+      fs::remove_all(path("out"));
+      fs::create_directory(path("out"));
+      std::vector<std::string> args = {"/Iin", s.from, o.kind, "/Oout"};
+      if (std::string_view(choice) == "alias") args.emplace_back("/X");
+      if (o.kit) args.emplace_back("/K");
+      if (s.node != 0) args.push_back("/N" + std::to_string(s.node));
+      const RunResult r = run(args, {kEpoch});
+      ASSERT_EQ(r.status, 0) << r.err;
+      const std::vector<std::string> written = names_in(path("out"));
+      ASSERT_EQ(written.size(), 1u);
+      RunOptions options;
+      options.cwd = dir_.path();
+      options.args = {(kFixtures.parent_path() / "kit_reader.py").string(),
+                      "source.json",
+                      (path("in") / s.file.filename()).string(),
+                      o.name,
+                      "out/" + written[0],
+                      choice};
+      // Without /K, CHAIN.TXT and CALLINFO.BBS are WWIV's layouts for WWIV's doors.
+      const bool wwiv =
+          std::string_view(o.name) == "CHAIN.TXT" || std::string_view(o.name) == "CALLINFO.BBS";
+      if (wwiv && !o.kit) options.args.emplace_back("wwiv");
+      const RunResult kit = testing_support::run_program("/usr/bin/python3", options);
+      EXPECT_EQ(kit.status, 0) << kit.out << kit.err;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySource, KitReads, ::testing::ValuesIn(every_source()), [](const auto& param_info) {
+      std::string name = param_info.param.file.parent_path().parent_path().filename().string() +
+                         "_" + param_info.param.file.parent_path().filename().string() + "_" +
+                         param_info.param.file.filename().string();
       for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       }

@@ -371,6 +371,7 @@ TEST_F(Program, ABirthDateIsCarriedAsRead) {
   const fs::path board = kFixtures / "boards/wwiv/c2_telnet38400";          // born 09/26/1965
   write_file(path("callinfo/callinfo.bbs"), read_file(board / "callinfo.bbs"));
   write_file(path("doorsys/door.sys"), read_file(board / "door.sys"));
+  write_file(path("long/chain.txt"), read_file(kFixtures / "long_caller/chain.txt"));
   struct Case {
     std::vector<std::string> args;
     const char* file;
@@ -383,7 +384,9 @@ TEST_F(Program, ABirthDateIsCarriedAsRead) {
                         Case{{"/FS", "/C", "-Idoorsys"}, "callinfo.bbs", 30, "09/26/65"},
                         Case{{"/FC", "/W", "-Icallinfo"}, "chain.txt", 5, "61"},
                         // Only the age: the birth date is made from it.
-                        Case{{"/FW", "/S", "-Ichain"}, "door.sys", 32, "12/25/65"}}) {
+                        Case{{"/FW", "/S", "-Ichain"}, "door.sys", 32, "12/25/65"},
+                        // A last logon of 12/20/2026 fits the 8 bytes door kits copy it into.
+                        Case{{"/FW", "/S", "-Ilong"}, "door.sys", 17, "12/20/26"}}) {
     SCOPED_TRACE(c.args.at(0) + " " + c.args.at(1));
     write_file(path("chain/chain.txt"), join_lines(chain_lines({{5, "61"}}), "\r\n"));
     fs::remove_all(path("out"));

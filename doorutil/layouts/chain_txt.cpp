@@ -45,7 +45,7 @@ const std::array<Line, kChainLines> kChain = {
                r.record().useransi = std::string(t);
                r.out.caller_ansi = !t.empty() && t[0] == '1';
              }},
-    field("remote", Value::kNone, &ChainRecord::userremote),                   // 15
+    field("remote", Value::kNone, &ChainRecord::userremote),  // 15
     // OpenDoors keeps 16 bits of it: capped in the door-kit form and from another kind, as
     // boards cap it; a CHAIN.TXT rewritten keeps it as read.
     Line{.name = "seconds left",  // 16

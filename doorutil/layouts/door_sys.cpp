@@ -153,7 +153,8 @@ const std::array<Line, 52> kDoorSysLines = {
 
 constexpr std::array<LineLimit, 6> kLimits = {{
     {Layout::kDoorSys, 10, 77, false, 35, kKeepsName35, false},
-    {Layout::kDoorSys, 17, 8, false, 8, "OpenDoors copies 8 into 9 bytes, and more overwrite the next field", true},
+    {Layout::kDoorSys, 17, 8, false, 8,
+     "OpenDoors copies 8 into 9 bytes, and more overwrite the next field", true},
     {Layout::kDoorSys, 33, 77, false, 77, kBuffer80, true},
     {Layout::kDoorSys, 34, 77, false, 77, kBuffer80, true},
     {Layout::kDoorSys, 35, 77, false, 77, kBuffer80, true},
