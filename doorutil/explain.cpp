@@ -245,6 +245,13 @@ void numbers(const Reading& r, std::vector<Warning>& w) {
                                                     : static_cast<double>(integer_value(seconds));
   if (left < 0) w.push_back({*time, "a negative time left; the door ends at once"});
   if (left == 0) w.push_back({*time, "no time left; the door ends at once"});
+  // OpenDoors keeps CHAIN.TXT's seconds, and every layout's minutes, in 16 signed bits.
+  const double most = r.in.layout == Layout::kChain ? 32767.0 : 32767.0 * 60 + 59;
+  if (left > most) {
+    w.push_back({*time, std::string(r.in.layout == Layout::kChain ? "over 32767 seconds"
+                                                                  : "over 32767 minutes") +
+                            "; OpenDoors keeps 16 bits and reads it negative"});
+  }
 }
 
 void com_ports(const Reading& r, std::vector<Warning>& w) {

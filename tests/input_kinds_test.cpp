@@ -402,3 +402,43 @@ TEST_F(Program, ABirthDateIsCarriedAsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// --explain warns of every line over a door kit's limit in the file it reads, naming the kit:
+// the long caller's CHAIN.TXT, DOOR.SYS and DOOR32.SYS.
+TEST_F(Program, ExplainNamesEveryKitLimit) {
+  const std::string shifts = "; OpenDoors reads ";
+  const std::string buffer80 = " bytes; door kits read 77 of it into an 80-byte buffer";
+  struct Case {
+    const char* file;
+    const char* from;
+    std::vector<std::string> warnings;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"chain.txt",
+            "/FW",
+            {" line 2: 39 bytes" + shifts + "32, and a 33rd shifts every later field",
+             " line 4: 10 bytes" + shifts + "9, and a 10th shifts every later field",
+             " line 16: over 32767 seconds; OpenDoors keeps 16 bits and reads it negative",
+             " line 18: 82" + buffer80, " line 22: 82" + buffer80,
+             " line 23: 14 bytes" + shifts + "12, and a 13th shifts every later field"}},
+           {"door.sys",
+            "/FS",
+            {" line 17: 10 bytes; OpenDoors copies 8 into 9 bytes, and more overwrite the next "
+             "field",
+             " line 33: 82" + buffer80}},
+           {"door32.sys",
+            "/F3",
+            {" line 7: 36 bytes" + shifts + "32, and a 33rd shifts every later field"}}}) {
+    SCOPED_TRACE(c.file);
+    write_file(path("long") / c.file, read_file(kFixtures / "long_caller" / c.file));
+    const RunResult r = run({c.from, "-Ilong", "--explain"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& w : c.warnings) {
+      EXPECT_NE(r.out.find("\n" + w + "\n"), std::string::npos) << w << "\n" << r.out;
+    }
+  }
+}
+
+}  // namespace

@@ -139,7 +139,14 @@ TEST_F(Trust, TheWritersOwnReadsAreReadAndNothingElse) {
 // are 0644, or the board's own.
 TEST_F(Trust, ABoardsNodeDirectoryIsStillRead) {
   directory("node", kAttacker, kAttackerGroup, 0775);
-  const fs::path board = testing_support::kFixtures / "boards/sbbs/c2_telnet38400";
+  // The board's files where the attacker can read them: the checkout may sit in a directory
+  // nobody else can enter.
+  const fs::path board = path("board");
+  fs::create_directory(board);
+  for (const auto& entry :
+       fs::directory_iterator(testing_support::kFixtures / "boards/sbbs/c2_telnet38400")) {
+    fs::copy_file(entry.path(), board / entry.path().filename());
+  }
   for (auto [file, kind] : {std::pair{"chain.txt", "/FW"},
                             {"door.sys", "/FS"},
                             {"door32.sys", "/F3"},

@@ -151,11 +151,14 @@ check "tarball: the file list is the install's, under one directory" same \
 # Unpacked by root, a tarball keeps its owners: every entry must be root's, whoever built it.
 check "tarball: every entry owned by root, none writable by group or others" bash -c \
   "tar tvzf '$tarball' --numeric-owner | awk '\$2 != \"0/0\" || \$1 ~ /^.....w/ || \$1 ~ /^........w/ { bad = 1 } END { exit bad }'"
-# A user who is not root builds the program and its tarball from the same source.
+# A user who is not root builds the program and its tarball from the same source, copied where
+# that user can read it: the checkout may sit in a directory nobody else can enter (root's home).
 other=$work/other-builder
-mkdir -p "$other" && chmod 0711 "$work" && chmod 0777 "$other"
+mkdir -p "$other/src" && chmod 0711 "$work" && chmod 0777 "$other"
+tar -cf - --exclude=./build --exclude=./.git . | tar -C "$other/src" -xf -
+chmod -R a+rX "$other/src"
 check "tarball: root's even when another user builds it" bash -c \
-  "setpriv --reuid=4242 --regid=4343 --clear-groups bash -c \"cmake -S . -B '$other/build' \
+  "setpriv --reuid=4242 --regid=4343 --clear-groups bash -c \"cmake -S '$other/src' -B '$other/build' \
      -DCMAKE_BUILD_TYPE=Release -DCHAINCONV_TESTS=OFF >/dev/null &&
      cmake --build '$other/build' -j $(nproc) >/dev/null && cd '$other/build' && cpack -G TGZ >/dev/null\" &&
    [ \"\$(stat -c %u '$other/build/$top.tar.gz')\" = 4242 ] &&
