@@ -254,6 +254,15 @@ void numbers(const Reading& r, std::vector<Warning>& w) {
   }
 }
 
+// WWIV 5's DOOR32.SYS counts its time in seconds, as its line 4 tells.
+void wwiv_time(const Reading& r, std::vector<Warning>& w) {
+  if (r.in.layout != Layout::kDoor32 || r.count < 9) return;
+  if (wwiv_seconds(without_trailing_spaces(r.line(4)))) {
+    w.push_back(
+        {9, "seconds, as WWIV writes it with its version on line 4; read as whole minutes"});
+  }
+}
+
 void com_ports(const Reading& r, std::vector<Warning>& w) {
   int line = 0;
   switch (r.in.layout) {
@@ -395,9 +404,9 @@ void shared_dorinfo(const Reading& r, std::vector<Warning>& w) {
   }
 }
 
-constexpr std::array<Check, 10> kChecks = {name_lengths,  trailing_spaces, numbers,   com_ports,
-                                           local_marks,   bbsdev_lines,    dos_paths, line_ends,
-                                           missing_lines, shared_dorinfo};
+constexpr std::array<Check, 11> kChecks = {name_lengths, trailing_spaces, numbers,       com_ports,
+                                           wwiv_time,    local_marks,     bbsdev_lines,  dos_paths,
+                                           line_ends,    missing_lines,   shared_dorinfo};
 
 constexpr std::string_view kBeyond = "(not in the layout)";
 

@@ -124,6 +124,9 @@ bool bbsdev_user_number_key(std::string_view key);
 // The user number a BBSDEV.DRP key gives: a number as it is, capped at 32767; any other key a
 // number of its own from 1 to 32767, FNV-1a (32 bits) of its bytes modulo 32767, plus 1.
 std::int16_t bbsdev_user_number(std::string_view key);
+// Whether DOOR32.SYS line 4 has WWIV's form, "WWIV" and its version ("WWIV 5.9.0."), with which
+// line 9 counts seconds.
+bool wwiv_seconds(std::string_view software);
 // Y or N, either case, trailing spaces aside; anything else is nothing.
 std::optional<bool> yes_or_no(std::string_view text);
 

@@ -319,6 +319,13 @@ TEST_F(Program, WwivsDoor32SysCountsSeconds) {
   };
   write_file(path("wwiv/door32.sys"), read_file(wwiv));
   EXPECT_EQ(minutes_in_dorinfo("wwiv"), "58");  // 3480 seconds
+  const RunResult explained = run({"/F3", "-Iwwiv", "--explain"});
+  EXPECT_NE(explained.out.find("  9  minutes left (seconds on WWIV) 3480\n"), std::string::npos)
+      << explained.out;
+  EXPECT_NE(explained.out.find("\n line 9: seconds, as WWIV writes it with its version on line 4; "
+                               "read as whole minutes\n"),
+            std::string::npos)
+      << explained.out;
   struct Path {
     const char* what;
     std::vector<std::string> args;

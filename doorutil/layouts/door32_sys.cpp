@@ -10,13 +10,7 @@
 namespace doorutil::layouts {
 namespace {
 
-// WWIV 5 writes its name and version on line 4 ("WWIV 5.9.0.") and the time left on line 9 in
-// seconds, as it has since 2018 at least. A bare "WWIV", as written here by default, is the
-// layout's own minutes.
-bool wwiv_seconds(std::string_view software) {
-  return software.size() >= 6 && software.starts_with("WWIV ") && software[5] >= '0' &&
-         software[5] <= '9';
-}
+using doorutil::wwiv_seconds;
 
 // DOOR32.SYS: from another layout, standard input and output (no other layout carries a socket
 // handle), and a speed of 0 for a local session, which is how door kits tell one.
@@ -107,3 +101,15 @@ const Entry kDoor32Sys{.letter = '3',
                        .finish = finish};
 
 }  // namespace doorutil::layouts
+
+namespace doorutil {
+
+// WWIV 5 writes its name and version on line 4 ("WWIV 5.9.0.") and the time left on line 9 in
+// seconds, as it has since 2018 at least. A bare "WWIV", as written here by default, is the
+// layout's own minutes.
+bool wwiv_seconds(std::string_view software) {
+  return software.size() >= 6 && software.starts_with("WWIV ") && software[5] >= '0' &&
+         software[5] <= '9';
+}
+
+}  // namespace doorutil
