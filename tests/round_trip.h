@@ -186,6 +186,12 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
     // Numbers at the precision of their coarser layout: whole values.
     std::string p = x.*f.field;
     std::string q = y.*f.field;
+    // BBSDEV.DRP never leaves its board or sysop empty, which strict readers refuse: an empty
+    // one comes back as the BBS software's name, or "Sysop".
+    if (via == doorutil::Layout::kBbsdev && p.empty() &&
+        (f.value == Value::kBoardName || (f.value == Value::kSysopName && q == "Sysop"))) {
+      continue;
+    }
     // BBSDEV.DRP's logoff time is at least a minute ahead, which strict readers require.
     if (via == doorutil::Layout::kBbsdev && f.value == Value::kTimeLeft &&
         doorutil::integer_value(p) < 60) {
@@ -218,11 +224,10 @@ inline std::optional<std::string> route_differs(const doorutil::ChainRecord& rec
   return values_differ(out, direct, indirect, via, s, today);
 }
 // A record that every layout can hold, made from any record: plain decimal numbers, whole
-// minutes left from 0 to 546, an age from 1 to 99, columns of 80 or more and screen lines from
-// 1 to 79 (CALLINFO.BBS tells them apart so), a parity of a letter and two digits, a local
-// session marked on lines 20 and 21,
-// names of at most 32 characters without trailing spaces and in proper case, texts without
-// control characters or trailing spaces.
+// minutes left from 0 to 546, a last logon of at most 8 characters, an age from 1 to 99, columns of
+// 80 or more and screen lines from 1 to 79 (CALLINFO.BBS tells them apart so), a parity of a letter
+// and two digits, a local session marked on lines 20 and 21, names of at most 32 characters without
+// trailing spaces and in proper case, texts without control characters or trailing spaces.
 inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
   using doorutil::integer_value;
   doorutil::ChainRecord r = raw;
@@ -245,7 +250,7 @@ inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
   r.useralias = text(r.useralias, 32);
   r.userrealname = text(r.userrealname, 32);
   r.userage = std::to_string(integer_value(number(r.userage, 99)) + 1);
-  r.userlaston = text(r.userlaston, 10);
+  r.userlaston = text(r.userlaston, 8);  // DOOR.SYS holds a date in 8 bytes
   r.usercolums = std::to_string(integer_value(number(r.usercolums, 200)) + 80);
   r.userwidth = std::to_string(integer_value(number(r.userwidth, 79)) + 1);
   r.usernumber =
