@@ -1,6 +1,5 @@
 // The attacker of the security tests: an unprivileged user, whose group differs from its uid,
-// against runs as root; a process that swaps two names as fast as it can; and the kernel's hard
-// link protection switched off while a test needs it.
+// against runs as root; and a process that swaps two names as fast as it can.
 #pragma once
 
 #include <fcntl.h>
@@ -71,6 +70,14 @@ class Attacker : public Program {
     options.args = std::move(args);
     if (as_attacker) options.wrapper = attacker();
     return testing_support::run_program(path("bin/chainconv").string(), options);
+  }
+  // A hard link the attacker makes where the kernel does not protect links
+  // (fs.protected_hardlinks = 0), or made before it did: made here by root, who may link any
+  // file, so that no test changes the machine's settings. A link to a symbolic link links the
+  // link itself.
+  void attacker_links(const std::string& target, const std::string& name) {
+    ASSERT_EQ(::linkat(AT_FDCWD, path(target).c_str(), AT_FDCWD, path(name).c_str(), 0), 0)
+        << target << " -> " << name;
   }
   void attacker_owns(const fs::path& p) {
     ASSERT_EQ(::lchown(p.c_str(), kAttacker, kAttackerGroup), 0);
@@ -148,30 +155,5 @@ SwapRuns runs_during(Exchanger& exchange, Convert convert, const std::string& di
   EXPECT_TRUE(exchange.stop());
   return runs;
 }
-
-// Hard links where the kernel does not restrict them (fs.protected_hardlinks = 0), for a test
-// that sets the setting, runs alone and puts the setting back however it ends.
-class HardLinksUnprotected : public Attacker {
- protected:
-  static constexpr const char* kSetting = "/proc/sys/fs/protected_hardlinks";
-  void SetUp() override {
-    Attacker::SetUp();
-    if (IsSkipped()) return;
-    std::ifstream in(kSetting);
-    if (!(in >> old_) || ::access(kSetting, W_OK) != 0 || !set("0")) {
-      GTEST_SKIP() << kSetting << " is not writable here";
-    }
-  }
-  void TearDown() override {
-    if (!old_.empty() && old_ != "0") set(old_);
-  }
-  static bool set(const std::string& value) {
-    std::ofstream out(kSetting);
-    out << value << '\n';
-    out.close();
-    return !out.fail();
-  }
-  std::string old_;
-};
 
 }  // namespace testing_support

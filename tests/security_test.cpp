@@ -42,7 +42,6 @@ using Names = std::vector<std::string>;
 using testing_support::Attacker;
 using testing_support::Exchanger;
 using testing_support::for_three_seconds;
-using testing_support::HardLinksUnprotected;
 using testing_support::kAttacker;
 using testing_support::kAttackerGroup;
 
@@ -320,17 +319,17 @@ TEST_F(Program, AFailedDirectoryListingIsReported) {
   EXPECT_EQ(names_in(path("out")), (Names{"CHAIN.TXT", "chain.txt"}));
 }
 
-// Hard links where the kernel does not restrict them (fs.protected_hardlinks = 0): a second
-// link to a root secret as the input, or to root's symbolic link as the output.
-TEST_F(HardLinksUnprotected, ASecondLinkIsNeitherReadNorFollowed) {
+// Hard links the attacker makes where the kernel does not restrict them: a second link to a root
+// secret as the input, or to root's symbolic link as the output.
+TEST_F(Attacker, ASecondLinkIsNeitherReadNorFollowed) {
   write_file(path("secret"), join_lines(chain_lines({{3, "Secret Name"}}), "\r\n"));
   ::chmod(path("secret").c_str(), 0600);
   write_file(path("victim.conf"), "precious\n");
   ASSERT_EQ(::symlink(path("victim.conf").c_str(), path("rootlink").c_str()), 0);
   fs::create_directories(path("node"));
   attacker_owns(path("node"));
-  attacker_runs("/bin/ln", {"-P", "secret", "node/chain.txt"});
-  attacker_runs("/bin/ln", {"-P", "rootlink", "node/dorinfo1.def"});
+  attacker_links("secret", "node/chain.txt");
+  attacker_links("rootlink", "node/dorinfo1.def");
   fs::create_directory(path("out"));
   RunResult r = convert({"/W", "/X", "/Inode", "/Oout"});
   EXPECT_EQ(r.status, 1);
@@ -349,7 +348,7 @@ TEST_F(HardLinksUnprotected, ASecondLinkIsNeitherReadNorFollowed) {
     fs::copy_file(kFixtures / fixture / name, path(secret));
     ::chmod(path(secret).c_str(), 0600);
     fs::remove(path("node") / name);
-    attacker_runs("/bin/ln", {"-P", secret, std::string("node/") + name});
+    attacker_links(secret, std::string("node/") + name);
     r = convert({kind, "/W", "/X", "/Inode", "/Oout"});
     EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(r.err, "Can't Open 'node/" + std::string(name) + "'!\n");

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 using testing_support::Attacker;
 using testing_support::chain_lines;
 using testing_support::Exchanger;
-using testing_support::HardLinksUnprotected;
 using testing_support::join_lines;
 using testing_support::kAttacker;
 using testing_support::kAttackerGroup;
@@ -449,10 +448,10 @@ TEST_F(Trust, OnlyADoorsOwnFileLendsItsOwner) {
   }
 }
 
-// With the kernel's protection off while the links are made: an orphaned hard link to root's
+// Links the attacker made where the kernel did not protect them: an orphaned hard link to root's
 // 0600 file (its original replaced by rename, as password tools do) is not read for the
 // attacker, and a link to root's 0644 file at the output's name, orphaned or not, lends nothing.
-TEST_F(HardLinksUnprotected, OrphanedHardLinksAreNoWayIn) {
+TEST_F(Trust, OrphanedHardLinksAreNoWayIn) {
   fs::create_directory(path("out"));
   fs::create_directory(path("etc"));
   write_file(path("etc/passwd"), kSecret);
@@ -465,10 +464,9 @@ TEST_F(HardLinksUnprotected, OrphanedHardLinksAreNoWayIn) {
   attacker_owns(path("evil"));
   fs::create_directory(path("sticky"));
   fs::permissions(path("sticky"), fs::perms(01777));
-  attacker_runs("/bin/ln", {"-P", "etc/passwd", "evil/chain.txt"});
-  attacker_runs("/bin/ln", {"-P", "etc/motd", "sticky/dorinfo1.def"});
-  attacker_runs("/bin/ln", {"-P", "etc/issue", "sticky/door.sys"});
-  ASSERT_TRUE(set(old_));  // the links are made; the kernel's own setting is back
+  attacker_links("etc/passwd", "evil/chain.txt");
+  attacker_links("etc/motd", "sticky/dorinfo1.def");
+  attacker_links("etc/issue", "sticky/door.sys");
   write_file(path("etc/passwd.new"), "new\n");
   fs::rename(path("etc/passwd.new"), path("etc/passwd"));
   write_file(path("etc/issue.new"), "new\n");

@@ -31,9 +31,13 @@ line22=$(sed -n 22p sample/CHAIN.TXT | wc -c)
 truncate -s 20000000000 "$work/sparse/CHAIN.TXT"
 cat sample/CHAIN.TXT >>"$work/sparse/CHAIN.TXT"
 
+# Every run has the same environment, whatever the shell's: a program's start-up reads the
+# environment, and each variable costs instructions.
+bench_env=(env -i PATH=/usr/bin:/bin LANG=C TZ=UTC)
 instructions() {  # DIR COMMAND... -> instructions of one run
   local dir=$1; shift
-  (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 || true) |
+  (cd "$dir" && "${bench_env[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" \
+     2>&1 || true) |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
@@ -128,9 +132,9 @@ echo "1 MiB file: $(ls -l "$work/mib/CHAIN.TXT" | awk '{print $5}') bytes;" \
 echo
 echo "== Wall time and peak memory, $runs alternating runs each"
 cp "$work/small/CHAIN.TXT" "$work/copy.txt"
-"$driver" "$runs" "$work" "chainconv /D" -- "$bin" /D /Ismall /Osmall \
+"${bench_env[@]}" "$driver" "$runs" "$work" "chainconv /D" -- "$bin" /D /Ismall /Osmall \
   -- "cp" -- cp small/CHAIN.TXT copy.txt \
   -- "chainconv /D, 200 MB tail" -- "$bin" /D /Itail /Otail
-"$driver" 11 "$work/mib" "chainconv /D, 1 MiB file" -- "$bin" /D
-"$driver" 11 "$work/sparse" "chainconv /D, 20 GB sparse (refused)" -- =1 "$bin" /D
+"${bench_env[@]}" "$driver" 11 "$work/mib" "chainconv /D, 1 MiB file" -- "$bin" /D
+"${bench_env[@]}" "$driver" 11 "$work/sparse" "chainconv /D, 20 GB sparse (refused)" -- =1 "$bin" /D
 echo "targets: chainconv median <= cp median; peak RSS <= 4096 KiB in every case"

@@ -3,11 +3,15 @@
 # both as a user and a packager would: the file list, the installed program, the package's
 # control data and files, lintian, and the program and manual from the unpacked package.
 # The Debian source package's autopkgtest installs the package and its test dependencies onto
-# this machine, and the package is removed afterwards. Prints "package: N passed, M failed" last, adds the
-# counts to the summary, and fails when any check fails.
+# this machine; afterwards exactly what it installed is removed again. Where a chainconv package
+# is installed already, that check is skipped (a board's doors rely on it), unless
+# CHAINCONV_PACKAGE_TEST_REPLACE=1 asks for it to be replaced; the installed version is then put
+# back. Prints "package: N passed, M failed, S skipped" last, adds the counts to the summary,
+# and fails when any check fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-deps.sh lintian man-db file devscripts debhelper autopkgtest || exit 1
+tools/ensure-deps.sh lintian man-db file devscripts debhelper autopkgtest dpkg-dev xz-utils \
+  || exit 1
 build=build/package
 version=$(sed -n 's/^project(chainconv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 . tools/checks.sh
@@ -205,12 +209,14 @@ check "tarball: the manual's header and footer under man-db" bash -c \
    ! grep -q 'BSD General Commands' <<<\"\$page\" &&
    tail -n 1 <<<\"\$page\" | grep -q '^chainconv $version .* chainconv $version\$'"
 
-# The Debian source package, the Debian way: built from a clean clone of what is committed with
-# dpkg-buildpackage, checked by lintian and hardening-check, and its autopkgtest run with the
-# null runner, which installs the package and its test dependencies onto this machine (the
-# package is removed again afterwards).
+# The Debian source package, the Debian way: built with dpkg-buildpackage from a copy of the
+# tree without its build directories (a release tarball has no .git either), checked by lintian
+# and hardening-check, and its autopkgtest run with the null runner, which installs the package
+# and its test dependencies onto this machine.
 debsrc=$work/debian-source
-git clone -q . "$debsrc/chainconv"
+mkdir -p "$debsrc/chainconv"
+tar -cf - --exclude=./build --exclude=./.git --exclude='./obj-*' --exclude=./debian/.debhelper . |
+  tar -C "$debsrc/chainconv" -xf -
 check "debian: dpkg-buildpackage -us -uc builds the source and binary packages" bash -c \
   "cd '$debsrc/chainconv' && dpkg-buildpackage -us -uc >'$work/dpkg-buildpackage.log' 2>&1"
 debian_lintian=$(cd "$debsrc" && lintian --pedantic -I ./*.dsc ./*.changes ./chainconv_*_"$(dpkg --print-architecture)".deb 2>&1 |
@@ -264,8 +270,38 @@ check "debian: CET is left out because glibc's start-up objects lack the IBT/SHS
    done; exit 1"
 check "debian: the program is linked dynamically" bash -c \
   "file '$work/debian-unpacked/usr/bin/chainconv' | grep -q 'dynamically linked'"
-check "debian: autopkgtest runs the end-to-end suite against /usr/bin/chainconv" bash -c \
-  "cd '$debsrc' && autopkgtest '$debian_deb' ./chainconv/ -- null >'$work/autopkgtest.log' 2>&1"
-dpkg -r chainconv >/dev/null 2>&1 || true
+# autopkgtest replaces an installed chainconv: only when asked, and only when the installed
+# package can be saved to be put back afterwards. Every package it installed is removed again.
+installed=$(dpkg-query -W -f '${Status} ${Version}' chainconv 2>/dev/null |
+  sed -n 's/^install ok installed //p')
+saved=$work/installed-chainconv.deb
+save_installed() {  # the installed version's .deb, from the archive or rebuilt from the system
+  (cd "$work" && apt-get download -q "chainconv=$installed" >/dev/null 2>&1 &&
+    mv chainconv_*.deb "$saved") && return 0
+  command -v dpkg-repack >/dev/null 2>&1 &&
+    (cd "$work" && dpkg-repack chainconv >/dev/null 2>&1 && mv chainconv_*.deb "$saved")
+}
+autopkgtest_name="debian: autopkgtest runs the end-to-end suite against /usr/bin/chainconv"
+if [ -n "$installed" ] && [ "${CHAINCONV_PACKAGE_TEST_REPLACE:-}" != 1 ]; then
+  skip_check "$autopkgtest_name" \
+    "chainconv $installed is installed; CHAINCONV_PACKAGE_TEST_REPLACE=1 replaces it for the test"
+elif [ -n "$installed" ] && ! save_installed; then
+  skip_check "$autopkgtest_name" \
+    "chainconv $installed could not be saved to be put back (no archive has it, no dpkg-repack)"
+else
+  packages_before=$(dpkg-query -W -f '${Package}\n' | sort)
+  check "$autopkgtest_name" bash -c \
+    "cd '$debsrc' && autopkgtest '$debian_deb' ./chainconv/ -- null >'$work/autopkgtest.log' 2>&1"
+  added=$(comm -13 <(printf '%s\n' "$packages_before") <(dpkg-query -W -f '${Package}\n' | sort))
+  if [ -n "$installed" ]; then
+    dpkg -i "$saved" >/dev/null 2>&1
+    check "debian: the chainconv that was installed is installed again" same \
+      "$(dpkg-query -W -f '${Version}' chainconv 2>/dev/null)" "$installed"
+  fi
+  # What autopkgtest added: the package itself where none was there, and test dependencies.
+  [ -n "$added" ] && dpkg --purge $added >/dev/null 2>&1
+  check "debian: the packages are those before the test" same \
+    "$(dpkg-query -W -f '${Package}\n' | sort)" "$packages_before"
+fi
 
 record_checks package
