@@ -107,6 +107,9 @@ struct Message {
   bool blink = false;
 };
 Message message_of(const doorutil::Failure& failure);
+// The plain line a message may have after it: a hint, or the system's reason for a file that
+// could not be opened or written ("Permission denied"); empty for none.
+std::string second_line(const doorutil::Failure& failure);
 
 // Prints a failure's message and gives its exit status. With `screen_only`, a message that goes
 // to standard output otherwise goes to the screen too.

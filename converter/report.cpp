@@ -69,17 +69,34 @@ Message message_of(const doorutil::Failure& failure) {
   return {"", 1};
 }
 
+std::string second_line(const doorutil::Failure& failure) {
+  switch (failure.kind) {
+    case FailureKind::kSwitchNotFound:
+    case FailureKind::kMissingKind:
+      return doorutil::plain_text(failure.detail);
+    case FailureKind::kCantOpen:
+      // Beside a missing input, the other layout's file; else why it could not be opened.
+      if (failure.missing) return doorutil::plain_text(failure.detail);
+      return failure.detail.empty() ? failure.reason : doorutil::plain_text(failure.detail);
+    case FailureKind::kCouldNotOpen:
+    case FailureKind::kWriteFailed:
+      return failure.reason;
+    default:
+      return {};
+  }
+}
+
 int report(const doorutil::Failure& failure, doorutil::Console& console, bool screen_only) {
   constexpr int kRed = 4;
   constexpr int kBlack = 0;
   constexpr int kGrey = 7;
   const Message m = message_of(failure);
-  // A second line: a hint for a switch not found, or the other layout's file beside a missing
-  // input.
-  const std::string second =
-      failure.kind == FailureKind::kCantOpen || failure.kind == FailureKind::kSwitchNotFound
-          ? doorutil::plain_text(failure.detail)
-          : std::string();
+  const std::string second = second_line(failure);
+  const std::string end(doorutil::platform::text_line_end());
+  // In ANSI mode the caller's screen gets the message on standard output, and standard error,
+  // which a board may log, gets it plain.
+  if (console.ansi_ok() != 0)
+    console.screen_plain(m.text + end + (second.empty() ? "" : second + end));
   if (m.channel == Message::kStdout && !screen_only) {
     console.print(m.text + "\r\n");
     if (!second.empty()) console.print(second + "\r\n");
@@ -88,9 +105,7 @@ int report(const doorutil::Failure& failure, doorutil::Console& console, bool sc
   const int colour = m.channel == Message::kStdout ? kGrey : kRed;
   console.prt(colour, kBlack, m.blink ? 1 : 0, m.text);
   // The screen's lines end as the platform's text does.
-  if (!second.empty()) {
-    console.prt(kGrey, kBlack, 0, std::string(doorutil::platform::text_line_end()) + second);
-  }
+  if (!second.empty()) console.prt(kGrey, kBlack, 0, end + second);
   return m.status;
 }
 

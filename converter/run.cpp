@@ -426,6 +426,10 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
   if (failure->kind == FailureKind::kCantOpen && failure->missing && failure->detail.empty()) {
     failure->detail = other_layout_hint(walk.options);
   }
+  // A run with no arguments at all: where to start.
+  if (failure->kind == FailureKind::kMissingKind && args.empty()) {
+    failure->detail = "chainconv --help lists the switches.";
+  }
   return fail(*failure);
 }
 

@@ -16,6 +16,11 @@ void Console::print(std::string_view s) {
   terminal_.write_stdout(dos_text(s));
 }
 
+void Console::screen_plain(std::string_view s) {
+  terminal_.end_screen_line();
+  terminal_.write_screen(ScreenAttr{}, s);
+}
+
 void Console::prt(int fore, int back, int blink, std::string_view s) {
   if (ansi_) {
     get_ansi(fore, back, blink, s);

@@ -105,6 +105,10 @@ class Console {
   void get_ansi(int fore, int back, int blink, std::string_view s);
   // Prints `s` plain on standard output.
   void print(std::string_view s);
+  // Writes `s` plain on the screen (standard error), whatever the mode: in ANSI mode the caller
+  // sees messages on standard output, and the board's log of the door's standard error gets
+  // them this way.
+  void screen_plain(std::string_view s);
   // Moves the cursor: an ANSI sequence in ANSI mode, else the screen cursor.
   void goxy(int x, int y);
   // Writes `i` line ends to standard output; 0 or less writes nothing.

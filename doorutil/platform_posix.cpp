@@ -756,7 +756,9 @@ InputOpen open_drop_file(std::string_view dir, std::string_view name) {
   const std::optional<Dir> d = open_path(dir, links);
   std::vector<std::string> names;
   // Nothing is read from a directory that could not be listed in full: a spelling may be missed.
+  // A directory that does not exist holds no spelling of the name.
   if (!d) {
+    result.missing = errno == ENOENT;
     result.reason = std::strerror(errno);
     return result;
   }
@@ -933,6 +935,13 @@ ReplaceResult write_drop_file(std::string_view dir, std::string_view name,
     plan[i].shown = join_path(dir, names[i]);
     if (!plan_replacement(*d, names[i], links, plan[i].target)) {
       result.path = plan[i].shown;
+      // A directory, or a file the user may not write; a name the trust rules refuse has no
+      // reason of the system's.
+      const Located& t = plan[i].target;
+      if (t.state == Located::kFound && S_ISDIR(t.st.st_mode))
+        result.reason = std::strerror(EISDIR);
+      if (t.state == Located::kFound && S_ISREG(t.st.st_mode))
+        result.reason = std::strerror(EACCES);
       return result;
     }
   }

@@ -170,12 +170,14 @@ bool move_into_place(const std::wstring& temp, const std::wstring& target) {
   }
 }
 
-ReplaceStatus replace(const std::string& path, std::string_view content) {
+ReplaceStatus replace(const std::string& path, std::string_view content, std::string& reason) {
   const std::wstring target = file_path(path);
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     // Wine would replace a read-only file where Windows refuses; refuse it the same everywhere.
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+      reason = attributes & FILE_ATTRIBUTE_DIRECTORY ? "Is a directory"
+                                                     : system_reason(ERROR_ACCESS_DENIED);
       return ReplaceStatus::kOpenFailed;
     }
   }
@@ -188,11 +190,15 @@ ReplaceStatus replace(const std::string& path, std::string_view content) {
                       nullptr);
     if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (h == INVALID_HANDLE_VALUE) return ReplaceStatus::kOpenFailed;
+  if (h == INVALID_HANDLE_VALUE) {
+    reason = system_reason(::GetLastError());
+    return ReplaceStatus::kOpenFailed;
+  }
   bool ok = write_all(h, content);
   ok = ::CloseHandle(h) != 0 && ok;
   ok = ok && move_into_place(temp, target);
   if (!ok) {
+    reason = system_reason(::GetLastError());
     ::DeleteFileW(temp.c_str());
     return ReplaceStatus::kWriteFailed;
   }
@@ -364,7 +370,7 @@ InputOpen open_drop_file(std::string_view dir, std::string_view name) {
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    result.missing = error == ERROR_FILE_NOT_FOUND;
+    result.missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     result.reason = system_reason(error);
     return result;
   }
@@ -446,7 +452,7 @@ ReplaceResult write_drop_file(std::string_view dir, std::string_view name,
   // Names are case-blind here: the upper-case name is the one file of every spelling.
   ReplaceResult result;
   result.path = join_path(dir, allcaps(name));
-  result.status = replace(result.path, content);
+  result.status = replace(result.path, content, result.reason);
   return result;
 }
 

@@ -82,19 +82,24 @@ TEST_F(Program, PlainArgumentEndsTheRun) {
   const RunResult r = run({"/C", "Q", "/H"}, {"ANSI="});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Switch not found 'Q'!\r\r\n");
-  EXPECT_EQ(r.err, "");
+  // In ANSI mode standard error gets the message plain too, for a board that logs it.
+  EXPECT_EQ(r.err, "Switch not found 'Q'!" + kErrEnd);
 }
 
 TEST_F(Program, MissingKind) {
   RunResult r = run({});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Output Door Type not specified!" + kErrEnd);  // plain: not a terminal
+  // Plain: not a terminal; with no arguments at all, where to start.
+  EXPECT_EQ(r.err, "Output Door Type not specified!" + kErrEnd +
+                       "chainconv --help lists the switches." + kErrEnd);
+  r = run({"/X"});
+  EXPECT_EQ(r.err, "Output Door Type not specified!" + kErrEnd);
   for (const char* env : {"ANSI=", "BBS=WWIV"}) {
     r = run({"/X"}, {env});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "\x1B[0;5;31mOutput Door Type not specified!\x1B[0m");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "Output Door Type not specified!" + kErrEnd);
   }
   r = run({"/A"});
   EXPECT_EQ(r.out, "\x1B[0;5;31mOutput Door Type not specified!\x1B[0m");
@@ -145,15 +150,20 @@ TEST_F(Program, MissingOutputDirectory) {
        {std::pair{"/W", "chain.txt"}, {"/C", "callinfo.bbs"}, {"/D", "dorinfo1.def"}}) {
     const RunResult r = run({kind, "/Iin", "/Onowhere/"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Could not open '" + shown("nowhere", name) + "'!" + kErrEnd);
+    // The system's reason on a line of its own.
+    EXPECT_EQ(r.err, "Could not open '" + shown("nowhere", name) + "'!" + kErrEnd +
+                         "No such file or directory" + kErrEnd);
     EXPECT_EQ(r.out, "");
   }
-  // The caller of this fixture uses ANSI, so the message comes out in ANSI form.
+  // The caller of this fixture uses ANSI, so the message comes out in ANSI form, and plain on
+  // standard error.
   copy_chain("dos_board", "ansi");
   const RunResult r = run({"/C", "/Iansi", "/Onowhere"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "\x1B[0;5;31mCould not open '" + shown("nowhere", "callinfo.bbs") + "'!\x1B[0m");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "\x1B[0;5;31mCould not open '" + shown("nowhere", "callinfo.bbs") +
+                       "'!\x1B[0m\x1B[0m\r\nNo such file or directory\x1B[0m");
+  EXPECT_EQ(r.err, "Could not open '" + shown("nowhere", "callinfo.bbs") + "'!" + kErrEnd +
+                       "No such file or directory" + kErrEnd);
   EXPECT_EQ(listed(dir_.path()), (std::vector<std::string>{cased("ansi"), cased("in")}));
 }
 
@@ -937,8 +947,12 @@ TEST_F(Program, AFailedWriteKeepsTheOldFile) {
     options.file_size_limit = 60;  // smaller than any of the new files
     const RunResult r = run_with(options);
     EXPECT_EQ(r.status, 255) << kind;
-    EXPECT_EQ(r.out, std::string("\x1B[0;31mCould not write '") + name + "'!\x1B[0m");
-    EXPECT_EQ(r.err, "");
+    // Standard output is cut by the same size limit.
+    EXPECT_TRUE(r.out.starts_with(std::string("\x1B[0;31mCould not write '") + name +
+                                  "'!\x1B[0m\x1B[0m\r\nFile too"))
+        << r.out;
+    EXPECT_EQ(r.err, std::string("Could not write '") + name + "'!" + kErrEnd + "File too large" +
+                         kErrEnd);
   }
   EXPECT_EQ(read_file(path("CHAIN.TXT")), before);
   EXPECT_EQ(read_file(path("callinfo.bbs")), "old callinfo\r\n");

@@ -230,7 +230,7 @@ TEST_F(Program, AReadErrorIsNotTheEndOfTheFile) {
   options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", "inject=read:error=EIO:when=2+"};
   const RunResult r = run_with(options);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Can't Open 'chain.txt'!\n");
+  EXPECT_EQ(r.err, "Can't Open 'chain.txt'!\nInput/output error\n");
   EXPECT_EQ(names_in(dir_.path()), Names{"chain.txt"});
 }
 
@@ -257,7 +257,7 @@ TEST_F(Program, AnOutputTargetThatIsADirectoryIsRefused) {
   fs::create_directories(path("out/callinfo.bbs"));
   const RunResult r = run({"/C", "/Oout"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Could not open 'out/callinfo.bbs'!\n");
+  EXPECT_EQ(r.err, "Could not open 'out/callinfo.bbs'!\nIs a directory\n");
   EXPECT_EQ(names_in(path("out")), Names{"callinfo.bbs"});
   EXPECT_TRUE(fs::is_empty(path("out/callinfo.bbs")));
 }
@@ -294,7 +294,7 @@ TEST_F(Program, AFullFileSystemKeepsTheOldFile) {
   const RunResult r = run({"/C", "/Ofull"});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Could not write 'full/callinfo.bbs'!\n");
+  EXPECT_EQ(r.err, "Could not write 'full/callinfo.bbs'!\nNo space left on device\n");
   EXPECT_EQ(read_file(mount_point / "callinfo.bbs"), "old\r\n");
   EXPECT_EQ(names_in(mount_point), (Names{"callinfo.bbs", "filler"}));
 }
@@ -323,7 +323,7 @@ TEST_F(Program, AnOutputDirectoryTheUserCannotWriteIsRefused) {
   }
   const RunResult r = testing_support::run_program(path("bin/chainconv").string(), options);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Could not open 'out/callinfo.bbs'!\n");
+  EXPECT_EQ(r.err, "Could not open 'out/callinfo.bbs'!\nPermission denied\n");
   EXPECT_TRUE(fs::is_empty(path("out")));
 }
 
@@ -346,9 +346,13 @@ TEST_P(Injected, AFailingSystemCallKeepsTheOldFile) {
   options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", std::string("inject=") + GetParam()};
   const RunResult r = run_with(options);
   EXPECT_EQ(r.status, 255);
-  // The caller uses ANSI: the message is a sequence on standard output.
-  EXPECT_EQ(r.out, "\x1B[0;31mCould not write 'chain.txt'!\x1B[0m");
-  EXPECT_EQ(r.err, "");
+  // The caller uses ANSI: the message is a sequence on standard output, with the system's reason,
+  // and plain on standard error.
+  const std::string reason = std::string_view(GetParam()).starts_with("fchmod")
+                                 ? "Operation not permitted"
+                                 : "Input/output error";
+  EXPECT_EQ(r.out, "\x1B[0;31mCould not write 'chain.txt'!\x1B[0m\x1B[0m\r\n" + reason + "\x1B[0m");
+  EXPECT_EQ(r.err, "Could not write 'chain.txt'!\n" + reason + "\n");
   EXPECT_EQ(read_file(path("CHAIN.TXT")), before);
   EXPECT_EQ(names_in(dir_.path()), Names{"CHAIN.TXT"});
 }

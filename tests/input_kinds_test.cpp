@@ -225,7 +225,7 @@ TEST_P(EveryKind, AReadErrorIsNotTheEndOfTheFile) {
   options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", "inject=read:error=EIO:when=2+"};
   const RunResult r = run_with(options);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Can't Open '" + std::string(k.file) + "'!\n");
+  EXPECT_EQ(r.err, "Can't Open '" + std::string(k.file) + "'!\nInput/output error\n");
   EXPECT_EQ(names_in(dir_.path()), Names{k.file});
 }
 

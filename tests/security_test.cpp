@@ -180,7 +180,10 @@ TEST_F(Attacker, ARegularFileSwappedForALinkCopiesNoSecret) {
       path("out/chain.txt"));
   EXPECT_EQ(runs.secrets, 0);
   for (const auto& [outcome, count] : runs.outcomes) {
-    EXPECT_TRUE(outcome == "0 " || outcome == "1 Can't Open 'node/chain.txt'!\n") << outcome;
+    // A link swapped in between the look and the open is refused with the system's reason.
+    EXPECT_TRUE(outcome == "0 " || outcome == "1 Can't Open 'node/chain.txt'!\n" ||
+                outcome == "1 Can't Open 'node/chain.txt'!\nToo many levels of symbolic links\n")
+        << outcome;
   }
   EXPECT_GT(runs.outcomes["0 "], 0);  // the attacker's own file is read between swaps
 }
@@ -251,17 +254,19 @@ TEST_F(Attacker, ADirectorySwappedForALinkRedirectsNothing) {
   attacker_runs("/bin/sh", {"-c", "mv evil/node evil/real && ln -s ../target evil/node"});
   RunResult r = convert({"/D", "/Iin", "/O./evil/node"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Could not open './evil/node/dorinfo1.def'!\n");
+  // The link is not entered: the system's word for it is that it is no directory.
+  EXPECT_EQ(r.err, "Could not open './evil/node/dorinfo1.def'!\nNot a directory\n");
   r = convert({"/D", "/I./evil/node", "/Oin"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Can't Open './evil/node/chain.txt'!\n");
+  EXPECT_EQ(r.err, "Can't Open './evil/node/chain.txt'!\nNot a directory\n");
   EXPECT_TRUE(fs::is_empty(path("target")));
 
   Exchanger exchange(path("evil/node"), path("evil/real"));
   const auto outcomes = for_three_seconds([&] { return convert({"/D", "/Iin", "/O./evil/node"}); });
   EXPECT_TRUE(exchange.stop());
   for (const auto& [outcome, count] : outcomes) {
-    EXPECT_TRUE(outcome == "0 " || outcome == "1 Could not open './evil/node/dorinfo1.def'!\n")
+    EXPECT_TRUE(outcome == "0 " ||
+                outcome == "1 Could not open './evil/node/dorinfo1.def'!\nNot a directory\n")
         << outcome << " (" << count << " times)";
   }
   EXPECT_TRUE(fs::is_empty(path("target")));
@@ -362,7 +367,7 @@ TEST_F(Attacker, AReadOnlyFileIsNotReplacedByItsOwnerButByRoot) {
   attacker_runs("/bin/sh", {"-c", "echo old >door/callinfo.bbs && chmod 0444 door/callinfo.bbs"});
   RunResult r = convert({"/C", "/Iin", "/Odoor"}, true);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Could not open 'door/callinfo.bbs'!\n");
+  EXPECT_EQ(r.err, "Could not open 'door/callinfo.bbs'!\nPermission denied\n");
   EXPECT_EQ(read_file(path("door/callinfo.bbs")), "old\n");
   EXPECT_EQ(names_in(path("door")), Names{"callinfo.bbs"});
   // Root replaces it, as cp would, and the door's user still owns it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "converter/converter.h"
+#include "doorutil/platform.h"
 #include "recording_terminal.h"
 
 namespace converter {
@@ -266,6 +267,8 @@ using doorutil::FailureKind;
 using testing_support::RecordingTerminal;
 using testing_support::ScreenWrite;
 
+const std::string kLineEnd(doorutil::platform::text_line_end());
+
 struct ReportCase {
   Failure failure;
   int status;
@@ -349,11 +352,14 @@ TEST(Report, MessageColourAndStatus) {
     } else {
       EXPECT_TRUE(plain_terminal.screen.empty());
     }
+    // In ANSI mode the caller's screen gets it on standard output, and standard error plain.
     RecordingTerminal ansi_terminal;
     doorutil::Console ansi(ansi_terminal, true);
     EXPECT_EQ(report(c.failure, ansi), c.status);
     EXPECT_EQ(ansi_terminal.stdout_bytes, c.ansi_out);
-    EXPECT_TRUE(ansi_terminal.screen.empty());
+    EXPECT_EQ(ansi_terminal.screen,
+              (std::vector<ScreenWrite>{
+                  {doorutil::ScreenAttr{}, message_of(c.failure).text + kLineEnd}}));
   }
 }
 
@@ -363,7 +369,61 @@ TEST(Report, SwitchNotFoundIsPlainOnStandardOutputInEitherMode) {
     doorutil::Console console(t, ansi_mode);
     EXPECT_EQ(report({FailureKind::kSwitchNotFound, "Q"}, console), 1);
     EXPECT_EQ(t.stdout_bytes, "Switch not found 'Q'!\r\r\n");
-    EXPECT_TRUE(t.screen.empty());
+    // And in ANSI mode on standard error too.
+    if (ansi_mode) {
+      EXPECT_EQ(
+          t.screen,
+          (std::vector<ScreenWrite>{{doorutil::ScreenAttr{}, "Switch not found 'Q'!" + kLineEnd}}));
+    } else {
+      EXPECT_TRUE(t.screen.empty());
+    }
+  }
+}
+
+// After a file that could not be opened or written, the system's reason on a plain line of its
+// own, plain and in ANSI mode; none for a file that does not exist.
+TEST(Report, TheSystemsReasonFollowsOnALineOfItsOwn) {
+  struct Case {
+    doorutil::Failure failure;
+    const char* first;
+    const char* second;
+  };
+  const auto with = [](FailureKind kind, const char* subject, const char* reason, bool missing) {
+    doorutil::Failure f{kind, subject};
+    f.reason = reason;
+    f.missing = missing;
+    return f;
+  };
+  for (const Case& c : std::vector<Case>{
+           {with(FailureKind::kCouldNotOpen, "out/door.sys", "Permission denied", false),
+            "Could not open 'out/door.sys'!", "Permission denied"},
+           {with(FailureKind::kCouldNotOpen, "ro/door.sys", "Read-only file system", false),
+            "Could not open 'ro/door.sys'!", "Read-only file system"},
+           {with(FailureKind::kWriteFailed, "full/door.sys", "No space left on device", false),
+            "Could not write 'full/door.sys'!", "No space left on device"},
+           {with(FailureKind::kCantOpen, "in/chain.txt", "Permission denied", false),
+            "Can't Open 'in/chain.txt'!", "Permission denied"},
+           {with(FailureKind::kCantOpen, "in/chain.txt", "No such file or directory", true),
+            "Can't Open 'in/chain.txt'!", ""}}) {
+    SCOPED_TRACE(c.first);
+    const std::string second = *c.second != 0 ? kLineEnd + c.second : std::string();
+    RecordingTerminal plain_terminal;
+    doorutil::Console plain(plain_terminal, false);
+    report(c.failure, plain);
+    std::string shown;
+    for (const ScreenWrite& w : plain_terminal.screen) shown += w.text;
+    EXPECT_EQ(shown, c.first + second);
+    RecordingTerminal ansi_terminal;
+    doorutil::Console ansi(ansi_terminal, true);
+    report(c.failure, ansi);
+    const std::string ansi_second =
+        *c.second != 0 ? "\x1B[0m\r\n" + std::string(c.second) + "\x1B[0m" : std::string();
+    EXPECT_NE(ansi_terminal.stdout_bytes.find(c.first), std::string::npos);
+    EXPECT_TRUE(ansi_terminal.stdout_bytes.ends_with(*c.second != 0 ? ansi_second : "\x1B[0m"))
+        << testing::PrintToString(ansi_terminal.stdout_bytes);
+    ASSERT_EQ(ansi_terminal.screen.size(), 1u);
+    EXPECT_EQ(ansi_terminal.screen[0].text,
+              c.first + kLineEnd + (*c.second != 0 ? c.second + kLineEnd : std::string()));
   }
 }
 
