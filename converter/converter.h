@@ -74,6 +74,7 @@ struct LongOptions {
   std::optional<std::string> log;            // --log
   std::optional<doorutil::FailureKind> bad;
   std::string bad_argument;  // the argument, for an unknown one
+  std::string hint;          // a second line for an unknown one: "Did you mean --explain?"
 };
 LongOptions long_options(std::span<const std::string_view> args);
 // --comm's value: stdio, socket:N or serial:N, N a descriptor or handle from 0 to 2147483647.

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "converter/converter.h"
 #include "doorutil/described_layout.h"
@@ -318,23 +319,36 @@ struct Outcome {
   std::string text;  // "ok PATH", "explained", or the message and the system's reason
 };
 
-// The other layouts' files beside a missing input, in the order a sysop most likely meant:
-// the first found names the /F that reads it.
+// The other layouts' files beside a missing input, in the order a sysop most likely meant, and
+// the /F that reads each: "There is a door32.sys: read it with /F3." for one, "There are
+// door32.sys and chain.txt: read one with /F3 or /FW." for more.
 std::string other_layout_hint(const Options& options) {
   using doorutil::Layout;
   constexpr Layout kOrder[] = {Layout::kDoor32, Layout::kDoorSys, Layout::kBbsdev,
                                Layout::kChain,  Layout::kDorinfo, Layout::kCallinfo,
                                Layout::kTribbs, Layout::kSfdoors, Layout::kDoorfile};
   const std::string dir = doorutil::platform::prepare_directory(options.input);
+  std::vector<std::string> names;
+  std::vector<std::string> switches;
   for (const Layout layout : kOrder) {
     if (layout == options.from) continue;
     const doorutil::platform::InputOpen found =
         doorutil::platform::open_drop_file(dir, doorutil::drop_file_name(layout, options.node));
     if (found.missing) continue;
-    const std::string name = doorutil::platform::split_file_path(found.path).second;
-    return "There is a " + name + ": read it with /F" + doorutil::switch_letter(layout) + ".";
+    names.push_back(doorutil::platform::split_file_path(found.path).second);
+    switches.push_back(std::string("/F") + doorutil::switch_letter(layout));
   }
-  return {};
+  if (names.empty()) return {};
+  if (names.size() == 1) return "There is a " + names[0] + ": read it with " + switches[0] + ".";
+  // "a, b and c"; "/F3, /FW or /FS".
+  const auto listed = [](const std::vector<std::string>& items, const char* last) {
+    std::string out = items[0];
+    for (std::size_t i = 1; i < items.size(); ++i) {
+      out += (i + 1 == items.size() ? std::string(" ") + last + " " : std::string(", ")) + items[i];
+    }
+    return out;
+  };
+  return "There are " + listed(names, "and") + ": read one with " + listed(switches, "or") + ".";
 }
 
 // An argument as a POSIX shell reads it back: in single quotes, a quote as '\''; and as plain
@@ -377,7 +391,9 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
     return report(f, console, screen_only);
   };
   // A bad long option ends the run before the switches are walked.
-  if (longs.bad) return fail(Failure{*longs.bad, longs.bad_argument}, explaining);
+  if (longs.bad) {
+    return fail(Failure{*longs.bad, longs.bad_argument, 0, {}, longs.hint}, explaining);
+  }
   SwitchRules rules;
   if (doorutil::platform::slash_arguments_may_be_paths()) {
     rules.slash_paths = true;
@@ -419,7 +435,8 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
                                        ? explain(walk.options, mode, terminal)
                                        : convert(walk.options, console, written, outcome.node);
   if (!failure) {
-    outcome.text = explaining ? "explained" : "ok " + doorutil::plain_text(written);
+    // The path as arguments are quoted, so that a space in it cannot blur the fields.
+    outcome.text = explaining ? "explained" : "ok " + shell_quoted(written);
     return 0;
   }
   // A missing input beside another layout's file: the /F that reads it.

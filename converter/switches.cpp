@@ -1,4 +1,5 @@
 // The command line: switches walked from left to right.
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -101,7 +102,8 @@ std::optional<doorutil::Connection> comm_value(std::string_view value) {
         doorutil::integer_value(n) > 2147483647) {
       return std::nullopt;
     }
-    const std::string number(n);
+    // Written as a number is: without leading zeros.
+    const std::string number = std::to_string(doorutil::integer_value(n));
     if (!serial) return doorutil::Connection{"socket", number, "2", number};
     return doorutil::Connection{std::string(doorutil::platform::serial_connection()), number, "1",
                                 number};
@@ -149,6 +151,49 @@ bool long_spelling(std::string_view arg, bool any_value) {
   return false;
 }
 
+// How many single-character edits (insertions, deletions, substitutions, or two neighbours
+// swapped) make `a` into `b`.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The second line for a long option not found: the option one or two letters from it, or the
+// one behind a single dash.
+std::string long_option_hint(std::string_view arg) {
+  if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
+    return "Did you mean -" + std::string(arg) + "?";
+  }
+  std::string_view name = arg.substr(2);
+  const std::size_t eq = name.find('=');
+  const std::string_view value =
+      eq == std::string_view::npos ? std::string_view() : name.substr(eq);
+  name = name.substr(0, eq);
+  std::optional<LongName> best;
+  std::size_t closest = 3;
+  for (const LongName& n : kLongNames) {
+    const std::size_t distance = edit_distance(name, n.name);
+    if (distance < closest) {
+      closest = distance;
+      best = n;
+    }
+  }
+  if (!best || closest == 0) return {};
+  return "Did you mean --" + std::string(best->name) + (best->value ? std::string(value) : "") +
+         "?";
+}
+
 }  // namespace
 
 LongOptions long_options(std::span<const std::string_view> args) {
@@ -162,10 +207,12 @@ LongOptions long_options(std::span<const std::string_view> args) {
     // A single-dash spelling of a long option would be taken for its first letter: refused.
     if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-' && long_spelling(arg.substr(1), true) &&
         !arg.substr(1).starts_with("help")) {
+      o.hint = long_option_hint(arg);
       return bad(doorutil::FailureKind::kSwitchNotFound, arg);
     }
     if (!arg.starts_with("--") || arg == "--") continue;
     if (!long_spelling(arg.substr(2), false)) {
+      o.hint = long_option_hint(arg);
       return bad(doorutil::FailureKind::kSwitchNotFound, arg);
     }
     if (arg == "--explain") o.mode = RunMode::kExplain;
@@ -210,6 +257,7 @@ bool is_path_argument(std::string_view arg, const SwitchRules& rules) {
 Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& rules) {
   Walk walk;
   Options& o = walk.options;
+  std::string_view previous;
   for (std::string_view arg : args) {
     // The GNU long options, as whole arguments only; like /H they end the walk.
     if (arg == "--help" || arg == "--version") {
@@ -224,8 +272,13 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
           (rules.exists == nullptr || !rules.exists(arg))) {
         walk.hint = "Did you mean -" + std::string(arg.substr(1)) + "?";
       }
+      // A bare /I or /O and its directory as the next argument: "-I" takes it joined.
+      if (previous.size() == 2 && is_directory_switch(previous) && is_path_argument(arg, rules)) {
+        walk.hint = "Did you mean -" + std::string(1, previous[1]) + std::string(arg) + "?";
+      }
       return walk;
     }
+    previous = arg;
     const char letter = arg.size() > 1 ? arg[1] : '\0';
     switch (upper(letter)) {
       case '?':  // the DOS and Windows way to ask for help

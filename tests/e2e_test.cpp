@@ -710,15 +710,31 @@ TEST_F(Program, ABadCommEndsTheRunBeforeTheSwitches) {
     EXPECT_TRUE(fs::exists(path("callinfo.bbs"))) << good;
     fs::remove(path("callinfo.bbs"));
   }
-  // Not long options, nor switches: a typo must not pass as success.
-  for (const char* typo : {"--Comm=tcp", "--commx=tcp", "--json=1", "--explain=yes", "--explian",
-                           "-comm=socket:5", "-explain", "-json", "-log=x.log"}) {
+  // Not long options, nor switches: a typo must not pass as success. The option one or two
+  // letters from it, or behind one dash, is named on a second line, plain and in ANSI mode.
+  for (auto [typo, hint] : {std::pair{"--Comm=tcp", "Did you mean --comm=tcp?"},
+                            {"--commx=tcp", "Did you mean --comm=tcp?"},
+                            {"--json=1", ""},
+                            {"--explain=yes", ""},
+                            {"--explian", "Did you mean --explain?"},
+                            {"--verison", "Did you mean --version?"},
+                            {"--frobnicate", ""},
+                            {"-comm=socket:5", "Did you mean --comm=socket:5?"},
+                            {"-explain", "Did you mean --explain?"},
+                            {"-json", "Did you mean --json?"},
+                            {"-log=x.log", "Did you mean --log=x.log?"}}) {
+    const std::string second = *hint != 0 ? std::string(hint) + "\r\r\n" : std::string();
     RunResult r = run({"/C", typo});
     EXPECT_EQ(r.status, 1) << typo;
-    EXPECT_EQ(r.out, "Switch not found '" + std::string(typo) + "'!\r\r\n") << typo;
+    EXPECT_EQ(r.out, "Switch not found '" + std::string(typo) + "'!\r\r\n" + second) << typo;
+    const std::string plain = "Switch not found '" + std::string(typo) + "'!" + kErrEnd +
+                              (*hint != 0 ? hint + kErrEnd : std::string());
+    r = run({"/C", typo}, {"ANSI="});
+    EXPECT_EQ(r.out, "Switch not found '" + std::string(typo) + "'!\r\r\n" + second) << typo;
+    EXPECT_EQ(r.err, plain) << typo;
     r = run({"/C", "--json", typo});
     EXPECT_EQ(r.out, "") << typo;
-    EXPECT_EQ(r.err, "Switch not found '" + std::string(typo) + "'!" + kErrEnd) << typo;
+    EXPECT_EQ(r.err, plain) << typo;
   }
   EXPECT_EQ(listed(dir_.path()), std::vector<std::string>{cased("CHAIN.TXT")});
 }
@@ -1151,11 +1167,21 @@ TEST_F(Program, HelpAndHintsForTheSysop) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Can't Open '" + shown("node", "chain.txt") + "'!" + kErrEnd + "There is a " +
                        cased("door.sys") + ": read it with /FS." + kErrEnd);
-  // DOOR32.SYS comes first; the input's own kind is never named.
+  // Every other layout found is named, DOOR32.SYS first; the input's own kind never.
   copy_input("synchronet_remote", "door32.sys", "node", "door32.sys");
   r = run({"/D", "/Inode", "/FC"});
-  EXPECT_EQ(r.err, "Can't Open '" + shown("node", "callinfo.bbs") + "'!" + kErrEnd + "There is a " +
-                       cased("door32.sys") + ": read it with /F3." + kErrEnd);
+  EXPECT_EQ(r.err, "Can't Open '" + shown("node", "callinfo.bbs") + "'!" + kErrEnd + "There are " +
+                       cased("door32.sys") + " and " + cased("door.sys") +
+                       ": read one with /F3 or /FS." + kErrEnd);
+  copy_chain("dos_board", "node");  // as CHAIN.TXT
+  r = run({"/D", "/Inode", "/FC"}, {"ANSI="});
+  const std::string three = "There are " + cased("door32.sys") + ", " + cased("door.sys") +
+                            " and CHAIN.TXT: read one with /F3, /FS or /FW.";
+  EXPECT_EQ(r.out, "\x1B[0;31mCan't Open '" + shown("node", "callinfo.bbs") +
+                       "'!\x1B[0m\x1B[0m\r\n" + three + "\x1B[0m");
+  EXPECT_EQ(r.err,
+            "Can't Open '" + shown("node", "callinfo.bbs") + "'!" + kErrEnd + three + kErrEnd);
+  fs::remove(path("node/CHAIN.TXT"));
   r = run({"/D", "/Inode", "/F3", "/X"});
   EXPECT_EQ(r.status, 0) << r.err;
   // Nothing there: no hint.

@@ -47,7 +47,7 @@ TEST_F(Program, TheLogGetsALinePerRun) {
   ASSERT_EQ(lines.size(), 5u);
   const std::string time = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\+00:00)";
   const std::vector<std::string> rest = {
-      " node 3 '/D' '-Iin' '/N3' ok dorinfo3.def 0",
+      " node 3 '/D' '-Iin' '/N3' ok 'dorinfo3.def' 0",
       " node 1 '--explain' '-Iin' 'it'\\''s\\x1B' Switch not found 'it's\\x1B'! 1",
       " node 1 '/S' '-Iin' '-Onowhere' Could not open 'nowhere/door.sys'! (No such file or "
       "directory) 1",
@@ -195,7 +195,7 @@ TEST_F(Program, ArgumentsAndContentAreShownAsPlainText) {
   EXPECT_NE(lines[1].find("is version 2.0\\x1B]0;owned\\x07\\x1B[2J! 1"), std::string::npos);
   EXPECT_EQ(lines[3].substr(25),
             " node 1 '/D' '-Iin' '-Oout\\xE9\\xE2\\x80\\xA8' ok "
-            "out\\xE9\\xE2\\x80\\xA8/dorinfo1.def 0");
+            "'out\\xE9\\xE2\\x80\\xA8/dorinfo1.def' 0");
   for (const std::string& line : lines) {
     for (char c : line) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << line;
     for (char c : line) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << line;

@@ -551,11 +551,14 @@ TEST_F(Program, AnUnreadableSpellingIsNamedAndNotReplacedByAnother) {
 TEST_F(Program, AnAbsolutePathOnItsOwnIsNotASwitch) {
   copy_chain("dos_board", "in");
   const std::string in = path("in").string();
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/C", "/I", in}, {"/W", "/Iin", "/O", "/"}, {"/D", "/tmp"}}) {
+  // After a bare /I or /O, the "-" form that takes the directory joined is named.
+  for (const auto& [args, hint] :
+       {std::pair{std::vector<std::string>{"/C", "/I", in}, "Did you mean -I" + in + "?\r\r\n"},
+        {{"/W", "/Iin", "/O", "/"}, std::string("Did you mean -O/?\r\r\n")},
+        {{"/D", "/tmp"}, std::string()}}) {
     const RunResult r = run(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Switch not found '" + args.back() + "'!\r\r\n");
+    EXPECT_EQ(r.out, "Switch not found '" + args.back() + "'!\r\r\n" + hint);
   }
   // Given with the switch, the same directory works.
   EXPECT_EQ(run({"/C", "/I" + in, "/O./in/"}).status, 0);

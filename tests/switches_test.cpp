@@ -224,7 +224,8 @@ TEST(LongOptions, CommValues) {
   for (const Case& c :
        {Case{"--comm=stdio", "stdio", "", "0", "0"},
         Case{"--comm=socket:0", "socket", "0", "2", "0"},
-        Case{"--comm=socket:007", "socket", "007", "2", "007"},
+        // Written as numbers are: without leading zeros.
+        Case{"--comm=socket:007", "socket", "7", "2", "7"},
         Case{"--comm=serial:2147483647", serial, "2147483647", "1", "2147483647"}}) {
     const std::vector<std::string_view> args = {"/B", c.arg};
     const LongOptions o = long_options(args);
