@@ -104,8 +104,10 @@ int report(const doorutil::Failure& failure, doorutil::Console& console, bool sc
   }
   const int colour = m.channel == Message::kStdout ? kGrey : kRed;
   console.prt(colour, kBlack, m.blink ? 1 : 0, m.text);
-  // The screen's lines end as the platform's text does.
-  if (!second.empty()) console.prt(kGrey, kBlack, 0, end + second);
+  // The screen's lines end as the platform's text does; standard output's in ANSI mode are
+  // CR LF, as every line written there.
+  if (!second.empty())
+    console.prt(kGrey, kBlack, 0, (console.ansi_ok() != 0 ? "\n" : end) + second);
   return m.status;
 }
 

@@ -122,7 +122,7 @@ TEST_F(Program, AReadOnlyFileIsNotReplaced) {
   ::SetFileAttributesW(path("CALLINFO.BBS").c_str(), FILE_ATTRIBUTE_READONLY);
   const RunResult r = run({"/C"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Could not open 'CALLINFO.BBS'!" + kErrEnd);
+  EXPECT_EQ(r.err, "Could not open 'CALLINFO.BBS'!" + kErrEnd + "Permission denied" + kErrEnd);
   ::SetFileAttributesW(path("CALLINFO.BBS").c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(read_file(path("CALLINFO.BBS")), "old");
   EXPECT_EQ(listed(dir_.path()), (Names{"CALLINFO.BBS", "CHAIN.TXT"}));
@@ -142,9 +142,11 @@ TEST_F(Program, ATargetHeldOpenIsRetriedThenLeftWhole) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ::CloseHandle(held);
   EXPECT_EQ(r.status, 255);
-  // The caller uses ANSI: the message is a sequence on standard output.
-  EXPECT_EQ(r.out, "\x1B[0;31mCould not write 'DORINFO1.DEF'!\x1B[0m");
-  EXPECT_EQ(r.err, "");
+  // The caller uses ANSI: the message is a sequence on standard output, with the system's
+  // reason, and plain on standard error.
+  EXPECT_EQ(r.out,
+            "\x1B[0;31mCould not write 'DORINFO1.DEF'!\x1B[0m\x1B[0m\r\nPermission denied\x1B[0m");
+  EXPECT_EQ(r.err, "Could not write 'DORINFO1.DEF'!\r\nPermission denied\r\n");
   EXPECT_GE(seconds, 0.8);  // about a second of retries before it gave up
   EXPECT_EQ(read_file(path("DORINFO1.DEF")), "old");
   EXPECT_EQ(listed(dir_.path()), (Names{"CHAIN.TXT", "DORINFO1.DEF"}));
