@@ -77,7 +77,8 @@ const std::string kHelpText =
     "--cp437       : Code page 437 text for DOS doors.\r\n"
     "--max-minutes=n : At most n minutes left.\r\n"
     "--log=f       : Append a line about the run to file f.\r\n"
-    "/H or -H      : Command Line Help.\r\n\n"
+    "/H or -H      : Command Line Help.\r\n"
+    "--help, /?    : The same.\r\n\n"
     "End of help.\r\n";
 
 namespace {

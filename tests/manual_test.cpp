@@ -33,15 +33,20 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
     if (line.starts_with("--")) {
       name = std::string(line.substr(0, line.find(' ')));
       if (name.ends_with(':')) name.pop_back();  // "--dos-path=p=d: ..." has no space before it
+      if (name.ends_with(',')) name.pop_back();  // "--help, /?    : ..."
     } else if (line.starts_with("/") && line.size() > 1) {
       name = std::string(line.substr(0, 2));
     } else {
       continue;
     }
     ++switches;
-    EXPECT_NE(page.find(".It Cm " + name), std::string::npos) << name;
+    // An item of its own, or beside another's: ".It Cm /H , Cm --help".
+    const bool listed = page.find(".It Cm " + name) != std::string::npos ||
+                        page.find(", Cm " + name + " ") != std::string::npos ||
+                        page.find(", Cm " + name + "\n") != std::string::npos;
+    EXPECT_TRUE(listed) << name;
   }
-  EXPECT_EQ(switches, 26);  // the help text's switch lines, so a parse slip cannot pass empty
+  EXPECT_EQ(switches, 27);  // the help text's switch lines, so a parse slip cannot pass empty
   EXPECT_NE(page.find("Cm --help"), std::string::npos);
 }
 
