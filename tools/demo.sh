@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds chainconv and converts the sample CHAIN.TXT into all five drop files in out/, then
+# Builds chainconv and converts the sample CHAIN.TXT into each of the nine layouts in out/, each
+# shown under a line that names it and its switch, then
 # converts the DOOR32.SYS it wrote back into a DORINFO1.DEF, as a board that writes DOOR32.SYS
 # would have it done, and explains that DOOR32.SYS.
 set -euo pipefail
@@ -9,11 +10,11 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCHAINCONV_TESTS=OFF >/d
 cmake --build build/release -j "$(nproc)" >/dev/null
 rm -rf out
 mkdir -p out/from-door32
-for kind in /W /C /D /S /3; do
+for pair in /W:chain.txt /C:callinfo.bbs /D:dorinfo1.def /S:door.sys /3:door32.sys \
+            /B:BBSDEV.DRP /T:tribbs.sys /P:sfdoors.dat /R:doorfile.sr; do
+  kind=${pair%%:*} file=out/${pair#*:}
   build/release/chainconv /Isample "/Oout" "$kind"
-done
-for file in out/chain.txt out/callinfo.bbs out/dorinfo1.def out/door.sys out/door32.sys; do
-  echo "==> $file ($(wc -l <"$file") lines, DOS line ends)"
+  echo "==> $file, written by chainconv $kind ($(wc -l <"$file") lines, DOS line ends)"
   tr -d '\r' <"$file"
 done
 build/release/chainconv /F3 -Iout -Oout/from-door32 /D
