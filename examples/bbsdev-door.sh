@@ -20,7 +20,12 @@ door_dir=${DOOR_DIR:-"/home/bbs/doors/newdoor"}  # the door and its drop file; s
 
 # One drop file per run, in the node's own directory beside DOOR32.SYS; stop when chainconv could
 # not write it, so the door never starts with the previous caller's data.
-log=${DOOR_LOG:-"$door_dir/chainconv.log"}  # a line per run, with the reason of a failure
+# A line per run in a log of the account that runs the door, in a directory of its own (mode
+# 0700), which chainconv writes only where nobody else can change its names. Its last line says
+# why a run failed.
+log_dir=${CHAINCONV_LOG_DIR:-"$HOME/.chainconv"}
+mkdir -p "$log_dir" && chmod 0700 "$log_dir"
+log="$log_dir/doors.log"
 if [ -n "$socket" ]; then
   chainconv /F3 "-I$node_dir" "-O$node_dir" /B "--comm=socket:$socket" "--log=$log"
 else

@@ -8,12 +8,15 @@ setlocal
 set NODE=%~1
 set TEMPDIR=%~2
 set DOORDIR=C:\DOORS\LORD
+rem A line per run in a log of the account that runs the door, in a folder of its own.
+if "%CHAINCONV_LOG_DIR%"=="" set CHAINCONV_LOG_DIR=%LOCALAPPDATA%\chainconv
+if not exist "%CHAINCONV_LOG_DIR%" mkdir "%CHAINCONV_LOG_DIR%"
 if "%NODE%"=="" goto usage
 if "%TEMPDIR%"=="" goto usage
 
 rem One drop file per run; stop when chainconv could not write it, so the door never starts
 rem with the previous caller's data.
-chainconv.exe "/I%TEMPDIR%" "/O%DOORDIR%" /D /N%NODE%
+chainconv.exe "/I%TEMPDIR%" "/O%DOORDIR%" /D /N%NODE% "--log=%CHAINCONV_LOG_DIR%\doors.log"
 set RC=%ERRORLEVEL%
 if not "%RC%"=="0" goto failed
 

@@ -18,10 +18,16 @@ CHAINCONV_BOARD=${CHAINCONV_BOARD:-"Your Board Name"}
 CHAINCONV_SYSOP=${CHAINCONV_SYSOP:-"Your Name"}
 export CHAINCONV_BOARD CHAINCONV_SYSOP
 door_dir=${DOOR_DIR:-"/home/bbs/doors/lord"}  # the door and its drop file; spaces are fine
+# A line per run in a log of the account that runs the door, in a directory of its own (mode
+# 0700), which chainconv writes only where nobody else can change its names. Its last line says
+# why a run failed.
+log_dir=${CHAINCONV_LOG_DIR:-"$HOME/.chainconv"}
+mkdir -p "$log_dir" && chmod 0700 "$log_dir"
+log="$log_dir/doors.log"
 
 # One drop file per run; stop when chainconv could not write it, so the door never starts with
 # the previous caller's data.
-chainconv /F3 "-I$node_dir" "-O$door_dir" /D /N1 "--log=${DOOR_LOG:-$door_dir/chainconv.log}"
+chainconv /F3 "-I$node_dir" "-O$door_dir" /D /N1 "--log=$log"
 rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "chainconv failed (exit $rc): door not started" >&2

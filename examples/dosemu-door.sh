@@ -17,7 +17,12 @@ export CHAINCONV_BOARD
 door_dir=${DOOR_DIR:-"/home/bbs/dos/tw2002"}  # the door's directory, drive D: under DOSEMU
 kind=${DOOR_KIND:-/D}                          # the layout the door wants: /D, /C, /S or /W
 bbs_dir=${BBS_DIR:-"/home/bbs"}                # the board's own tree, drive C: under DOSEMU
-log=${DOOR_LOG:-"$door_dir/chainconv.log"}     # a line per run, with the reason of a failure
+# A line per run in a log of the account that runs the door, in a directory of its own (mode
+# 0700), which chainconv writes only where nobody else can change its names. Its last line says
+# why a run failed.
+log_dir=${CHAINCONV_LOG_DIR:-"$HOME/.chainconv"}
+mkdir -p "$log_dir" && chmod 0700 "$log_dir"
+log="$log_dir/doors.log"
 
 # The board's DOOR.SYS carries the caller's name as typed; write the layout the door reads, with
 # the board's paths as the door sees them under DOSEMU and its UTF-8 names in code page 437.

@@ -70,6 +70,8 @@ cp sample/CHAIN.TXT "$work/node 3/temp/CHAIN.TXT"
 printf '#!/bin/sh\necho "door started for node $1"\n' >"$door/start.sh"
 chmod +x "$door/start.sh"
 example() { PATH="$stage/usr/bin:$PATH" DOOR_DIR="$door" sh "$examples/wwiv5-door.sh" "$@"; }
+# The scripts' logs where a test may leave them: a directory of the test's own.
+export CHAINCONV_LOG_DIR=$work/logs
 export stage door examples=$PWD/examples
 check "examples: the start script writes dorinfo3.def and starts the door" bash -c \
   "[ \"\$($(declare -f example); example 3 '$work/node 3/temp')\" = 'door started for node 3' ] &&
@@ -137,10 +139,11 @@ check "examples: DOSEMU's DOOR.SYS with DOS paths, and its log" bash -c \
   "PATH='$stage/usr/bin:$work/fake':\$PATH DOOR_DIR='$door' DOOR_KIND=/S BBS_DIR='/srv/wwiv' \
      sh '$examples/dosemu-door.sh' 5 '$work/node 5b' >/dev/null &&
    [ \"\$(sed -n 33p '$door/door.sys' | tr -d '\\r')\" = 'C:\\DATA\\' ] &&
-   grep -q \"node 5 '/FS' .* ok $door/door.sys 0\$\" '$door/chainconv.log'"
-check "examples: the start scripts log each run" bash -c \
-  "grep -q \" ok $door/dorinfo3.def 0\$\" '$door/chainconv.log' &&
-   grep -q \"Can't Open '$work/no such dir/chain.txt'! (No such file or directory) 1\$\" '$door/chainconv.log'"
+   grep -q \"node 5 '/FS' .* ok '$door/door.sys' 0\$\" '$work/logs/doors.log'"
+check "examples: the start scripts log each run, in a directory of mode 0700" bash -c \
+  "grep -q \" ok '$door/dorinfo3.def' 0\$\" '$work/logs/doors.log' &&
+   grep -q \"Can't Open '$work/no such dir/chain.txt'! (No such file or directory) 1\$\" '$work/logs/doors.log' &&
+   [ \"\$(stat -c %a '$work/logs')\" = 700 ]"
 
 # The release tarball of the static PIE program, for Linux systems without the Debian package.
 rm -f "$build"/chainconv-*.tar.gz
