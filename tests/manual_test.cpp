@@ -2,6 +2,7 @@
 // environment variable the program reads and the program's version appear in the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +11,7 @@
 #include "converter/version.h"
 #include "doorutil/environment.h"
 #include "doorutil/failure.h"
+#include "doorutil/layouts.h"
 #include "recording_terminal.h"
 
 namespace {
@@ -82,6 +84,11 @@ TEST(Manual, ListsEveryMessage) {
       {FailureKind::kBadSetting, "NAME"},
       {FailureKind::kSettingCodePage, "NAME", 7},
       {FailureKind::kWriteFailed, "file"},
+      {FailureKind::kUntrustedLayout, "f"},
+      {FailureKind::kBadBbsdevDrp, ""},
+      {FailureKind::kOutOfMemory, ""},
+      {FailureKind::kBadDosPath, ""},
+      {FailureKind::kBadMaxMinutes, ""},
   };
   for (const doorutil::Failure& f : failures) {
     testing_support::RecordingTerminal t;
@@ -92,8 +99,65 @@ TEST(Manual, ListsEveryMessage) {
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
       message.pop_back();
     }
-    if (const auto seven = message.find('7'); seven != std::string::npos) message[seven] = 'N';
+    if (const auto seven = message.find('7'); seven != std::string::npos && f.count == 7) {
+      message[seven] = 'N';
+    }
+    // The page writes a backslash as \e.
+    for (std::size_t at = message.find('\\'); at != std::string::npos;
+         at = message.find('\\', at + 2)) {
+      message.insert(at + 1, "e");
+    }
     EXPECT_NE(diagnostics.find(".It \"" + message + "\""), std::string::npos) << message;
+  }
+}
+
+// The README's table of messages names only messages the program prints, and its layouts are the
+// program's: each message as the program writes it, with what is between quotes left open.
+TEST(Readme, NamesTheProgramsMessagesAndLayouts) {
+  using doorutil::FailureKind;
+  std::ifstream in(CHAINCONV_README, std::ios::binary);
+  const std::string readme(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(readme.empty());
+  // A message with every quoted part as "'*'", and "…" as any text.
+  const auto skeleton = [](std::string text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      // A quote opens after a space, not in "Can't".
+      if (text[i] == '\'' && (i == 0 || text[i - 1] == ' ')) {
+        const std::size_t close = text.find('\'', i + 1);
+        out += "'*'";
+        i = close == std::string::npos ? text.size() : close;
+      } else {
+        out += text[i];
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> program;
+  for (int k = 0; k <= static_cast<int>(FailureKind::kOutOfMemory); ++k) {
+    doorutil::Failure f{static_cast<FailureKind>(k), "x", 12, "DOOR.SYS", "2.0"};
+    program.push_back(skeleton(converter::message_of(f).text));
+    if (f.kind == FailureKind::kBadSetting)
+      program.push_back("NAME must not contain control characters!");
+  }
+  program.push_back("Could not log to '*'!");
+  int rows = 0;
+  for (std::size_t at = readme.find("\n| `"); at != std::string::npos;
+       at = readme.find("\n| `", at + 1)) {
+    const std::size_t end = readme.find("` |", at);
+    std::string message = readme.substr(at + 4, end - at - 4);
+    if (message.find('!') == std::string::npos) continue;  // not a message's row
+    message = message.substr(0, message.find('!') + 1);
+    // "Not a DOOR.SYS: '…' has only 12 lines!" as the program writes it for 12.
+    const std::string shape = skeleton(message);
+    ++rows;
+    EXPECT_NE(std::find(program.begin(), program.end(), shape), program.end()) << message;
+  }
+  EXPECT_GE(rows, 10);  // the table was found
+  for (doorutil::Layout layout : doorutil::kLayouts) {
+    std::string name = doorutil::layout_name(layout, 1);
+    if (layout == doorutil::Layout::kDorinfo) name = "DORINFOn.DEF";
+    EXPECT_NE(readme.find(name), std::string::npos) << name;
   }
 }
 
