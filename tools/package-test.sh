@@ -47,8 +47,11 @@ usr/share/doc/chainconv/examples/wwiv5-door.sh
 usr/share/man/man1/chainconv.1.gz"
 check "install: the file list" same "$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)" \
   "$expected_install"
-check "install: nothing executable under share" \
-  test -z "$(find "$stage/usr/share" -type f -perm /111)"
+check "install: nothing executable under share but the start scripts" same \
+  "$(cd "$stage/usr/share" && find . -type f -perm /111 | sort)" \
+  "$(printf './doc/chainconv/examples/%s\n' bbsdev-door.sh door32-to-dorinfo.sh dosemu-door.sh wwiv5-door.sh)"
+check "install: the start scripts are mode 0755" same \
+  "$(stat -c %a "$stage/usr/share/doc/chainconv/examples/"*.sh | sort -u)" "755"
 check "install: --version" same "$("$stage/usr/bin/chainconv" --version | tr -d '\r')" \
   "chainconv $version
 Copyright (c) 2026 the chainconv authors. MIT License."
