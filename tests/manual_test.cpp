@@ -52,8 +52,15 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
   EXPECT_NE(page.find("Cm --help"), std::string::npos);
 }
 
-TEST(Manual, NamesEveryEnvironmentVariableAndTheVersion) {
+TEST(Manual, NamesEveryEnvironmentVariableLayoutAndTheVersion) {
   const std::string page = manual();
+  for (doorutil::Layout layout : doorutil::kLayouts) {
+    std::string name = doorutil::layout_name(layout, 1);
+    if (layout == doorutil::Layout::kDorinfo) name = "DORINFO";
+    EXPECT_NE(page.find(name), std::string::npos) << name;
+    const std::string file = doorutil::drop_file_name(layout, 1);
+    EXPECT_NE(page.find(file), std::string::npos) << file;
+  }
   for (std::string_view name : doorutil::env::kAll) {
     EXPECT_NE(page.find("Ev " + std::string(name)), std::string::npos) << name;
   }
@@ -90,6 +97,8 @@ TEST(Manual, ListsEveryMessage) {
       {FailureKind::kBadDosPath, ""},
       {FailureKind::kBadMaxMinutes, ""},
   };
+  // Every kind of failure is listed here.
+  EXPECT_EQ(std::size(failures), static_cast<std::size_t>(FailureKind::kOutOfMemory) + 1);
   for (const doorutil::Failure& f : failures) {
     testing_support::RecordingTerminal t;
     doorutil::Console console(t, false);

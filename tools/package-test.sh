@@ -206,6 +206,8 @@ if [ "$(uname -m)" = x86_64 ]; then
     "objdump -d '$build/chainconv' | grep -q endbr64"
 fi
 check "tarball: the program is stripped" bash -c "! file '$unpacked/bin/chainconv' | grep -q 'not stripped'"
+check "tarball: MANWIDTH=80 man -l warns of nothing (no table or line too wide)" bash -c \
+  "[ -z \"\$(MANWIDTH=80 man -l '$unpacked/share/man/man1/chainconv.1.gz' 2>&1 >/dev/null)\" ]"
 check "tarball: man -l shows the page and its version" bash -c \
   "MANWIDTH=80 man -l '$unpacked/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b |
    grep -q 'chainconv version $version' && man -l '$unpacked/share/man/man1/chainconv.1.gz' 2>/dev/null | col -b | grep -q '^NAME'"
