@@ -10,7 +10,7 @@
 # and fails when any check fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-deps.sh lintian man-db file devscripts debhelper autopkgtest dpkg-dev xz-utils \
+tools/ensure-deps.sh lintian man-db file devscripts debhelper autopkgtest dpkg-dev xz-utils dpkg-repack \
   || exit 1
 build=build/package
 version=$(sed -n 's/^project(chainconv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
