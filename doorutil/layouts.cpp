@@ -215,7 +215,7 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   // OpenDoors keeps the minutes left in 16 signed bits: no line says more than 32767.
   v.minutes = ctimremain(record.userseconds);
   if (integer_value(v.minutes) > layouts::kInt16Max) v.minutes = layouts::num(layouts::kInt16Max);
-  v.minutes_left = std::clamp<std::int64_t>(integer_value(v.minutes), 0, layouts::kInt16Max);
+  v.minutes_left = std::max<std::int64_t>(0, integer_value(v.minutes));
   v.seconds_left = saturated_whole(seconds_value(record.userseconds), 0,
                                    std::numeric_limits<std::int64_t>::max());
   const std::int64_t width = integer_value(record.userwidth);
