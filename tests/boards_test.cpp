@@ -233,6 +233,17 @@ std::vector<Source> every_source() {
   return sources;
 }
 
+// A test's name from its source: the board (or "fixtures"), the caller or fixture, the file.
+std::string source_name(const ::testing::TestParamInfo<Source>& info) {
+  const fs::path& file = info.param.file;
+  std::string name = file.parent_path().parent_path().filename().string() + "_" +
+                     file.parent_path().filename().string() + "_" + file.filename().string();
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
 void PrintTo(const Source& s, std::ostream* os) {
   *os << s.file.parent_path().filename().string() << "/" << s.file.filename().string();
 }
@@ -262,18 +273,8 @@ TEST_P(StrictBbsdev, IsTakenByStrictReaders) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EverySource, StrictBbsdev, ::testing::ValuesIn(every_source()), [](const auto& param_info) {
-      std::string name = param_info.param.file.parent_path().filename().string() + "_" +
-                         param_info.param.file.filename().string();
-      const std::string board =
-          param_info.param.file.parent_path().parent_path().filename().string();
-      name = board + "_" + name;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(EverySource, StrictBbsdev, ::testing::ValuesIn(every_source()),
+                         source_name);
 
 }  // namespace
 
@@ -335,15 +336,6 @@ TEST_P(KitReads, EveryLayoutTheWayDoorKitsReadIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EverySource, KitReads, ::testing::ValuesIn(every_source()), [](const auto& param_info) {
-      std::string name = param_info.param.file.parent_path().parent_path().filename().string() +
-                         "_" + param_info.param.file.parent_path().filename().string() + "_" +
-                         param_info.param.file.filename().string();
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(EverySource, KitReads, ::testing::ValuesIn(every_source()), source_name);
 
 }  // namespace
