@@ -465,6 +465,8 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
     status = report(Failure{FailureKind::kOutOfMemory, {}}, console);
   }
   if (!longs.log) return status;
+  // The status the process ends with: a failed standard output counts, so the log says it too.
+  status = terminal.final_status(status);
   // The log changes nothing else, the exit status included.
   const doorutil::platform::LogResult logged =
       doorutil::platform::append_log(*longs.log, log_line(args, outcome, status));

@@ -57,6 +57,9 @@ class Terminal {
   virtual void move_cursor(int x, int y) = 0;
   // Ends a screen line left open, so that a line written after it starts on its own.
   virtual void end_screen_line() {}
+  // The run's exit status once what the terminal could not write is counted: a run that would
+  // succeed is 255 when standard output could not be written.
+  virtual int final_status(int status) const { return status; }
 };
 
 // The program's terminal: standard output and, for the screen, standard error. Colour is decided
@@ -68,9 +71,10 @@ class SystemTerminal final : public Terminal {
   void write_screen(ScreenAttr attr, std::string_view text) override;
   void move_cursor(int x, int y) override;
   void end_screen_line() override;
+  int final_status(int status) const override;
 
-  // Ends a screen line left open, so the shell prompt starts on a fresh line, and turns a run
-  // that would succeed into 255 when standard output could not be written.
+  // Ends a screen line left open, so the shell prompt starts on a fresh line, and gives the
+  // final status.
   int finish(int status);
 
  private:

@@ -37,9 +37,13 @@ void SystemTerminal::end_screen_line() {
   }
 }
 
+int SystemTerminal::final_status(int status) const {
+  return stdout_failed_ && status == 0 ? 255 : status;
+}
+
 int SystemTerminal::finish(int status) {
   end_screen_line();
-  return stdout_failed_ && status == 0 ? 255 : status;
+  return final_status(status);
 }
 
 }  // namespace doorutil

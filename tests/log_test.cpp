@@ -202,6 +202,33 @@ TEST_F(Program, ArgumentsAndContentAreShownAsPlainText) {
   }
 }
 
+// The log's status is the process's exit status, standard output that cannot be written included.
+TEST_F(Program, TheLogRecordsTheExitStatus) {
+  copy_chain("dos_board", "in");
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{{{"--version"}, "/dev/full", 255},
+                                         {{"--version"}, "", 0},
+                                         {{"--json", "-Iin"}, "/dev/full", 255},
+                                         {{"/H"}, "/dev/full", 255},
+                                         {{"/D", "-Inowhere"}, "/dev/full", 1}}) {
+    SCOPED_TRACE(c.args.at(0) + " " + c.out);
+    fs::remove(path("run.log"));
+    RunOptions options;
+    options.args = c.args;
+    options.args.emplace_back("--log=run.log");
+    options.stdout_path = c.out;
+    const RunResult r = run_with(options);
+    EXPECT_EQ(r.status, c.status);
+    const std::vector<std::string> lines = log_lines(path("run.log"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with(" " + std::to_string(c.status))) << lines[0];
+  }
+}
+
 // A disk that fills in the middle of a line leaves part of it; the next run's line starts on a
 // line of its own. Each run's line is one write.
 TEST_F(Program, ALogLineCutShortIsEndedBeforeTheNext) {
