@@ -93,12 +93,14 @@ class Attacker : public Program {
 // its own, until the test ends it.
 class Exchanger {
  public:
-  Exchanger(const fs::path& a, const fs::path& b) {
+  // `as_root`: a race no attacker can run, of root's own names in a private directory, for the
+  // rules that hold there too (a name is opened as it was looked at).
+  Exchanger(const fs::path& a, const fs::path& b, bool as_root = false) {
     pid_ = ::fork();
     if (pid_ != 0) return;
-    if (::setgroups(0, nullptr) != 0 ||
-        ::setresgid(kAttackerGroup, kAttackerGroup, kAttackerGroup) != 0 ||
-        ::setresuid(kAttacker, kAttacker, kAttacker) != 0) {
+    if (!as_root && (::setgroups(0, nullptr) != 0 ||
+                     ::setresgid(kAttackerGroup, kAttackerGroup, kAttackerGroup) != 0 ||
+                     ::setresuid(kAttacker, kAttacker, kAttacker) != 0)) {
       ::_exit(2);
     }
     for (;;) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);

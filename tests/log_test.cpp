@@ -154,6 +154,45 @@ TEST_F(LogAttacker, TheLogIsKeptOnlyInAPrivateDirectory) {
   EXPECT_EQ(stat_of(path("in/run.log")).st_mode & 07777, 0600u);
 }
 
+// In root's own private directory the log's name is opened as it was looked at. A link there is
+// followed as the link rule allows, which a link into a directory others can write is not: while
+// root's log and such a link swap names in a loop, no run appends to the secret behind it. A FIFO
+// or a device at the log's name is never blocked on.
+TEST_F(LogAttacker, TheLogIsOpenedAsItWasLookedAt) {
+  fs::create_directory(path("shared"));
+  ASSERT_EQ(::chmod(path("shared").c_str(), 0777), 0);
+  write_file(path("shared/secret"), "secret\n");
+  ASSERT_EQ(::chmod(path("shared/secret").c_str(), 0600), 0);
+  write_file(path("private/run.log"), "");
+  ASSERT_EQ(::chmod(path("private").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("../shared/secret", path("private/swap").c_str()), 0);
+  // Looked at as a link: refused.
+  EXPECT_EQ(convert({"--version", "--log=private/swap"}).err,
+            "Could not log to 'private/swap'!\na directory others can write\n");
+  testing_support::Exchanger exchange(path("private/run.log"), path("private/swap"), true);
+  const auto outcomes = testing_support::for_three_seconds([&] {
+    return convert({"--version", "--log=private/run.log"});
+  });
+  EXPECT_TRUE(exchange.stop());
+  EXPECT_EQ(read_file(path("shared/secret")), "secret\n");
+  EXPECT_GT(outcomes.size(), 0u);
+  // A FIFO and a device at the log's name.
+  fs::remove(path("private/run.log"));
+  fs::remove(path("private/swap"));
+  ASSERT_EQ(::mkfifo(path("private/run.log").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/null", path("private/null.log").c_str()), 0);
+  for (const char* log : {"private/run.log", "private/null.log"}) {
+    testing_support::RunOptions options;
+    options.cwd = dir_.path();
+    options.args = {"--version", std::string("--log=") + log};
+    options.timeout_seconds = 10;
+    const RunResult r = testing_support::run_program(path("bin/chainconv").string(), options);
+    EXPECT_FALSE(r.timed_out) << log;
+    EXPECT_EQ(r.status, 0) << log;
+    EXPECT_TRUE(r.err.starts_with("Could not log to '" + std::string(log) + "'!\n")) << r.err;
+  }
+}
+
 // An argument or a file's content cannot forge a log line or reach the sysop's terminal: a line
 // feed, ESC, BEL, CR and bytes that are not UTF-8 are written as \xNN, in the log and in every
 // message, and the log stays UTF-8 with one line a run.

@@ -545,6 +545,31 @@ TEST_F(Program, AnUnreadableSpellingIsNamedAndNotReplacedByAnother) {
   EXPECT_EQ(names_in(dir_.path()), (Names{"CHAIN.TXT", "chain.txt"}));
 }
 
+// The input is opened without blocking, as it was looked at: while root's chain.txt and a FIFO
+// swap names in a loop in root's own directory, no run waits for a writer.
+TEST_F(Attacker, AFifoSwappedInForTheInputNeverBlocks) {
+  fs::create_directory(path("node"));
+  write_file(path("node/chain.txt"), join_lines(chain_lines(), "\r\n"));
+  ASSERT_EQ(::mkfifo(path("node/fifo").c_str(), 0600), 0);
+  fs::create_directory(path("out"));
+  testing_support::Exchanger exchange(path("node/chain.txt"), path("node/fifo"), true);
+  int timed_out = 0;
+  int runs = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < end) {
+    testing_support::RunOptions options;
+    options.cwd = dir_.path();
+    options.args = {"/D", "-Inode", "-Oout"};
+    options.timeout_seconds = 5;
+    const RunResult r = testing_support::run_program(path("bin/chainconv").string(), options);
+    if (r.timed_out) ++timed_out;
+    ++runs;
+  }
+  EXPECT_TRUE(exchange.stop());
+  EXPECT_EQ(timed_out, 0);
+  EXPECT_GT(runs, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Paths on the command line
 

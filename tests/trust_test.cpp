@@ -106,6 +106,7 @@ TEST_F(Trust, ARootOnlyFileRenamedIntoPlaceIsNotRead) {
 TEST_F(Trust, TheWritersOwnReadsAreReadAndNothingElse) {
   directory("evil", kAttacker, kAttackerGroup, 0755);
   directory("group", 0, kAttackerGroup, 0770);
+  directory("world", 0, 0, 0757);  // root's, but others may write it
   struct Case {
     const char* dir;
     uid_t uid;
@@ -119,7 +120,8 @@ TEST_F(Trust, TheWritersOwnReadsAreReadAndNothingElse) {
         Case{"evil", kAttacker, 0, 0060, false}, Case{"evil", 0, kAttackerGroup, 0640, false},
         Case{"group", 0, kAttackerGroup, 0640, true}, Case{"group", 0, kAttackerGroup, 0600, false},
         Case{"group", 0, 0, 0640, false}, Case{"group", kAttacker, 0, 0600, false},
-        Case{"group", 0, 0, 0604, true}}) {
+        Case{"group", 0, 0, 0604, true}, Case{"world", 0, 0, 0600, false},
+        Case{"world", 0, 0, 0640, false}, Case{"world", 0, 0, 0604, true}}) {
     SCOPED_TRACE(std::string(c.dir) + " mode " + std::to_string(c.mode) + " uid " +
                  std::to_string(c.uid) + " gid " + std::to_string(c.gid));
     const fs::path file = path(c.dir) / "chain.txt";
@@ -386,6 +388,43 @@ TEST_F(Trust, BbsdevDrpNamesOnlyABbsdevDrp) {
   EXPECT_EQ(r.err, "Can't Open 'evil/BBSDEV.DRP'!\n");
 }
 
+// Trust is inherited down every /I and /O walk, from grandparents too: under a directory others
+// may write (0777, not sticky), root's 0600 file two directories down is not read, nor is its
+// old output's owner lent.
+TEST_F(Trust, TrustIsInheritedDownTheWalk) {
+  directory("a", 0, 0, 0777);
+  directory("a/b", 0, 0, 0755);
+  directory("a/b/c", 0, 0, 0755);
+  root_file(path("a/b/c/chain.txt"), 0600);
+  expect_refused("a/b/c");
+  // From the root down, as an absolute path.
+  const RunResult r = convert({"/W", "/X", "-I" + path("a/b/c").string(), "/Oout"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(fs::is_empty(path("out")));
+}
+
+// A parent the running user cannot open counts as writable by others: the attacker's own 0600
+// file, in its directory under root's 0700 one, is not read for it, as anyone may have put it
+// there for all the attacker can tell.
+TEST_F(Trust, AParentThatCannotBeOpenedIsShared) {
+  directory("locked", 0, 0, 0711);
+  directory("locked/inner", 0, 0, 0700);
+  directory("locked/inner/mine", kAttacker, kAttackerGroup, 0755);
+  ASSERT_EQ(::chmod(path("locked/inner").c_str(), 0711), 0);  // searchable, not listable
+  ASSERT_EQ(::chmod(path("locked").c_str(), 0700), 0);        // not even searchable
+  root_file(path("locked/inner/mine/chain.txt"), 0600, join_lines(chain_lines(), "\r\n"));
+  ASSERT_EQ(::chown(path("locked/inner/mine/chain.txt").c_str(), kAttacker, kAttackerGroup), 0);
+  // The attacker's run from inside, where root's process put it.
+  testing_support::RunOptions options;
+  options.cwd = path("locked/inner/mine");
+  options.args = {"--json"};
+  options.wrapper = attacker();
+  const RunResult r = testing_support::run_program(path("bin/chainconv").string(), options);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Can't Open 'chain.txt'!\n");
+}
+
 // The attacker swaps root's node directories with renames inside its own directory, before the
 // run and during runs: root reads caller A's public file or nothing, never caller B's.
 TEST_F(Trust, SwappedNodeDirectoriesLendNoSecret) {
@@ -429,11 +468,15 @@ TEST_F(Trust, OnlyADoorsOwnFileLendsItsOwner) {
     bool lends;
   };
   for (const Case& c : {Case{"door", 0755, false, true}, Case{"linked", 0755, true, false},
-                        Case{"grouped", 0775, false, false}}) {
+                        Case{"grouped", 0775, false, false}, Case{"foreign", 0755, false, false}}) {
     SCOPED_TRACE(c.dir);
     directory(c.dir, kAttacker, kAttackerGroup, c.dir_mode);
     attacker_runs("/bin/sh", {"-c", std::string("umask 022; echo old >") + c.dir +
                                         "/dorinfo1.def && chmod 640 " + c.dir + "/dorinfo1.def"});
+    // Another user's file in the door's directory: not the directory owner's to lend.
+    if (std::string_view(c.dir) == "foreign") {
+      ASSERT_EQ(::chown((path(c.dir) / "dorinfo1.def").c_str(), kAttackerGroup, kAttackerGroup), 0);
+    }
     const std::string keep = std::string(c.dir) + "/keep";
     if (c.second_link) attacker_runs("/bin/ln", {"-P", std::string(c.dir) + "/dorinfo1.def", keep});
     const RunResult r = convert_from(dir_.path(), {"/D", "/Iin", std::string("-O") + c.dir}, 077);
