@@ -449,3 +449,35 @@ TEST_F(Program, ExplainNamesEveryKitLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// BBSDEV.DRP's character set decides the other layouts' text, case-blind, and an empty one is
+// IBM437; --cp437 leaves text that already is code page 437 alone.
+
+TEST_F(Program, TheCharsetDecidesTheTextOfOtherLayouts) {
+  std::vector<std::string> lines =
+      testing_support::split_dos(read_file(kFixtures / "bbsdev_socket/BBSDEV.DRP"));
+  lines.at(3) = "Jos\xC3\xA9";
+  for (auto [charset, name] : {std::pair{"ibm437", "Jos\x82"},
+                               {"CP437", "Jos\x82"},
+                               {"", "Jos\x82"},
+                               {"UTF-8", "Jos\xC3\xA9"}}) {
+    SCOPED_TRACE(charset);
+    lines.at(11) = charset;
+    write_file(path("drp/BBSDEV.DRP"), join_lines(lines, "\r\n"));
+    fs::remove_all(path("out"));
+    fs::create_directory(path("out"));
+    const RunResult r = run({"/FB", "/3", "/X", "-Idrp", "-Oout"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing_support::split_dos(read_file(path("out/door32.sys"))).at(6), name);
+  }
+  // Code page 437 text as it is: not taken for UTF-8 and mangled.
+  write_file(path("cp/chain.txt"), join_lines(chain_lines({{2, "Jos\x82"}}), "\r\n"));
+  fs::remove_all(path("out"));
+  fs::create_directory(path("out"));
+  ASSERT_EQ(run({"/3", "/X", "--cp437", "-Icp", "-Oout"}).status, 0);
+  EXPECT_EQ(testing_support::split_dos(read_file(path("out/door32.sys"))).at(6), "Jos\x82");
+}
+
+}  // namespace

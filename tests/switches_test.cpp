@@ -430,3 +430,36 @@ TEST(Report, TheSystemsReasonFollowsOnALineOfItsOwn) {
 
 }  // namespace
 }  // namespace converter
+
+namespace converter {
+namespace {
+
+// --dos-path: a prefix from the root, its trailing slashes dropped, and a drive letter A to Z with
+// a colon, then nothing or a backslash path: no "/" in it.
+TEST(LongOptions, DosPathValues) {
+  struct Case {
+    const char* value;
+    bool ok;
+    const char* prefix;
+    const char* dos;
+  };
+  for (const Case& c :
+       {Case{"/srv/wwiv=C:\\WWIV", true, "/srv/wwiv", "C:\\WWIV"},
+        Case{"/srv/wwiv//=C:", true, "/srv/wwiv", "C:"}, Case{"/=D:\\", true, "/", "D:\\"},
+        Case{"/a=Z:", true, "/a", "Z:"}, Case{"/a=z:", true, "/a", "z:"},
+        Case{"/a=A:", true, "/a", "A:"}, Case{"/a=[:", false, "", ""}, Case{"/a=@:", false, "", ""},
+        Case{"/a=C:/WWIV", false, "", ""}, Case{"/a=C:\\W/X", false, "", ""},
+        Case{"/a=C", false, "", ""}, Case{"/a=CC:", false, "", ""}, Case{"a=C:", false, "", ""},
+        Case{"/a", false, "", ""}}) {
+    SCOPED_TRACE(c.value);
+    const std::optional<doorutil::DosPath> d = dos_path_value(c.value);
+    ASSERT_EQ(d.has_value(), c.ok);
+    if (d) {
+      EXPECT_EQ(d->prefix, c.prefix);
+      EXPECT_EQ(d->dos, c.dos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace converter

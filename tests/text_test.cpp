@@ -221,3 +221,33 @@ TEST(PlainText, EscapesEveryByteThatIsNotPlainText) {
 
 }  // namespace
 }  // namespace doorutil
+
+namespace doorutil {
+namespace {
+
+// UTF-8 to code page 437 by each character's length, the first byte's bits masked by it; a
+// character the code page lacks is "?".
+TEST(Cp437, FromUtf8) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"\xC3\x87", "\x80"},       // U+00C7, the first of the upper half
+                         {"\xC3\xA9", "\x82"},       // é
+                         {"\xC2\xA0", "\xFF"},       // U+00A0, the last
+                         {"\xE2\x94\x80", "\xC4"},   // U+2500, three bytes
+                         {"\xE2\x96\x91", "\xB0"},   // U+2591
+                         {"\xCE\xB1", "\xE0"},       // α
+                         {"\xF0\x9F\x98\x80", "?"},  // four bytes, not in the code page
+                         {"\xE2\x82\xAC", "?"},      // €
+                         {"abc", "abc"}}) {
+    EXPECT_EQ(utf8_to_cp437(c.in), c.out) << testing::PrintToString(c.in);
+    if (c.out != "?") {
+      EXPECT_EQ(cp437_to_utf8(c.out), c.in == "abc" ? "abc" : c.in);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace doorutil
