@@ -173,10 +173,8 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 // The second line for a long option not found: the option one or two letters from it, or the
 // one behind a single dash.
 std::string long_option_hint(std::string_view arg) {
-  if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
-    return "Did you mean -" + std::string(arg) + "?";
-  }
-  std::string_view name = arg.substr(2);
+  const bool one_dash = arg.size() > 2 && arg[0] == '-' && arg[1] != '-';
+  std::string_view name = arg.substr(one_dash ? 1 : 2);
   const std::size_t eq = name.find('=');
   const std::string_view value =
       eq == std::string_view::npos ? std::string_view() : name.substr(eq);
@@ -190,7 +188,8 @@ std::string long_option_hint(std::string_view arg) {
       best = n;
     }
   }
-  if (!best || closest == 0) return {};
+  // The option itself, spelled right but for its dashes or a value it does not take, is no hint.
+  if (!best || (closest == 0 && !one_dash)) return {};
   return "Did you mean --" + std::string(best->name) + (best->value ? std::string(value) : "") +
          "?";
 }

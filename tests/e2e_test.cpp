@@ -722,7 +722,8 @@ TEST_F(Program, ABadCommEndsTheRunBeforeTheSwitches) {
                             {"-comm=socket:5", "Did you mean --comm=socket:5?"},
                             {"-explain", "Did you mean --explain?"},
                             {"-json", "Did you mean --json?"},
-                            {"-log=x.log", "Did you mean --log=x.log?"}}) {
+                            {"-log=x.log", "Did you mean --log=x.log?"},
+                            {"-explain=1", "Did you mean --explain?"}}) {
     const std::string second = *hint != 0 ? std::string(hint) + "\r\r\n" : std::string();
     RunResult r = run({"/C", typo});
     EXPECT_EQ(r.status, 1) << typo;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chain_lines.h"
@@ -478,6 +479,65 @@ TEST_F(Program, TheCharsetDecidesTheTextOfOtherLayouts) {
   fs::create_directory(path("out"));
   ASSERT_EQ(run({"/3", "/X", "--cp437", "-Icp", "-Oout"}).status, 0);
   EXPECT_EQ(testing_support::split_dos(read_file(path("out/door32.sys"))).at(6), "Jos\x82");
+}
+
+}  // namespace
+
+namespace {
+
+// SFDOORS.DAT's logon time: line 8's seconds when it holds a number, else line 15's minutes, a
+// value past the day's last minute (1439) taken as seconds. Line 14 is the minutes left, as
+// line 7, never below 0.
+TEST_F(Program, SfdoorsTimes) {
+  std::vector<std::string> lines =
+      testing_support::split_dos(read_file(kFixtures / "synchronet_doors/sfdoors.dat"));
+  for (auto [line8, line15, logon] : {std::tuple{"100", "5", "100"},
+                                      {"", "1439", "86340"},
+                                      {"", "1440", "1440"},
+                                      {"", "2", "120"}}) {
+    SCOPED_TRACE(std::string(line8) + "/" + line15);
+    lines.at(7) = line8;
+    lines.at(14) = line15;
+    write_file(path("sf/sfdoors.dat"), join_lines(lines, "\r\n"));
+    const RunResult r = run({"/FP", "-Isf", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"logon_time\":" + std::string(logon) + ","), std::string::npos) << r.out;
+  }
+  for (auto [seconds, minutes] : {std::pair{"3540", "59"}, {"-60", "0"}, {"120.9", "2"}}) {
+    SCOPED_TRACE(seconds);
+    write_file(path("chain/chain.txt"), join_lines(chain_lines({{16, seconds}}), "\r\n"));
+    fs::remove_all(path("out"));
+    fs::create_directory(path("out"));
+    ASSERT_EQ(run({"/P", "-Ichain", "-Oout"}).status, 0);
+    const std::vector<std::string> sf =
+        testing_support::split_dos(read_file(path("out/sfdoors.dat")));
+    EXPECT_EQ(sf.at(6), minutes);
+    EXPECT_EQ(sf.at(13), minutes);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Edges of the rules the mutation check found untested: a #name only on a layout's first line, Z
+// in a name, DOORFILE.SR's COM port "0 " as a local session, BBSDEV.DRP's logoff time held at the
+// last second of year 9999.
+TEST_F(Program, EdgesOfLayoutRules) {
+  write_file(path("in/chain.txt"), join_lines(chain_lines({{16, "999999999999999999"}}), "\r\n"));
+  fs::create_directory(path("out"));
+  write_file(path("first.txt"), "#name Zed.Txt\n{alias}\n");
+  write_file(path("second.txt"), "{alias}\n#name other.txt\n");
+  ASSERT_EQ(run({"-Iin", "-Oout", "--layout=first.txt"}).status, 0);
+  ASSERT_EQ(run({"-Iin", "-Oout", "--layout=second.txt"}).status, 0);
+  EXPECT_EQ(names_in(path("out")), (Names{"door.txt", "zed.txt"}));
+  ASSERT_EQ(run({"/B", "-Iin", "-Oout"}).status, 0);
+  EXPECT_EQ(testing_support::split_dos(read_file(path("out/BBSDEV.DRP"))).at(10),
+            "9999-12-31T23:59:59Z");
+  write_file(path("sr/doorfile.sr"), "Bob\r\n1 \r\n1\r\n25\r\n38400\r\n0 \r\n30\r\nBob Smith\r\n");
+  const RunResult r = run({"/FR", "-Isr", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"local\":true,"), std::string::npos) << r.out;
 }
 
 }  // namespace
