@@ -462,3 +462,26 @@ TEST(Bbsdev, AccessLevelAndConnections) {
 
 }  // namespace
 }  // namespace doorutil
+
+namespace doorutil {
+namespace {
+
+// DORINFO line 5's parity: a letter of N E O M S and two digits, either order, letter first; a
+// parity whose stop bit or data bits are no digit is written as N,8,1.
+TEST(Dorinfo, ParityNeedsALetterAndTwoDigits) {
+  for (auto [parity, written] : {std::pair{"8N1", "N,8,1"},
+                                 {"E71", "E,7,1"},
+                                 {"7o2", "O,7,2"},
+                                 {"8NX", "N,8,1"},
+                                 {"N8X", "N,8,1"},
+                                 {"XN1", "N,8,1"},
+                                 {"8X1", "N,8,1"},
+                                 {"N81", "N,8,1"},
+                                 {"", "N,8,1"}}) {
+    const std::string line5 = line(Layout::kDorinfo, 5, {{30, parity}}, options_for(true));
+    EXPECT_TRUE(line5.ends_with(std::string(" BAUD,") + written)) << parity << ": " << line5;
+  }
+}
+
+}  // namespace
+}  // namespace doorutil
