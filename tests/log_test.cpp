@@ -154,6 +154,25 @@ TEST_F(LogAttacker, TheLogIsKeptOnlyInAPrivateDirectory) {
   EXPECT_EQ(stat_of(path("in/run.log")).st_mode & 07777, 0600u);
 }
 
+// The attacker swaps two directories of its own in a loop, one of them holding a log of root's
+// name: no run writes a log there, and each says why.
+TEST_F(LogAttacker, ALogInASwappedSharedDirectoryIsNeverWritten) {
+  fs::create_directories(path("evil/logs"));
+  fs::create_directories(path("evil/other"));
+  for (const char* dir : {"evil", "evil/logs", "evil/other"}) attacker_owns(path(dir));
+  testing_support::Exchanger exchange(path("evil/logs"), path("evil/other"));
+  const auto outcomes = testing_support::for_three_seconds([&] {
+    return convert({"--version", "--log=evil/logs/run.log"});
+  });
+  EXPECT_TRUE(exchange.stop());
+  for (const auto& [outcome, count] : outcomes) {
+    EXPECT_EQ(outcome, "0 Could not log to 'evil/logs/run.log'!\na directory others can write\n")
+        << count << " times";
+  }
+  EXPECT_FALSE(fs::exists(path("evil/logs/run.log")));
+  EXPECT_FALSE(fs::exists(path("evil/other/run.log")));
+}
+
 // In root's own private directory the log's name is opened as it was looked at. A link there is
 // followed as the link rule allows, which a link into a directory others can write is not: while
 // root's log and such a link swap names in a loop, no run appends to the secret behind it. A FIFO
