@@ -133,8 +133,6 @@ struct LogResult {
   std::string reason;
 };
 LogResult append_log(std::string_view path, std::string_view line);
-// The reason append_log gives for a log in a directory others can change.
-inline constexpr std::string_view kSharedLogReason = "a directory others can write";
 
 // The local time as ISO 8601 with its offset: 2026-12-25T14:30:00+01:00.
 std::string local_time_iso8601();

@@ -83,6 +83,9 @@ constexpr mode_t kStickyBit = 01000;
 // As many links as the kernels allow in one path.
 constexpr int kMaxLinks = 40;
 
+// Why a log is not written outside a private directory.
+constexpr const char* kSharedLogReason = "a directory others can write";
+
 bool owned_by_us(uid_t uid) {
   return uid == ::geteuid() || uid == 0;
 }
@@ -140,6 +143,22 @@ void add_parent(Writers& w, const struct stat& parent, const struct stat& child)
   w.add(parent);
 }
 
+// What is above a directory: who besides the running user and root may have chosen what its
+// name leads to, and the directories they pass to reach it, from the first one whose names they
+// could change down to this one (none while there are no writers).
+struct Above {
+  Writers writers;
+  std::vector<struct stat> reach;
+
+  // One step down, from `parent` into its `child`.
+  void descend(const struct stat& parent, const struct stat& child) {
+    add_parent(writers, parent, child);
+    if (!writers.any()) return;
+    if (reach.empty()) reach.push_back(parent);
+    reach.push_back(child);
+  }
+};
+
 // A file's or directory's owner and mode as its access list makes them.
 bool stat_of(int fd, struct stat& st) {
   if (::fstat(fd, &st) != 0) return false;
@@ -152,17 +171,14 @@ bool stat_of(int fd, struct stat& st) {
 struct Dir {
   Fd fd;
   struct stat st {};
-  Writers above;
-  // The directories a writer passes to reach this one: from the first on the path whose names
-  // others could change, down to this one. Empty when there are no writers above.
-  std::vector<struct stat> reach;
+  Above above;
 
   // Nobody but the running user and root can add, remove or rename its names, or those of any
   // directory above it: a name there cannot change between a check and its use. Judged from the
   // owners and mode bits alone.
-  bool is_private() const { return private_itself(st) && !above.any(); }
+  bool is_private() const { return private_itself(st) && !above.writers.any(); }
   Writers writers() const {
-    Writers w = above;
+    Writers w = above.writers;
     w.add(st);
     return w;
   }
@@ -172,8 +188,8 @@ struct Dir {
   bool writers_could_read(const struct stat& file) const {
     const Writers w = writers();
     if (!w.any()) return true;
-    if (above.any()) {
-      for (const struct stat& d : reach) {
+    if (above.writers.any()) {
+      for (const struct stat& d : above.reach) {
         if (!w.could(d, S_IXOTH)) return false;
       }
     } else if (!w.could(st, S_IXOTH)) {
@@ -203,22 +219,13 @@ std::optional<Dir> enter(const Dir& parent, const char* name) {
   std::optional<Dir> d = open_dir_at(parent.fd.get(), name);
   if (!d) return d;
   d->above = parent.above;
-  add_parent(d->above, parent.st, d->st);
-  if (d->above.any()) {
-    d->reach = parent.reach;
-    if (d->reach.empty()) d->reach.push_back(parent.st);
-    d->reach.push_back(d->st);
-  }
+  d->above.descend(parent.st, d->st);
   return d;
 }
 
-// What is above the directory `start`: its writers and the directories they pass, found by
-// walking up its real parents with "..", whose parent of the root is the root itself. A parent
-// that cannot be opened counts as writable by others.
-struct Above {
-  Writers writers;
-  std::vector<struct stat> reach;
-};
+// What is above the directory `start`, found by walking up its real parents with "..", whose
+// parent of the root is the root itself. A parent that cannot be opened counts as writable by
+// others.
 Above above_of(const Dir& start) {
   std::vector<struct stat> chain = {start.st};  // the start, then each parent up to the root
   std::optional<Dir> here = open_dir_at(start.fd.get(), ".");
@@ -235,12 +242,7 @@ Above above_of(const Dir& start) {
     here = std::move(up);
   }
   // From the root down: each parent judged against the child below it.
-  for (std::size_t i = chain.size() - 1; i > 0; --i) {
-    add_parent(a.writers, chain[i], chain[i - 1]);
-    if (!a.writers.any()) continue;
-    if (a.reach.empty()) a.reach.push_back(chain[i]);
-    a.reach.push_back(chain[i - 1]);
-  }
+  for (std::size_t i = chain.size() - 1; i > 0; --i) a.descend(chain[i], chain[i - 1]);
   return a;
 }
 
@@ -252,8 +254,7 @@ std::optional<Dir> current_dir() {
   if (!known || known->first.st_dev != d->st.st_dev || known->first.st_ino != d->st.st_ino) {
     known.emplace(d->st, above_of(*d));
   }
-  d->above = known->second.writers;
-  d->reach = known->second.reach;
+  d->above = known->second;
   return d;
 }
 
@@ -267,7 +268,6 @@ std::optional<Dir> duplicate(const Dir& d) {
   if (!copy.fd.ok()) return std::nullopt;
   copy.st = d.st;
   copy.above = d.above;
-  copy.reach = d.reach;
   return copy;
 }
 
@@ -810,17 +810,15 @@ LogResult append_log(std::string_view path, std::string_view line) {
     result.reason = kSharedLogReason;
     return result;
   }
-  Fd fd;
-  if (l.state == Located::kMissing) {
-    fd = Fd(::openat(l.dir.fd.get(), l.base.c_str(),
-                     O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  } else if (l.state == Located::kFound && S_ISREG(l.st.st_mode)) {
-    fd = Fd(::openat(l.dir.fd.get(), l.base.c_str(),
-                     O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  } else {
-    // A directory or another kind of file there, or a name that could not be looked at.
-    errno = l.state != Located::kFound ? EIO : S_ISDIR(l.st.st_mode) ? EISDIR : EINVAL;
+  // A directory or another kind of file there, or a name that could not be looked at.
+  if (l.state != Located::kMissing && (l.state != Located::kFound || !S_ISREG(l.st.st_mode))) {
+    const bool directory = l.state == Located::kFound && S_ISDIR(l.st.st_mode);
+    result.reason = std::strerror(l.state != Located::kFound ? EIO : directory ? EISDIR : EINVAL);
+    return result;
   }
+  const int flags = l.state == Located::kMissing ? O_CREAT | O_EXCL : O_NONBLOCK | O_NOCTTY;
+  Fd fd(::openat(l.dir.fd.get(), l.base.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | flags,
+                 0600));
   struct stat st {};
   if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
     result.reason = std::strerror(errno);

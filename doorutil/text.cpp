@@ -92,17 +92,6 @@ constexpr std::array<std::string_view, 128> kCp437 = {
     "\xE2\x96\xA0", "\xC2\xA0",
 };
 
-// The code point of the UTF-8 character at `i` of a valid UTF-8 text, and its length.
-std::pair<unsigned, std::size_t> code_point(std::string_view s, std::size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-  unsigned code = n == 1 ? c : c & (0x7F >> n);
-  for (std::size_t k = 1; k < n && i + k < s.size(); ++k) {
-    code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  }
-  return {code, n};
-}
-
 }  // namespace
 
 std::string_view cp437_character(unsigned char c) {
@@ -127,13 +116,21 @@ std::string utf8_to_cp437(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    const auto [code, n] = code_point(s, i);
+    unsigned code = 0;
+    const std::size_t n = utf8_character(s, i, code);
+    if (n == 0) {
+      // A byte that starts no UTF-8 character is one the code page lacks.
+      out += '?';
+      ++i;
+      continue;
+    }
     if (code < 0x80) {
       out += static_cast<char>(code);
     } else {
       char byte = '?';
       for (std::size_t k = 0; k < kCp437.size(); ++k) {
-        if (code_point(kCp437[k], 0).first == code) {
+        unsigned table = 0;
+        if (utf8_character(kCp437[k], 0, table) != 0 && table == code) {
           byte = static_cast<char>(0x80 + k);
           break;
         }
