@@ -76,8 +76,8 @@ std::string second_line(const doorutil::Failure& failure) {
       return doorutil::plain_text(failure.detail);
     case FailureKind::kCantOpen:
       // Beside a missing input, the other layout's file; else why it could not be opened.
-      if (failure.missing) return doorutil::plain_text(failure.detail);
-      return failure.detail.empty() ? failure.reason : doorutil::plain_text(failure.detail);
+      if (failure.missing || !failure.detail.empty()) return doorutil::plain_text(failure.detail);
+      return failure.reason;
     case FailureKind::kCouldNotOpen:
     case FailureKind::kWriteFailed:
       return failure.reason;

@@ -461,8 +461,9 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
   } catch (const std::bad_alloc&) {
     // What the run held is freed on the way here; no file was put in place.
     doorutil::Console console(terminal, false);
-    outcome.text = message_of(Failure{FailureKind::kOutOfMemory, {}}).text;
-    status = report(Failure{FailureKind::kOutOfMemory, {}}, console);
+    const Failure out_of_memory{FailureKind::kOutOfMemory, {}};
+    outcome.text = message_of(out_of_memory).text;
+    status = report(out_of_memory, console);
   }
   if (!longs.log) return status;
   // The status the process ends with: a failed standard output counts, so the log says it too.

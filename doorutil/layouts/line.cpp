@@ -23,6 +23,15 @@ std::string two(int n) {
   return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
 }
 
+namespace {
+
+// A date as mm/dd/yy.
+std::string mm_dd_yy(int month, int day, int year) {
+  return two(month) + "/" + two(day) + "/" + two(((year % 100) + 100) % 100);
+}
+
+}  // namespace
+
 bool starts_case_blind(std::string_view text, std::string_view start) {
   return text.size() >= start.size() && same_case_blind(text.substr(0, start.size()), start);
 }
@@ -100,9 +109,7 @@ std::string age_of_birth_date(std::string_view text, Date today) {
 void read_birth_date(std::string_view t, Reading& r) {
   const std::optional<Birth> b = birth_of(t, r.today);
   r.record().userage = b ? num(b->age) : std::string();
-  r.record().birthdate = b ? two(b->date.month) + "/" + two(b->date.day) + "/" +
-                                 two(((b->date.year % 100) + 100) % 100)
-                           : std::string();
+  r.record().birthdate = b ? mm_dd_yy(b->date.month, b->date.day, b->date.year) : std::string();
 }
 
 void read_user_number(std::string_view t, Reading& r) {
@@ -210,7 +217,7 @@ std::string birth_date(const V& v) {
   const Date& today = v.options.today;
   const int year = today.year - static_cast<int>(age);
   const int day = today.month == 2 && today.day == 29 && !is_leap_year(year) ? 28 : today.day;
-  return two(today.month) + "/" + two(day) + "/" + two(((year % 100) + 100) % 100);
+  return mm_dd_yy(today.month, day, year);
 }
 
 std::string short_date(std::string_view text) {
