@@ -299,7 +299,8 @@ elif [ -n "$installed" ] && ! save_installed; then
 else
   packages_before=$(dpkg-query -W -f '${Package}\n' | sort)
   check "$autopkgtest_name" bash -c \
-    "cd '$debsrc' && autopkgtest '$debian_deb' ./chainconv/ -- null >'$work/autopkgtest.log' 2>&1"
+    "cd '$debsrc' && autopkgtest '$debian_deb' ./chainconv/ -- null >'$work/autopkgtest.log' 2>&1 ||
+     { tail -n 60 '$work/autopkgtest.log' >&2; exit 1; }"
   added=$(comm -13 <(printf '%s\n' "$packages_before") <(dpkg-query -W -f '${Package}\n' | sort))
   if [ -n "$installed" ]; then
     dpkg -i "$saved" >/dev/null 2>&1
