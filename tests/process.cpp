@@ -55,6 +55,12 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
 
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // Every run starts with the signals a board's start gives: none ignored, none blocked, even
+    // when the tests themselves were started under nohup or with signals blocked.
+    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(120);
     if (options.umask) ::umask(*options.umask);
     // A run ended by SIGQUIT leaves no core file among the files a test compares.
