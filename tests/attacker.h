@@ -30,6 +30,28 @@ namespace testing_support {
 constexpr uid_t kAttacker = 4242;
 constexpr gid_t kAttackerGroup = 4343;
 
+// How a test races the attacker: root's runs as fast as they go, or each run held open by a
+// tracer that delays every openat by 0.2 ms. A free race's odds depend on the machine's speed and
+// load; a held one has a swap fall between a look at a name and the open after it in about a
+// quarter of its runs on any machine.
+enum class Race { kFree, kHeldOpen };
+
+inline std::vector<std::string> held_open() {
+  return {"strace",       "-f",        "--seccomp-bpf",
+          "-o",           "/dev/null", "-e",
+          "trace=openat", "-e",        "inject=openat:delay_enter=200"};
+}
+
+inline bool tracer_delays() {
+  return std::system(
+             "strace -f --seccomp-bpf -o /dev/null -e trace=openat "
+             "-e inject=openat:delay_enter=1 true >/dev/null 2>&1") == 0;
+}
+
+inline std::string race_name(const ::testing::TestParamInfo<Race>& info) {
+  return info.param == Race::kFree ? "Free" : "HeldOpen";
+}
+
 // Runs are made as root, and as an unprivileged attacker through setpriv.
 class Attacker : public Program {
  protected:
@@ -62,15 +84,27 @@ class Attacker : public Program {
     options.cwd = cwd;
     options.args = std::move(args);
     options.umask = umask;
-    return testing_support::run_program(path("bin/chainconv").string(), options);
+    return run_racing(options);
   }
   RunResult convert(std::vector<std::string> args, bool as_attacker = false) {
     RunOptions options;
     options.cwd = dir_.path();
     options.args = std::move(args);
     if (as_attacker) options.wrapper = attacker();
+    return run_racing(options);
+  }
+  // Root's run, held open by the tracer when the test races that way.
+  RunResult run_racing(RunOptions options) {
+    if (race_ == Race::kHeldOpen) {
+      std::vector<std::string> wrapper = held_open();
+      wrapper.insert(wrapper.end(), options.wrapper.begin(), options.wrapper.end());
+      options.wrapper = std::move(wrapper);
+      // The leak checker traces the process itself, which a traced process cannot.
+      options.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
     return testing_support::run_program(path("bin/chainconv").string(), options);
   }
+  Race race_ = Race::kFree;
   // A hard link the attacker makes where the kernel does not protect links
   // (fs.protected_hardlinks = 0), or made before it did: made here by root, who may link any
   // file, so that no test changes the machine's settings. A link to a symbolic link links the
@@ -121,6 +155,20 @@ class Exchanger {
 
  private:
   pid_t pid_ = -1;
+};
+
+// A fixture whose race tests run both ways. A held race is skipped, with its reason, where strace
+// cannot delay a system call.
+template <class Fixture>
+class Raced : public Fixture, public ::testing::WithParamInterface<Race> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Race::kHeldOpen && !tracer_delays()) {
+      GTEST_SKIP() << "strace cannot delay a system call here: the race runs free only";
+    }
+    Fixture::SetUp();
+    this->race_ = GetParam();
+  }
 };
 
 // Runs `convert` for three seconds and counts each distinct outcome.

@@ -103,6 +103,7 @@ TEST_F(Program, ADirectorySwitchTakenAsAPathGetsAHint) {
 }
 
 class LogAttacker : public Attacker {};
+using RacedLogAttacker = testing_support::Raced<LogAttacker>;
 
 // The log is kept only where nobody else can change a name: in a sticky directory, the
 // attacker's own, or one its group may write (root:4343 2775), nothing is appended. Not through
@@ -156,7 +157,7 @@ TEST_F(LogAttacker, TheLogIsKeptOnlyInAPrivateDirectory) {
 
 // The attacker swaps two directories of its own in a loop, one of them holding a log of root's
 // name: no run writes a log there, and each says why.
-TEST_F(LogAttacker, ALogInASwappedSharedDirectoryIsNeverWritten) {
+TEST_P(RacedLogAttacker, ALogInASwappedSharedDirectoryIsNeverWritten) {
   fs::create_directories(path("evil/logs"));
   fs::create_directories(path("evil/other"));
   for (const char* dir : {"evil", "evil/logs", "evil/other"}) attacker_owns(path(dir));
@@ -177,7 +178,7 @@ TEST_F(LogAttacker, ALogInASwappedSharedDirectoryIsNeverWritten) {
 // followed as the link rule allows, which a link into a directory others can write is not: while
 // root's log and such a link swap names in a loop, no run appends to the secret behind it. A FIFO
 // or a device at the log's name is never blocked on.
-TEST_F(LogAttacker, TheLogIsOpenedAsItWasLookedAt) {
+TEST_P(RacedLogAttacker, TheLogIsOpenedAsItWasLookedAt) {
   fs::create_directory(path("shared"));
   ASSERT_EQ(::chmod(path("shared").c_str(), 0777), 0);
   write_file(path("shared/secret"), "secret\n");
@@ -205,7 +206,7 @@ TEST_F(LogAttacker, TheLogIsOpenedAsItWasLookedAt) {
     options.cwd = dir_.path();
     options.args = {"--version", std::string("--log=") + log};
     options.timeout_seconds = 10;
-    const RunResult r = testing_support::run_program(path("bin/chainconv").string(), options);
+    const RunResult r = run_racing(options);
     EXPECT_FALSE(r.timed_out) << log;
     EXPECT_EQ(r.status, 0) << log;
     EXPECT_TRUE(r.err.starts_with("Could not log to '" + std::string(log) + "'!\n")) << r.err;
@@ -317,5 +318,10 @@ TEST_F(Program, ALogLineCutShortIsEndedBeforeTheNext) {
   run({"--json", "-Iin", "--log=old.log"}, {"TZ=UTC"});
   EXPECT_EQ(log_lines(path("old.log")).at(0), "no end");
 }
+
+INSTANTIATE_TEST_SUITE_P(Races, RacedLogAttacker,
+                         ::testing::Values(testing_support::Race::kFree,
+                                           testing_support::Race::kHeldOpen),
+                         testing_support::race_name);
 
 }  // namespace

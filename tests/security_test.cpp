@@ -44,6 +44,7 @@ using testing_support::Exchanger;
 using testing_support::for_three_seconds;
 using testing_support::kAttacker;
 using testing_support::kAttackerGroup;
+using RacedAttacker = testing_support::Raced<Attacker>;
 
 TEST_F(Attacker, AnotherUsersLinkIsNotFollowedByRoot) {
   write_file(path("victim.conf"), "precious\n");
@@ -126,7 +127,7 @@ TEST_F(Attacker, TheLinksOwnerRunningTheProgramFollowsIt) {
 
 // A sysop's own link in a node directory the attacker can write is swapped for the attacker's
 // link between any two steps of the run: a link there is never followed, whoever owns it.
-TEST_F(Attacker, AnExchangedOutputLinkChangesNoFile) {
+TEST_P(RacedAttacker, AnExchangedOutputLinkChangesNoFile) {
   write_file(path("victim.sh"), "#!/bin/sh\necho fine\n");
   ::chmod(path("victim.sh").c_str(), 0755);
   write_file(path("door/dorinfo1.def"), "old");
@@ -145,7 +146,7 @@ TEST_F(Attacker, AnExchangedOutputLinkChangesNoFile) {
   EXPECT_EQ(names_in(path("node")), (Names{"dorinfo1.def", "swap"}));
 }
 
-TEST_F(Attacker, AnExchangedInputLinkCopiesNoSecret) {
+TEST_P(RacedAttacker, AnExchangedInputLinkCopiesNoSecret) {
   write_file(path("secret"), join_lines(chain_lines({{3, "Secret Name"}}), "\r\n"));
   ::chmod(path("secret").c_str(), 0600);
   fs::create_directory(path("node"));
@@ -164,7 +165,7 @@ TEST_F(Attacker, AnExchangedInputLinkCopiesNoSecret) {
 // The attacker swaps a regular file of its own with a link to another file of root's, between
 // root's look at the name and its open: what is opened is never a link, so the secret reaches no
 // output.
-TEST_F(Attacker, ARegularFileSwappedForALinkCopiesNoSecret) {
+TEST_P(RacedAttacker, ARegularFileSwappedForALinkCopiesNoSecret) {
   // Readable by everyone, so only the open that follows no link keeps it out: a 0600 file would
   // be refused anyway, as its writers could not read it.
   write_file(path("secret"), join_lines(chain_lines({{3, "Secret Name"}}), "\r\n"));
@@ -246,7 +247,7 @@ TEST_F(Attacker, ASpellingAddedToAStickyDirectoryIsNotUsed) {
 
 // The attacker owns the parent of the node directory and swaps the directory for a link to
 // another directory, once and then in a loop: root writes into the real directory or nowhere.
-TEST_F(Attacker, ADirectorySwappedForALinkRedirectsNothing) {
+TEST_P(RacedAttacker, ADirectorySwappedForALinkRedirectsNothing) {
   fs::create_directory(path("target"));
   fs::create_directories(path("evil/node"));
   attacker_owns(path("evil"));
@@ -547,7 +548,7 @@ TEST_F(Program, AnUnreadableSpellingIsNamedAndNotReplacedByAnother) {
 
 // The input is opened without blocking, as it was looked at: while root's chain.txt and a FIFO
 // swap names in a loop in root's own directory, no run waits for a writer.
-TEST_F(Attacker, AFifoSwappedInForTheInputNeverBlocks) {
+TEST_P(RacedAttacker, AFifoSwappedInForTheInputNeverBlocks) {
   fs::create_directory(path("node"));
   write_file(path("node/chain.txt"), join_lines(chain_lines(), "\r\n"));
   ASSERT_EQ(::mkfifo(path("node/fifo").c_str(), 0600), 0);
@@ -561,7 +562,7 @@ TEST_F(Attacker, AFifoSwappedInForTheInputNeverBlocks) {
     options.cwd = dir_.path();
     options.args = {"/D", "-Inode", "-Oout"};
     options.timeout_seconds = 5;
-    const RunResult r = testing_support::run_program(path("bin/chainconv").string(), options);
+    const RunResult r = run_racing(options);
     if (r.timed_out) ++timed_out;
     ++runs;
   }
@@ -594,5 +595,10 @@ TEST_F(Program, AnAbsolutePathOnItsOwnIsNotASwitch) {
     EXPECT_EQ(r.err, "Can't Open '/chain.txt'!\n");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Races, RacedAttacker,
+                         ::testing::Values(testing_support::Race::kFree,
+                                           testing_support::Race::kHeldOpen),
+                         testing_support::race_name);
 
 }  // namespace

@@ -82,6 +82,8 @@ class Trust : public Attacker {
   }
 };
 
+using RacedTrust = testing_support::Raced<Trust>;
+
 // Root leaves a 0600 file where another user can rename it: in that user's directory, or in a
 // directory writable by that user's group. Renamed to chain.txt, it is not read for them.
 TEST_F(Trust, ARootOnlyFileRenamedIntoPlaceIsNotRead) {
@@ -427,7 +429,7 @@ TEST_F(Trust, AParentThatCannotBeOpenedIsShared) {
 
 // The attacker swaps root's node directories with renames inside its own directory, before the
 // run and during runs: root reads caller A's public file or nothing, never caller B's.
-TEST_F(Trust, SwappedNodeDirectoriesLendNoSecret) {
+TEST_P(RacedTrust, SwappedNodeDirectoriesLendNoSecret) {
   nodes(0700, 0600, true);
   expect_refused("nodes/node1");
   Exchanger exchange(path("nodes/node1"), path("nodes/node2"));
@@ -535,5 +537,10 @@ TEST_F(Trust, OrphanedHardLinksAreNoWayIn) {
   EXPECT_EQ(read_file(path("etc/motd")), "welcome\n");
   EXPECT_EQ(stat_of(path("etc/motd")).st_mode & 07777, 0644u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Races, RacedTrust,
+                         ::testing::Values(testing_support::Race::kFree,
+                                           testing_support::Race::kHeldOpen),
+                         testing_support::race_name);
 
 }  // namespace
