@@ -1,8 +1,8 @@
-// The ANSI colour table, the console attribute as an SGR sequence, and the DOS text stream.
+// The ANSI colour table, and the console attribute as an SGR sequence and a Windows attribute.
+#include "doorutil/colour.h"
+
 #include <array>
 #include <string>
-
-#include "doorutil/console.h"
 
 namespace doorutil {
 namespace {
@@ -67,16 +67,6 @@ std::string screen_sgr(ScreenAttr attr) {
 int console_attribute(ScreenAttr attr) {
   // The PC colour order is the console's own bit order: blue 1, green 2, red 4, bright 8.
   return (attr.fore & 0x0F) | ((attr.back & 0x07) << 4);
-}
-
-std::string dos_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
 }
 
 }  // namespace doorutil

@@ -33,16 +33,14 @@ void Console::get_ansi(int fore, int back, int blink, std::string_view s) {
   if (auto entry = get_ansi_text(fore, back, blink, s)) print(plain_ ? std::string(s) : *entry);
 }
 
-void Console::goxy(int x, int y) {
-  if (ansi_) {
-    print("\x1B[" + std::to_string(y) + ";" + std::to_string(x) + "H");
-    return;
+std::string dos_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
   }
-  terminal_.move_cursor(x, y);
-}
-
-void Console::nl(int i) {
-  for (int n = 0; n < i; ++n) print("\r\n");
+  return out;
 }
 
 }  // namespace doorutil

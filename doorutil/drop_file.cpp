@@ -164,16 +164,6 @@ Expected<ExplainInput> parse_for_explaining(std::string_view bytes, const ReadRe
   return explaining(text, request, path);
 }
 
-ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
-                       const std::string& path) {
-  ReadRequest request;
-  request.alias = alias;
-  DropParse parse = parse_drop(bytes, request, path);
-  if (!parse.read) return {parse.read.failure(), parse.caller_ansi};
-  parse.read->record.citystate = std::move(city);
-  return {std::move(parse.read->record), parse.caller_ansi};
-}
-
 Expected<std::string> read_layout_file(std::string_view path) {
   const Failure cant_open{FailureKind::kCantOpen, std::string(path)};
   auto [dir, name] = platform::split_file_path(path);

@@ -56,14 +56,6 @@ Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadReque
 Expected<ExplainInput> parse_for_explaining(std::string_view bytes, const ReadRequest& request,
                                             const std::string& path);
 
-// CHAIN.TXT from its bytes, as parse_drop reads it, with `city` for the board's city.
-struct ChainParse {
-  Expected<ChainRecord> record;
-  bool caller_ansi;
-};
-ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
-                       const std::string& path);
-
 // The text of the layout file `path` (a --layout), found and trusted as an input is, at most
 // kMaxLayoutBytes and kMaxLayoutLines; kCantOpen naming `path` otherwise.
 Expected<std::string> read_layout_file(std::string_view path);

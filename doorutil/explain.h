@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "doorutil/console.h"
+#include "doorutil/date.h"
 #include "doorutil/layouts.h"
+#include "doorutil/text.h"
 
 namespace doorutil {
 

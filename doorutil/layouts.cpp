@@ -329,8 +329,4 @@ std::string dos_path(std::string_view value, std::span<const DosPath> maps) {
   return allcaps(out);
 }
 
-std::string render_chain(const ChainRecord& record) {
-  return render(Layout::kChain, derive_values(record, {}));
-}
-
 }  // namespace doorutil

@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "doorutil/console.h"
+#include "doorutil/date.h"
 #include "doorutil/record.h"
+#include "doorutil/text.h"
 
 namespace doorutil {
 
@@ -260,7 +261,4 @@ inline constexpr std::size_t kMaxLineBytes = 250;
 // A layout as bytes, every line ending in CR LF. A control character read from the input is
 // written as "?": ESC or BEL in a name would reach every door and every caller's terminal.
 std::string render(Layout layout, const DropValues& values);
-// CHAIN.TXT as read back: the seed layout of the record alone.
-std::string render_chain(const ChainRecord& record);
-
 }  // namespace doorutil

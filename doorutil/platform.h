@@ -10,13 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "doorutil/console.h"
+#include "doorutil/colour.h"
+#include "doorutil/date.h"
 
 namespace doorutil::platform {
 
-// Once at start-up: broken pipes become write errors instead of signals, the three standard
-// descriptors are kept occupied so no file we open can take their place, and standard output is
-// put in binary mode where the platform has a text mode.
+// Once at start-up. On POSIX: broken pipes become write errors instead of signals, and the three
+// standard descriptors are kept occupied so no file opened later can take their place. On
+// Windows: a console shows ANSI mode's escape sequences as colours.
 void init_process();
 
 // The command-line arguments after the program's name, as UTF-8 where the platform has another
@@ -30,7 +31,6 @@ bool stderr_is_terminal();
 
 // Screen output on standard error. With `colour`, the attribute is shown and reset afterwards.
 void write_screen(ScreenAttr attr, std::string_view text, bool colour);
-void move_screen_cursor(int x, int y, bool colour);
 
 std::optional<std::string> get_env(const char* name);
 // The terminal type (TERM) where the platform has one.
@@ -66,10 +66,6 @@ std::string_view text_line_end();
 // Whether a command-line argument that starts with "/" may be a path rather than a switch, as
 // on systems whose absolute paths begin with "/".
 bool slash_arguments_may_be_paths();
-
-// True when at least one ordinary file (hidden and read-only ones included; never a directory
-// or a system file) matches `pattern`, whose last component may hold "*" and "?".
-bool any_file_matches(std::string_view pattern);
 
 // A regular file opened for reading. Devices, FIFOs and directories are refused without
 // blocking.

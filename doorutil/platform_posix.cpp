@@ -20,6 +20,7 @@
 #include "doorutil/access_list.h"
 #include "doorutil/environment.h"
 #include "doorutil/platform.h"
+#include "doorutil/text.h"
 
 namespace doorutil::platform {
 namespace {
@@ -656,10 +657,6 @@ void write_screen(ScreenAttr attr, std::string_view text, bool colour) {
   write_all(2, out);
 }
 
-void move_screen_cursor(int x, int y, bool colour) {
-  if (colour) write_all(2, "\x1B[" + std::to_string(y) + ";" + std::to_string(x) + "H");
-}
-
 std::optional<std::string> get_env(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
@@ -728,26 +725,6 @@ std::string_view text_line_end() {
 
 bool slash_arguments_may_be_paths() {
   return true;
-}
-
-bool any_file_matches(std::string_view pattern) {
-  const std::size_t slash = pattern.rfind('/');
-  std::string dir;
-  std::string_view base = pattern;
-  if (slash != std::string_view::npos) {
-    dir = slash == 0 ? "/" : std::string(pattern.substr(0, slash));
-    base = pattern.substr(slash + 1);
-  }
-  const Fd d(
-      ::openat(AT_FDCWD, dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!d.ok()) return false;
-  bool found = false;
-  for_each_name(d.get(), [&](std::string_view entry) {
-    if (found || !wildcard_match(base, entry)) return;
-    struct stat st;
-    found = ::fstatat(d.get(), std::string(entry).c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
-  });
-  return found;
 }
 
 InputOpen open_drop_file(std::string_view dir, std::string_view name) {

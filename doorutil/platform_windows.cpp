@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "doorutil/platform.h"
+#include "doorutil/text.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -251,17 +252,6 @@ void write_screen(ScreenAttr attr, std::string_view text, bool colour) {
   ::SetConsoleTextAttribute(err, info.wAttributes);
 }
 
-void move_screen_cursor(int x, int y, bool colour) {
-  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!colour || !::GetConsoleScreenBufferInfo(err, &info)) return;
-  // A position outside the window leaves the cursor where it is.
-  const int col = info.srWindow.Left + x - 1;
-  const int row = info.srWindow.Top + y - 1;
-  if (x < 1 || y < 1 || col > info.srWindow.Right || row > info.srWindow.Bottom) return;
-  ::SetConsoleCursorPosition(err, COORD{static_cast<SHORT>(col), static_cast<SHORT>(row)});
-}
-
 std::optional<std::string> get_env(const char* name) {
   // The wide call sees what was set through the API, which the C runtime's copy can miss.
   const std::wstring wide_name = widen(name);
@@ -348,19 +338,6 @@ std::string_view text_line_end() {
 
 bool slash_arguments_may_be_paths() {
   return false;  // "/" starts a switch, as on DOS
-}
-
-bool any_file_matches(std::string_view pattern) {
-  WIN32_FIND_DATAW data;
-  const HANDLE find = ::FindFirstFileW(file_path(pattern).c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  bool found = false;
-  do {
-    // Hidden and read-only files count; directories and system files never do.
-    found = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM)) == 0;
-  } while (!found && ::FindNextFileW(find, &data));
-  ::FindClose(find);
-  return found;
 }
 
 InputOpen open_drop_file(std::string_view dir, std::string_view name) {

@@ -10,44 +10,6 @@
 namespace doorutil {
 namespace {
 
-using Field = std::string ChainRecord::*;
-
-// The text field of each CHAIN.TXT line, in file order. Lines 1 and 11 are the two integers.
-constexpr std::array<Field, kChainLines> kFields = {
-    nullptr,                        // 1
-    &ChainRecord::useralias,        // 2
-    &ChainRecord::userrealname,     // 3
-    &ChainRecord::usercallsign,     // 4
-    &ChainRecord::userage,          // 5
-    &ChainRecord::usersex,          // 6
-    &ChainRecord::usergold,         // 7
-    &ChainRecord::userlaston,       // 8
-    &ChainRecord::usercolums,       // 9
-    &ChainRecord::userwidth,        // 10
-    nullptr,                        // 11
-    &ChainRecord::usercosys,        // 12
-    &ChainRecord::usersysop,        // 13
-    &ChainRecord::useransi,         // 14
-    &ChainRecord::userremote,       // 15
-    &ChainRecord::userseconds,      // 16
-    &ChainRecord::sysgfilesdir,     // 17
-    &ChainRecord::sysdatadir,       // 18
-    &ChainRecord::syslog,           // 19
-    &ChainRecord::sysbaud,          // 20
-    &ChainRecord::syscomport,       // 21
-    &ChainRecord::sysname,          // 22
-    &ChainRecord::syssysop,         // 23
-    &ChainRecord::timefrommid,      // 24
-    &ChainRecord::timeon,           // 25
-    &ChainRecord::useruploadk,      // 26
-    &ChainRecord::usernumupload,    // 27
-    &ChainRecord::userdownloadk,    // 28
-    &ChainRecord::usernumdownload,  // 29
-    &ChainRecord::userparity,       // 30
-    &ChainRecord::comspeed,         // 31
-    &ChainRecord::netsysnum,        // 32
-};
-
 // The digits of a text's integer value, after white space and an optional sign.
 struct IntegerText {
   bool negative = false;
@@ -98,10 +60,6 @@ std::int64_t integer_value(std::string_view text) {
     }
   }
   return value;
-}
-
-std::string ChainRecord::*chain_field(std::size_t line) {
-  return kFields[line];
 }
 
 bool is_local(const ChainRecord& record) {

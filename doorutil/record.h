@@ -88,10 +88,6 @@ std::int16_t integer_value16(std::string_view text);
 // The same value whole, saturated to the 64-bit range.
 std::int64_t integer_value(std::string_view text);
 
-// The text field that CHAIN.TXT line `line` (0-based) is read into; null for the two integer
-// lines 1 and 11.
-std::string ChainRecord::*chain_field(std::size_t line);
-
 // A session is local when the board marks it "KB" on the com port line or on the baud line, or
 // "0" on the remote line (boards that mark a local session only there, as WWIV documents it).
 bool is_local(const ChainRecord& record);

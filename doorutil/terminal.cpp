@@ -25,10 +25,6 @@ void SystemTerminal::write_screen(ScreenAttr attr, std::string_view text) {
   screen_mid_line_ = text.back() != '\n';
 }
 
-void SystemTerminal::move_cursor(int x, int y) {
-  platform::move_screen_cursor(x, y, colour_);
-}
-
 void SystemTerminal::end_screen_line() {
   // The platform's line end, as standard output's lines end.
   if (screen_mid_line_) {

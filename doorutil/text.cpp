@@ -1,4 +1,6 @@
-// Small text and value helpers: proper and upper case, minutes from seconds, age, wildcards.
+// Text helpers: case, UTF-8 and code page 437, control characters, and minutes from seconds.
+#include "doorutil/text.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,9 +9,6 @@
 #include <limits>
 #include <string>
 #include <utility>
-
-#include "doorutil/console.h"
-#include "doorutil/platform.h"
 
 namespace doorutil {
 namespace {
@@ -140,11 +139,6 @@ std::string utf8_to_cp437(std::string_view s) {
     i += n;
   }
   return out;
-}
-
-int center(std::string_view s) {
-  const long long room = 80 - static_cast<long long>(s.size());
-  return static_cast<int>(room / 2);
 }
 
 void proper(std::string& s) {
@@ -352,64 +346,6 @@ std::string random_letters(std::uint64_t& state, std::string_view alphabet, int 
   std::string out;
   for (int i = 0; i < count; ++i, z /= alphabet.size()) out += alphabet[z % alphabet.size()];
   return out;
-}
-
-Date utc_date(std::int64_t seconds) {
-  // Days since 1970-01-01 to a civil date in the proleptic Gregorian calendar.
-  std::int64_t days = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t doe = days - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const auto day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const auto month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const auto year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-  return Date{year, month, day};
-}
-
-bool is_leap_year(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-std::uint8_t years_old(std::uint8_t m, std::uint8_t d, std::uint8_t y, Date today) {
-  const int now = today.year - 1900;
-  const bool ahead = today.month < m || (today.month == m && today.day < d);
-  if (y > now) return 0;
-  if (y == now && ahead) return 0;
-  return static_cast<std::uint8_t>(now - y - (ahead ? 1 : 0));
-}
-
-std::uint8_t years_old(std::uint8_t m, std::uint8_t d, std::uint8_t y) {
-  return years_old(m, d, y, platform::today());
-}
-
-bool wildcard_match(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0;
-  std::size_t n = 0;
-  std::size_t star = std::string_view::npos;  // position after the last "*" seen
-  std::size_t resume = 0;                     // where the name resumes for that "*"
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = ++p;
-      resume = n;
-    } else if (star != std::string_view::npos) {
-      p = star;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-int exist(std::string_view s) {
-  return platform::any_file_matches(s) ? 1 : 0;
 }
 
 }  // namespace doorutil

@@ -15,11 +15,13 @@
 #include <tuple>
 #include <vector>
 
+#include "../tests/chain_parse.h"
 #include "../tests/round_trip.h"
 #include "converter/converter.h"
 #include "doorutil/described_layout.h"
 #include "doorutil/dos_text.h"
 #include "doorutil/drop_file.h"
+#include "doorutil/layouts/line.h"
 
 namespace {
 
@@ -308,21 +310,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned flags = size > 0 ? data[0] : 0;
   const bool alias = flags & 1;
 
-  doorutil::ChainParse parse = doorutil::parse_chain(bytes, alias, "SMALLTOWN, USA", "chain.txt");
+  testing_support::ChainParse parse =
+      testing_support::parse_chain(bytes, alias, "SMALLTOWN, USA", "chain.txt");
   if (parse.record.ok()) {
     const doorutil::ChainRecord& record = *parse.record;
     check_record(record, alias, flags);
     // Written with the alias kept, CHAIN.TXT reads back as the very same record, but for its
     // control characters, which are written as "?".
-    doorutil::ChainParse again =
-        doorutil::parse_chain(doorutil::render_chain(record), true, record.citystate, "x");
+    testing_support::ChainParse again = testing_support::parse_chain(
+        doorutil::render(doorutil::Layout::kChain, doorutil::derive_values(record, {})), true,
+        record.citystate, "x");
     check(again.record.ok(), "a written CHAIN.TXT can be read");
     doorutil::ChainRecord expected = record;
-    for (std::size_t i = 0; i < doorutil::kChainLines; ++i) {
-      if (std::string doorutil::ChainRecord::*field = doorutil::chain_field(i)) {
-        for (char& c : expected.*field) {
-          if (control(c)) c = '?';
-        }
+    for (const doorutil::layouts::Line& line : doorutil::layouts::kChainTxt.lines) {
+      if (line.field == nullptr) continue;
+      for (char& c : expected.*line.field) {
+        if (control(c)) c = '?';
       }
     }
     check(*again.record == expected, "a written CHAIN.TXT reads back as the same record");

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "chain_lines.h"
+#include "chain_parse.h"
 #include "doorutil/dos_text.h"
 #include "doorutil/drop_file.h"
 
 namespace doorutil {
 namespace {
+
+using testing_support::ChainParse;
+using testing_support::parse_chain;
 
 using testing_support::chain_lines;
 using testing_support::join_lines;
@@ -288,13 +292,13 @@ TEST(NameChoice, SwapsPaddedNamesUnlessTheAliasIsKept) {
 TEST(ChainWriter, ThirtyTwoDosLinesWithPlainIntegers) {
   const ChainRecord r = parse_ok(join_lines(chain_lines({{1, "042"}, {11, "none"}}), "\n"));
   auto expected = chain_lines({{1, "42"}, {11, "0"}});
-  EXPECT_EQ(render_chain(r), join_lines(expected, "\r\n"));
+  EXPECT_EQ(render(Layout::kChain, derive_values(r, {})), join_lines(expected, "\r\n"));
 }
 
 TEST(ChainWriter, ReadingBackWhatWasWrittenGivesTheSameRecord) {
   const ChainRecord r =
       parse_ok(join_lines(chain_lines({{1, "-0"}, {7, "  99999"}, {30, "E7"}}), "\n"), false);
-  EXPECT_EQ(parse_ok(render_chain(r), true), r);
+  EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, {})), true), r);
 }
 
 }  // namespace

@@ -45,22 +45,6 @@ TEST(Console, AddEnvSwitchesAnsiModeOnForLaterMessages) {
   EXPECT_EQ(t.stdout_bytes, "\x1B[0mafter\x1B[0m");
 }
 
-TEST(Console, GoxyAndNl) {
-  RecordingTerminal t;
-  Console plain(t, false);
-  plain.goxy(10, 5);
-  EXPECT_EQ(t.cursor_moves, (std::vector<std::pair<int, int>>{{10, 5}}));
-  Console ansi(t, true);
-  ansi.goxy(10, 5);
-  EXPECT_EQ(t.stdout_bytes, "\x1B[5;10H");
-  t.stdout_bytes.clear();
-  ansi.nl(0);
-  ansi.nl(-3);
-  EXPECT_EQ(t.stdout_bytes, "");
-  ansi.nl(2);
-  EXPECT_EQ(t.stdout_bytes, "\r\r\n\r\r\n");  // "\r\n" through the DOS text stream
-}
-
 TEST(AnsiEnvironment, AnsiOrBbsWithAnyValueTurnsItOn) {
   using testing_support::set_env;
   using testing_support::unset_env;

@@ -4,10 +4,14 @@
 #include <string>
 
 #include "chain_lines.h"
+#include "chain_parse.h"
 #include "doorutil/drop_file.h"
 
 namespace doorutil {
 namespace {
+
+using testing_support::ChainParse;
+using testing_support::parse_chain;
 
 using testing_support::chain_lines;
 using testing_support::join_lines;

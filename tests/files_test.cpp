@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chain_lines.h"
+#include "chain_parse.h"
 #include "doorutil/drop_file.h"
 #include "doorutil/platform.h"
 #include "recording_terminal.h"
@@ -16,6 +17,9 @@
 
 namespace doorutil {
 namespace {
+
+using testing_support::ChainParse;
+using testing_support::parse_chain;
 
 namespace fs = std::filesystem;
 using testing_support::names_in;

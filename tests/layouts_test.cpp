@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "chain_lines.h"
+#include "chain_parse.h"
 #include "doorutil/drop_file.h"
 
 namespace doorutil {
 namespace {
+
+using testing_support::ChainParse;
+using testing_support::parse_chain;
 
 using testing_support::chain_lines;
 using testing_support::join_lines;
@@ -407,17 +411,6 @@ TEST(DropFileName, NodeLetters) {
   EXPECT_EQ(drop_file_name(Layout::kDoor32, 7), "door32.sys");
   EXPECT_EQ(drop_file_name(Layout::kChain, 7), "chain.txt");
   EXPECT_EQ(drop_file_name(Layout::kCallinfo, 7), "callinfo.bbs");
-}
-
-TEST(UtcDate, OfAnInstant) {
-  EXPECT_EQ(utc_date(0), (Date{1970, 1, 1}));
-  EXPECT_EQ(utc_date(86399), (Date{1970, 1, 1}));
-  EXPECT_EQ(utc_date(86400), (Date{1970, 1, 2}));
-  EXPECT_EQ(utc_date(951782400), (Date{2000, 2, 29}));
-  EXPECT_EQ(utc_date(1797984000 - 1), (Date{2026, 12, 22}));
-  EXPECT_EQ(utc_date(1797984000), (Date{2026, 12, 23}));
-  EXPECT_EQ(utc_date(4107542400), (Date{2100, 3, 1}));  // 2100 is not a leap year
-  EXPECT_EQ(utc_date(-1), (Date{1969, 12, 31}));
 }
 
 }  // namespace

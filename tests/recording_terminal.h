@@ -20,11 +20,9 @@ class RecordingTerminal : public doorutil::Terminal {
   void write_screen(doorutil::ScreenAttr attr, std::string_view text) override {
     screen.push_back({attr, std::string(text)});
   }
-  void move_cursor(int x, int y) override { cursor_moves.emplace_back(x, y); }
 
   std::string stdout_bytes;
   std::vector<ScreenWrite> screen;
-  std::vector<std::pair<int, int>> cursor_moves;
 };
 
 }  // namespace testing_support

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "chain_lines.h"
+#include "chain_parse.h"
 
 namespace doorutil {
 namespace {
+
+using testing_support::ChainParse;
+using testing_support::parse_chain;
 
 using testing_support::chain_lines;
 using testing_support::join_lines;

@@ -1,9 +1,8 @@
+#include "doorutil/text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "doorutil/console.h"
-#include "temp_dir.h"
 
 namespace doorutil {
 namespace {
@@ -74,70 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"inf", "2147483647"}, TextCase{"-Infinity", "-2147483648"}, TextCase{"nan", "0"},
         TextCase{"-NaN", "0"}, TextCase{"infinite", "2147483647"},
         TextCase{"128849018820", "2147483647"}, TextCase{"128849018760", "2147483646"}));
-
-TEST(Center, HalfTheRoomLeftOnTheLine) {
-  EXPECT_EQ(center(""), 40);
-  EXPECT_EQ(center("0123456789"), 35);
-  EXPECT_EQ(center(std::string(79, 'x')), 0);
-  EXPECT_EQ(center(std::string(80, 'x')), 0);
-  EXPECT_EQ(center(std::string(81, 'x')), 0);  // -1 / 2 truncates toward zero
-  EXPECT_EQ(center(std::string(83, 'x')), -1);
-}
-
-TEST(YearsOld, CountsTheBirthdayOfThisYear) {
-  EXPECT_EQ(years_old(9, 26, 65, {1993, 9, 25}), 27);
-  EXPECT_EQ(years_old(9, 26, 65, {1993, 9, 26}), 28);
-  EXPECT_EQ(years_old(9, 26, 65, {1993, 8, 30}), 27);
-  EXPECT_EQ(years_old(9, 26, 65, {1993, 10, 1}), 28);
-  EXPECT_EQ(years_old(1, 1, 93, {1993, 1, 1}), 0);    // born today
-  EXPECT_EQ(years_old(12, 31, 93, {1993, 6, 1}), 0);  // later this year
-  EXPECT_EQ(years_old(1, 1, 94, {1993, 6, 1}), 0);    // in the future
-  EXPECT_EQ(years_old(2, 29, 100, {2026, 2, 28}), 25);
-  EXPECT_EQ(years_old(2, 29, 100, {2026, 3, 1}), 26);
-}
-
-struct MatchCase {
-  const char* pattern;
-  const char* name;
-  bool match;
-};
-
-TEST(Wildcards, StarAndQuestionMark) {
-  for (const MatchCase& c : {MatchCase{"*", "anything", true},
-                             {"*", "", true},
-                             {"CHAIN.TXT", "CHAIN.TXT", true},
-                             {"CHAIN.TXT", "chain.txt", false},
-                             {"*.TXT", "CHAIN.TXT", true},
-                             {"*.TXT", "CHAIN.TX", false},
-                             {"CHAIN.???", "CHAIN.TXT", true},
-                             {"CHAIN.???", "CHAIN.TX", false},
-                             {"?", "", false},
-                             {"a*b*c", "aXXbYYc", true},
-                             {"a*b*c", "aXXbYY", false},
-                             {"*a", "banana", true},
-                             {"**x", "x", true},
-                             {"*.*", "noext", false},
-                             {"", "", true},
-                             {"", "a", false}}) {
-    EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
-  }
-}
-
-TEST(Exist, FindsOrdinaryAndHiddenFilesButNotDirectories) {
-  testing_support::TempDir dir;
-  testing_support::write_file(dir / "CHAIN.TXT", "x");
-  testing_support::write_file(dir / ".hidden", "x");
-  std::filesystem::create_directory(dir / "GFILES");
-  const std::string d = dir.path().string() + "/";
-  EXPECT_EQ(exist(d + "CHAIN.TXT"), 1);
-  EXPECT_EQ(exist(d + "*.TXT"), 1);
-  EXPECT_EQ(exist(d + "CHAIN.T?T"), 1);
-  EXPECT_EQ(exist(d + ".hid*"), 1);
-  EXPECT_EQ(exist(d + "*.BBS"), 0);
-  EXPECT_EQ(exist(d + "GFILES"), 0);
-  EXPECT_EQ(exist(d + "GF*"), 0);
-  EXPECT_EQ(exist(d + "missing/CHAIN.TXT"), 0);
-}
 
 }  // namespace
 }  // namespace doorutil

@@ -4,6 +4,7 @@ suites, and puts the line back. Prints each slip no test caught, then
 is named as such and not counted as tried.
 
     tools/mutants.sh [NAME...]     only the slips of these names
+    tools/mutants.sh --check       only whether each slip's line stands where it names, once
 """
 
 import os
@@ -37,7 +38,25 @@ def run(command):
     return subprocess.run(command, cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def stands(slip):
+    text = open(os.path.join(ROOT, slip['file']), encoding='latin-1', newline='').read()
+    count = text.count(slip['old'])
+    if (slip['nth'] == 0 and count != 1) or count < max(1, slip['nth']):
+        print('%s: its line stands %d times in %s' % (slip['name'], count, slip['file']))
+        return None
+    return text
+
+
+def check():
+    every = slips(os.path.join(ROOT, 'tools', 'mutants.txt'))
+    standing = [slip for slip in every if stands(slip) is not None]
+    print('mutants: %d of %d slips stand' % (len(standing), len(every)))
+    return 0 if len(standing) == len(every) else 1
+
+
 def main(argv):
+    if argv[1:] == ['--check']:
+        return check()
     wanted = set(argv[1:])
     jobs = str(os.cpu_count() or 2)
     if run(['cmake', '-S', '.', '-B', BUILD, '-DCMAKE_BUILD_TYPE=RelWithDebInfo']).returncode:
@@ -49,10 +68,8 @@ def main(argv):
         if wanted and slip['name'] not in wanted:
             continue
         path = os.path.join(ROOT, slip['file'])
-        text = open(path, encoding='latin-1', newline='').read()
-        count = text.count(slip['old'])
-        if (slip['nth'] == 0 and count != 1) or count < max(1, slip['nth']):
-            print('%s: its line stands %d times in %s' % (slip['name'], count, slip['file']))
+        text = stands(slip)
+        if text is None:
             continue
         at = -1
         for _ in range(max(1, slip['nth'])):

@@ -161,7 +161,6 @@ const Entry kBbsdevDrp{.letter = 'B',
 namespace doorutil {
 
 using layouts::all_digits;
-using layouts::days_in_month;
 
 bool bbsdev_connection_type(std::string_view t) {
   for (std::string_view k : {"local", "stdio", "socket", "serial", "winserial", "uart", "fossil"}) {
@@ -233,17 +232,8 @@ std::optional<std::int64_t> rfc3339_seconds(std::string_view t) {
     return std::nullopt;
   }
   if (i != t.size()) return std::nullopt;
-  // Days from 1970-01-01 to the civil date.
-  const int y = *year - (*month <= 2 ? 1 : 0);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int mp = (*month + 9) % 12;
-  const int doy = (153 * mp + 2) / 5 + *day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+  const std::int64_t days = days_since_1970(Date{*year, *month, *day});
   return days * 86400 + *hour * 3600 + *minute * 60 + *second - offset;
 }
 
 }  // namespace doorutil
-
-namespace doorutil::layouts {}  // namespace doorutil::layouts

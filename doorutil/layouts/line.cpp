@@ -65,11 +65,6 @@ bool all_digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int days_in_month(int month, int year) {
-  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap_year(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
-
 // The age on `today` of a DOOR.SYS birth date: mm/dd/yy, mm/dd/yyy (years since 1900) or
 // mm/dd/yyyy; a two-digit year later than this year's is of the 1900s. No age for 01/01/00 (the
 // "no date" of many boards), a date that does not exist or one after today.
@@ -93,10 +88,10 @@ std::optional<Birth> birth_of(std::string_view text, Date today) {
   if (yy.size() == 2) year += year > today.year % 100 ? 1900 : 2000;
   if (yy.size() == 3) year += 1900;
   if (month < 1 || month > 12 || day < 1 || day > days_in_month(month, year)) return {};
-  const bool before_birthday = today.month < month || (today.month == month && today.day < day);
-  const int age = today.year - year - (before_birthday ? 1 : 0);
+  const Date born{year, month, day};
+  const int age = age_on(born, today);
   if (age < 0) return {};
-  return Birth{Date{year, month, day}, age};
+  return Birth{born, age};
 }
 
 }  // namespace

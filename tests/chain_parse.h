@@ -1,0 +1,27 @@
+// CHAIN.TXT read from its bytes as a run reads it, with `city` for the board's city: the record
+// after the name choice, and whether the file asked for ANSI.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "doorutil/drop_file.h"
+
+namespace testing_support {
+
+struct ChainParse {
+  doorutil::Expected<doorutil::ChainRecord> record;
+  bool caller_ansi;
+};
+
+inline ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
+                              const std::string& path) {
+  doorutil::ReadRequest request;
+  request.alias = alias;
+  doorutil::DropParse parse = doorutil::parse_drop(bytes, request, path);
+  if (!parse.read) return {parse.read.failure(), parse.caller_ansi};
+  parse.read->record.citystate = std::move(city);
+  return {std::move(parse.read->record), parse.caller_ansi};
+}
+
+}  // namespace testing_support
