@@ -307,9 +307,12 @@ std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::T
   in->show_password = show_password;
   in->dos_paths = options.dos_paths;
   const doorutil::Explanation e = doorutil::explain(std::move(*in));
-  terminal.write_stdout(mode == RunMode::kJson
-                            ? doorutil::explain_json(e)
-                            : doorutil::explain_text(e, doorutil::platform::text_line_end()));
+  if (mode == RunMode::kJson) {
+    terminal.write_stdout(doorutil::explain_json(e));
+  } else {
+    doorutil::write_explain_text(e, doorutil::platform::text_line_end(),
+                                 [&](std::string_view piece) { terminal.write_stdout(piece); });
+  }
   return std::nullopt;
 }
 

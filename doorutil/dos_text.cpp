@@ -91,7 +91,7 @@ bool DosTextReader::feed_text(std::string_view bytes) {
     } else if (c == '\n') {
       in_line_ = false;
       cut_ = false;
-      current_line();
+      end_line();
       if (after_cr_) {
         ++crlf_lines_;
       } else if (lf_lines_++ == 0) {
@@ -100,11 +100,10 @@ bool DosTextReader::feed_text(std::string_view bytes) {
       if (++count_ == max_lines_) ended_ = true;
     } else {
       in_line_ = true;
-      std::string& line = current_line();
-      if (c == '\0' || line.size() >= kMaxLineLength) {
+      if (c == '\0' || current_length() >= kMaxLineLength) {
         cut_ = true;
       } else {
-        line += c;
+        lines_.text_ += c;
       }
     }
     after_cr_ = false;
@@ -112,27 +111,45 @@ bool DosTextReader::feed_text(std::string_view bytes) {
   return !ended_;
 }
 
-const std::string& DosTextReader::line(int i) const {
-  static const std::string kNone;
+std::string_view DosTextReader::line(int i) const {
   return i >= 0 && static_cast<std::size_t>(i) < lines_.size() ? lines_[static_cast<std::size_t>(i)]
-                                                               : kNone;
+                                                               : std::string_view();
 }
 
-std::string& DosTextReader::current_line() {
-  const auto i = static_cast<std::size_t>(count_);
-  if (lines_.size() <= i) lines_.resize(i + 1);
-  return lines_[static_cast<std::size_t>(count_)];
+std::size_t DosTextReader::current_length() const {
+  return lines_.text_.size() - (lines_.ends_.empty() ? 0 : lines_.ends_.back());
+}
+
+void DosTextReader::end_line() {
+  lines_.ends_.push_back(static_cast<std::uint32_t>(lines_.text_.size()));
 }
 
 void DosTextReader::finish() {
   if (head_pending_) take_head();
   if (in_line_ && count_ < max_lines_) {
-    current_line();
+    end_line();
     ++count_;
   }
-  lines_.resize(static_cast<std::size_t>(count_));
+  // Text of a line that did not count (after the last one wanted) is dropped.
+  lines_.text_.resize(lines_.ends_.empty() ? 0 : lines_.ends_.back());
   in_line_ = false;
   ended_ = true;
+}
+
+Lines::Lines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) push_back(line);
+}
+
+void Lines::push_back(std::string_view line) {
+  text_ += line;
+  ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
+std::vector<std::string> Lines::strings() const {
+  std::vector<std::string> out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+  return out;
 }
 
 }  // namespace doorutil

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,28 @@ namespace doorutil {
 inline constexpr std::size_t kMaxLineLength = 4096;
 // At most this many bytes of a drop file are read; what lies beyond counts as the end of the file.
 inline constexpr std::size_t kMaxDropBytes = std::size_t{1} << 20;
+
+// Lines of text kept end to end in one buffer, a few bytes a line beyond their text: an input of a
+// million empty lines costs four megabytes, not the thirty-odd of a string each.
+class Lines {
+ public:
+  Lines() = default;
+  Lines(const std::vector<std::string>& lines);  // NOLINT(google-explicit-constructor)
+
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(start, ends_[i] - start);
+  }
+  void push_back(std::string_view line);
+  std::vector<std::string> strings() const;
+
+ private:
+  friend class DosTextReader;
+  std::string text_;
+  std::vector<std::uint32_t> ends_;  // where each line's text ends in `text_`
+};
 
 // The text of a drop file split into lines, as a DOS text file is read: a UTF-8 byte order mark
 // skipped, carriage returns dropped, a Ctrl-Z ends the text, a NUL ends its line's text, and a
@@ -30,10 +53,11 @@ class DosTextReader {
 
   int line_count() const { return count_; }
   // Line `i`, 0-based; a line the file lacks is empty.
-  const std::string& line(int i) const;
-  const std::vector<std::string>& lines() const { return lines_; }
-  // The lines, taken out of the reader.
-  std::vector<std::string> take_lines() { return std::move(lines_); }
+  std::string_view line(int i) const;
+  const Lines& lines() const { return lines_; }
+  // The lines, taken out of the reader: as strings of their own, or as they are kept.
+  std::vector<std::string> take_lines() { return std::exchange(lines_, Lines()).strings(); }
+  Lines take_kept_lines() { return std::exchange(lines_, Lines()); }
   // The file began as UTF-16 text, or with a UTF-8 byte order mark.
   bool utf16() const { return utf16_; }
   bool utf8_bom() const { return utf8_bom_; }
@@ -51,19 +75,20 @@ class DosTextReader {
 
   bool take_head();
   bool feed_text(std::string_view bytes);
-  std::string& current_line();
+  std::size_t current_length() const;
+  void end_line();
 
   int max_lines_;
   std::string head_;  // the first bytes, until they are known not to be a mark or UTF-16
   bool head_pending_ = true;
   bool utf16_ = false;
   bool utf8_bom_ = false;
-  std::vector<std::string> lines_;  // complete lines, and the one being read
-  int count_ = 0;                   // complete lines
-  bool in_line_ = false;            // bytes of line `count_` have been seen
-  bool cut_ = false;                // the rest of the current line is being skipped
-  bool ended_ = false;              // Ctrl-Z or all lines wanted: nothing more is read
-  bool after_cr_ = false;           // the byte before this one was a carriage return
+  Lines lines_;            // complete lines, and after them the text of the one being read
+  int count_ = 0;          // complete lines
+  bool in_line_ = false;   // bytes of line `count_` have been seen
+  bool cut_ = false;       // the rest of the current line is being skipped
+  bool ended_ = false;     // Ctrl-Z or all lines wanted: nothing more is read
+  bool after_cr_ = false;  // the byte before this one was a carriage return
   int crlf_lines_ = 0;
   int lf_lines_ = 0;
   int first_lf_only_ = -1;

@@ -28,6 +28,13 @@ bool utf8_line(std::string_view line) {
   return valid_utf8(line.substr(0, end));
 }
 
+bool all_utf8_lines(const Lines& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!utf8_line(lines[i])) return false;
+  }
+  return true;
+}
+
 // Why a file read is refused as the kind `request` names: UTF-16 text, or too few lines.
 std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& request,
                                const std::string& path) {
@@ -35,8 +42,7 @@ std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& req
   if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
   // BBSDEV.DRP is UTF-8 without a byte order mark, unlike the DOS text of the other layouts.
   const bool bbsdev = request.layout == Layout::kBbsdev;
-  if (bbsdev &&
-      (text.utf8_bom() || !std::all_of(text.lines().begin(), text.lines().end(), utf8_line))) {
+  if (bbsdev && (text.utf8_bom() || !all_utf8_lines(text.lines()))) {
     return Failure{FailureKind::kNotUtf8, path, 0, kind};
   }
   if (text.line_count() < fewest_lines(request.layout)) {
@@ -44,7 +50,7 @@ std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& req
                    kind};
   }
   if (bbsdev) {
-    const std::string& version = text.line(0);
+    const std::string_view version = text.line(0);
     if (const auto major = bbsdev_major_version(version); major && *major != 1) {
       return Failure{FailureKind::kBadVersion, path, 0, kind,
                      std::string(without_trailing_spaces(version))};
@@ -140,7 +146,7 @@ Expected<ExplainInput> explaining(DosTextReader& text, const ReadRequest& reques
   in.crlf_lines = text.crlf_lines();
   in.lf_only_lines = text.lf_only_lines();
   in.first_lf_only_line = text.first_lf_only_line();
-  in.lines = text.take_lines();
+  in.lines = text.take_kept_lines();
   in.today = request.today;
   in.clock = request.clock;
   return in;

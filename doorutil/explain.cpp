@@ -59,7 +59,7 @@ struct Reading {
     const std::optional<int> line = value_line(in.layout, v);
     return line && *line <= count;
   }
-  const std::string& line(int n) const {  // 1-based; the line must be there
+  std::string_view line(int n) const {  // 1-based; the line must be there
     return in.lines[static_cast<std::size_t>(n - 1)];
   }
 };
@@ -214,7 +214,7 @@ void trailing_spaces(const Reading& r, std::vector<Warning>& w) {
   const int lines = std::min(r.count, layout_lines(r.in.layout));
   for (int n = 1; n <= lines; ++n) {
     if (!is_name(line_value(r.in.layout, n))) continue;
-    const std::string& text = r.line(n);
+    const std::string_view text = r.line(n);
     // DORINFO's single space on line 8 is the layout's empty last name.
     if (r.in.layout == Layout::kDorinfo && n == 8 && text == " ") continue;
     if (!text.empty() && text.back() == ' ') {
@@ -479,9 +479,7 @@ std::string json_string(std::string_view text) {
 Explanation explain(ExplainInput in) {
   const int layout = layout_lines(in.layout);
   const int count = static_cast<int>(in.lines.size());
-  const std::vector<std::string> layout_part(in.lines.begin(),
-                                             in.lines.begin() + std::min(count, layout));
-  Reading r{in, count, read_layout(in.layout, layout_part, in.today, in.clock), false};
+  Reading r{in, count, read_layout(in.layout, in.lines, in.today, in.clock), false};
   // The node the run uses: /N, else the one the file names, else 1.
   if (!in.node_given && r.read.node != 0) in.node = r.read.node;
   r.local =
@@ -504,6 +502,10 @@ Explanation explain(ExplainInput in) {
     e.warnings.push_back((w.line == 0 ? "file: " : "line " + std::to_string(w.line) + ": ") +
                          w.text);
   }
+  // The name column: the longest name of the rows shown, and one space.
+  e.names = count > layout ? kBeyond.size() : 0;
+  for (int line = 1; line <= layout; ++line)
+    e.names = std::max(e.names, line_name(in.layout, line).size());
   e.input = std::move(in);
   return e;
 }
@@ -516,10 +518,6 @@ std::string row_text(const Explanation& e, int n) {
   const ExplainInput& in = e.input;
   const int layout = layout_lines(in.layout);
   const std::string_view name = n <= layout ? line_name(in.layout, n) : kBeyond;
-  // The name column: the longest name of the rows shown, and one space.
-  std::size_t names = static_cast<int>(in.lines.size()) > layout ? kBeyond.size() : 0;
-  for (int line = 1; line <= layout; ++line)
-    names = std::max(names, line_name(in.layout, line).size());
   std::string text = "(missing)";
   if (n <= static_cast<int>(in.lines.size())) {
     const bool secret = n <= layout && line_value(in.layout, n) == Value::kPassword;
@@ -527,16 +525,23 @@ std::string row_text(const Explanation& e, int n) {
                                        : shown_text(in.lines[static_cast<std::size_t>(n - 1)]);
   }
   // Line numbers in 3 columns; a wider number takes its own width.
-  return row(n, 3, name, names, std::move(text));
+  return row(n, 3, name, e.names, std::move(text));
 }
 
-std::string explain_text(const Explanation& e, std::string_view line_end) {
+void write_explain_text(const Explanation& e, std::string_view line_end,
+                        const std::function<void(std::string_view)>& write) {
+  // Given out in pieces of about 64 KiB.
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
   std::string out = e.head;
   out += line_end;
   const int rows = row_count(e);
   for (int n = 1; n <= rows; ++n) {
     out += row_text(e, n);
     out += line_end;
+    if (out.size() >= kPiece) {
+      write(out);
+      out.clear();
+    }
   }
   out += "Values:";
   const char* separator = " ";
@@ -565,7 +570,8 @@ std::string explain_text(const Explanation& e, std::string_view line_end) {
   if (e.warnings.empty()) {
     out += "Warnings: none";
     out += line_end;
-    return out;
+    write(out);
+    return;
   }
   out += "Warnings:";
   out += line_end;
@@ -573,7 +579,13 @@ std::string explain_text(const Explanation& e, std::string_view line_end) {
     out += " " + shown_text(w);
     out += line_end;
   }
-  return out;
+  write(out);
+}
+
+std::string explain_text(const Explanation& e, std::string_view line_end) {
+  std::string text;
+  write_explain_text(e, line_end, [&](std::string_view piece) { text += piece; });
+  return text;
 }
 
 std::string explain_json(const Explanation& e) {

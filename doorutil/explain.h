@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "doorutil/date.h"
+#include "doorutil/dos_text.h"
 #include "doorutil/layouts.h"
 #include "doorutil/text.h"
 
@@ -18,7 +20,7 @@ namespace doorutil {
 struct ExplainInput {
   Layout layout = Layout::kChain;
   std::string path;  // the file tried, as messages name it
-  std::vector<std::string> lines;
+  Lines lines;
   int crlf_lines = 0;
   int lf_only_lines = 0;
   int first_lf_only_line = -1;  // 0-based
@@ -48,6 +50,7 @@ struct Explanation {
   std::vector<ExplainValue> values;   // kind, path and lines first, in the order of --json
   std::vector<std::string> warnings;  // "line 10: ..." or "file: ..."
   bool show_password = false;         // else the password is stars in the text and null in JSON
+  std::size_t names = 0;              // the width of the rows' name column
 };
 
 Explanation explain(ExplainInput input);
@@ -56,7 +59,10 @@ Explanation explain(ExplainInput input);
 int row_count(const Explanation& e);
 std::string row_text(const Explanation& e, int n);
 
-// The text of --explain, each line ending in `line_end`.
+// The text of --explain, each line ending in `line_end`, given to `out` in pieces as the rows are
+// made, so that the text of a long file is never held whole; and the same as one text.
+void write_explain_text(const Explanation& e, std::string_view line_end,
+                        const std::function<void(std::string_view)>& out);
 std::string explain_text(const Explanation& e, std::string_view line_end);
 // The one line of --json, ending in LF.
 std::string explain_json(const Explanation& e);

@@ -157,7 +157,7 @@ bool line_numeric(Layout layout, int line) {
          lines[static_cast<std::size_t>(line - 1)].numeric;
 }
 
-LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today,
+LayoutRead read_layout(Layout layout, const Lines& lines, Date today,
                        std::int64_t clock) {
   const Entry& registered = entry(layout);
   const bool exact = registered.exact;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "doorutil/date.h"
+#include "doorutil/dos_text.h"
 #include "doorutil/record.h"
 #include "doorutil/text.h"
 
@@ -114,7 +115,7 @@ struct LayoutRead {
 // `today` is the date a birth date is read against.
 // `clock` is the run's clock in seconds since 1970, which BBSDEV.DRP's logoff time is read
 // against.
-LayoutRead read_layout(Layout layout, const std::vector<std::string>& lines, Date today,
+LayoutRead read_layout(Layout layout, const Lines& lines, Date today,
                        std::int64_t clock = 0);
 
 // BBSDEV.DRP's line 2 names one of its connection types: local, stdio, socket, serial,

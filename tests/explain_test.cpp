@@ -18,9 +18,10 @@ ExplainInput input(Layout layout, const std::map<int, std::string>& changes = {}
   ExplainInput in;
   in.layout = layout;
   in.path = "x";
-  in.lines = testing_support::sample_lines(layout);
-  for (const auto& [line, text] : changes) in.lines.at(static_cast<std::size_t>(line - 1)) = text;
-  if (lines > 0) in.lines.resize(lines);
+  std::vector<std::string> sample = testing_support::sample_lines(layout);
+  for (const auto& [line, text] : changes) sample.at(static_cast<std::size_t>(line - 1)) = text;
+  if (lines > 0) sample.resize(lines);
+  in.lines = sample;
   in.crlf_lines = static_cast<int>(in.lines.size());
   in.today = Date{2026, 12, 22};
   in.clock = 1797897600;  // 2026-12-22T00:00:00Z
@@ -315,7 +316,7 @@ TEST(Explain, RowsValuesAndThePassword) {
   EXPECT_EQ(row_text(explain(in), 14), " 14  password                    SECRET");
   // A wider line number takes its own width; the others keep three columns.
   ExplainInput many = input(Layout::kDoor32);
-  many.lines.resize(1000, "x");
+  while (many.lines.size() < 1000) many.lines.push_back("x");
   const Explanation wide = explain(many);
   // The widest name is line 9's, "minutes left (seconds on WWIV)", 30 characters.
   EXPECT_EQ(row_text(wide, 999), "999  (not in the layout)            x");
@@ -358,6 +359,30 @@ TEST(Explain, JsonTextsAndLocalSessions) {
   EXPECT_NE(door32.find("\"com_port\":1,\"connect_speed\":19200,\"port_speed\":null,\"node\":4,"),
             std::string::npos)
       << door32;
+}
+
+}  // namespace
+}  // namespace doorutil
+
+namespace doorutil {
+namespace {
+
+// The rows of a long file are given out as they are made, in pieces of about 64 KiB, and
+// together they are the whole text.
+TEST(ExplainText, ALongFileIsWrittenInPieces) {
+  ExplainInput in = input(Layout::kDoor32);
+  while (in.lines.size() < 20000) in.lines.push_back("x");
+  const Explanation e = explain(in);
+  std::vector<std::size_t> sizes;
+  std::string joined;
+  write_explain_text(e, "\n", [&](std::string_view piece) {
+    sizes.push_back(piece.size());
+    joined += piece;
+  });
+  EXPECT_EQ(joined, explain_text(e, "\n"));
+  EXPECT_GT(joined.size(), 400000u);
+  ASSERT_GT(sizes.size(), 5u);
+  for (std::size_t size : sizes) EXPECT_LE(size, 65536u + 100u);
 }
 
 }  // namespace

@@ -129,6 +129,18 @@ printf '%-34s %12s\n' "chainconv /D, 1 MiB file" "$ins_mib" \
 echo "1 MiB file: $(ls -l "$work/mib/CHAIN.TXT" | awk '{print $5}') bytes;" \
   "ratio of the 20 GB file to the 1 MiB file $(ratio "$ins_sparse" "$ins_mib") (target <= 1.2)"
 
+# --explain of 1 MiB of line feeds: the rows are written as they are made and the lines kept in
+# one buffer, so the cost per line is that of a small file's, and the memory stays flat.
+mkdir -p "$work/lf-mib" "$work/lf-kib"
+head -c 1048576 /dev/zero | tr '\0' '\n' >"$work/lf-mib/door.sys"
+head -c 1024 /dev/zero | tr '\0' '\n' >"$work/lf-kib/door.sys"
+ins_lf_mib=$(instructions "$work/lf-mib" "$bin" --explain /FS)
+ins_lf_kib=$(instructions "$work/lf-kib" "$bin" --explain /FS)
+printf '%-34s %12s\n' "--explain /FS, 1 MiB of line feeds" "$ins_lf_mib" \
+  "--explain /FS, 1 KiB of line feeds" "$ins_lf_kib"
+r=$(awk -v a="$ins_lf_mib" -v b="$ins_lf_kib" 'BEGIN { printf "%.3f", (a / 1048576) / (b / 1024) }')
+echo "instructions a line, 1 MiB / 1 KiB $r (target <= 3: $(verdict "$r" 3))"
+
 echo
 echo "== Wall time and peak memory, $runs alternating runs each"
 cp "$work/small/CHAIN.TXT" "$work/copy.txt"
@@ -137,4 +149,7 @@ cp "$work/small/CHAIN.TXT" "$work/copy.txt"
   -- "chainconv /D, 200 MB tail" -- "$bin" /D /Itail /Otail
 "${bench_env[@]}" "$driver" 11 "$work/mib" "chainconv /D, 1 MiB file" -- "$bin" /D
 "${bench_env[@]}" "$driver" 11 "$work/sparse" "chainconv /D, 20 GB sparse (refused)" -- =1 "$bin" /D
-echo "targets: chainconv median <= cp median; peak RSS <= 4096 KiB in every case"
+"${bench_env[@]}" "$driver" 5 "$work/lf-mib" "chainconv --explain, 1 MiB of line feeds" -- "$bin" \
+  --explain /FS | tail -n 1
+echo "targets: chainconv median <= cp median; peak RSS <= 4096 KiB in every case but --explain of"
+echo "1 MiB of line feeds, <= 16384 KiB"
