@@ -22,7 +22,7 @@ Message message_of(const doorutil::Failure& failure) {
     case FailureKind::kBadNode:
       return {"Node must be a number from 1 to 999!", 1};
     case FailureKind::kBadInputKind:
-      return {"Input Door Type must be one of W, C, D, S, 3, B, T, P, R!", 1};
+      return {"Input Door Type must be one of " + doorutil::switch_letters(", ") + "!", 1};
     case FailureKind::kBadDosPath:
       return {"--dos-path must be /prefix=D:\\path!", 1};
     case FailureKind::kBadMaxMinutes:

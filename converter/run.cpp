@@ -327,13 +327,10 @@ struct Outcome {
 // door32.sys and chain.txt: read one with /F3 or /FW." for more.
 std::string other_layout_hint(const Options& options) {
   using doorutil::Layout;
-  constexpr Layout kOrder[] = {Layout::kDoor32, Layout::kDoorSys, Layout::kBbsdev,
-                               Layout::kChain,  Layout::kDorinfo, Layout::kCallinfo,
-                               Layout::kTribbs, Layout::kSfdoors, Layout::kDoorfile};
   const std::string dir = doorutil::platform::prepare_directory(options.input);
   std::vector<std::string> names;
   std::vector<std::string> switches;
-  for (const Layout layout : kOrder) {
+  for (const Layout layout : doorutil::layouts_by_likelihood()) {
     if (layout == options.from) continue;
     const doorutil::platform::InputOpen found =
         doorutil::platform::open_drop_file(dir, doorutil::drop_file_name(layout, options.node));

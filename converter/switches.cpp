@@ -46,23 +46,30 @@ const std::string kVersionText = "chainconv " + std::string(kVersion) +
                                  "\n"
                                  "Copyright (c) 2026 the chainconv authors. MIT License.\n";
 
+namespace {
+
+// The help text's lines of the layouts: the switch that reads a kind, and each layout's own.
+std::string layout_help() {
+  std::string out = "/Fk or -Fk    : Read kind k (" + doorutil::switch_letters(" ") +
+                    ") instead of CHAIN.TXT.\r\n";
+  for (doorutil::Layout layout : doorutil::kLayouts) {
+    const char letter = doorutil::switch_letter(layout);
+    out += std::string("/") + letter + " or -" + letter + "      : " +
+           std::string(doorutil::switch_help(layout)) + "\r\n";
+  }
+  return out;
+}
+
+}  // namespace
+
 // The manual is named as the platform ships it: a man page, or the text file of the zip.
 const std::string kHelpText =
     "\nDoor Utility Help.\r\n"
     "Switches:\r\n\n"
     "/A or -A      : Ansi is enabled vice normal screen writes.\r\n"
     "/Isss or -Isss: Input file path. Default is current directory.\r\n"
-    "/Osss or -Osss: Output file Path. Default is current directory.\r\n"
-    "/Fk or -Fk    : Read kind k (W C D S 3 B T P R) instead of CHAIN.TXT.\r\n"
-    "/W or -W      : Overwrite or copy CHAIN.TXT.\r\n"
-    "/C or -C      : Make CALLINFO.BBS.\r\n"
-    "/D or -D      : Make DORINFO.SYS.\r\n"
-    "/S or -S      : Make DOOR.SYS.\r\n"
-    "/3 or -3      : Make DOOR32.SYS.\r\n"
-    "/B or -B      : Make BBSDEV.DRP.\r\n"
-    "/T or -T      : Make TRIBBS.SYS.\r\n"
-    "/P or -P      : Make SFDOORS.DAT.\r\n"
-    "/R or -R      : Make DOORFILE.SR.\r\n"
+    "/Osss or -Osss: Output file Path. Default is current directory.\r\n" +
+    layout_help() +
     "/X or -X      : Use WWIV Alias instead of Real Name.\r\n"
     "/Nnnn or -Nnnn: Node number, 1 to 999 (default: the input's, else 1).\r\n"
     "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"

@@ -103,6 +103,26 @@ char switch_letter(Layout layout) {
   return entry(layout).letter;
 }
 
+std::string_view switch_help(Layout layout) {
+  return entry(layout).help;
+}
+
+std::string switch_letters(std::string_view separator) {
+  std::string out;
+  for (Layout layout : kLayouts) {
+    if (!out.empty()) out += separator;
+    out += switch_letter(layout);
+  }
+  return out;
+}
+
+std::array<Layout, kLayouts.size()> layouts_by_likelihood() {
+  std::array<Layout, kLayouts.size()> order = kLayouts;
+  std::sort(order.begin(), order.end(),
+            [](Layout a, Layout b) { return entry(a).hint_rank < entry(b).hint_rank; });
+  return order;
+}
+
 std::optional<Layout> layout_of_switch(char letter) {
   for (Layout layout : kLayouts) {
     const char own = switch_letter(layout);
@@ -157,8 +177,7 @@ bool line_numeric(Layout layout, int line) {
          lines[static_cast<std::size_t>(line - 1)].numeric;
 }
 
-LayoutRead read_layout(Layout layout, const Lines& lines, Date today,
-                       std::int64_t clock) {
+LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64_t clock) {
   const Entry& registered = entry(layout);
   const bool exact = registered.exact;
   Reading r;

@@ -82,6 +82,13 @@ enum class Value {
 std::string drop_file_name(Layout layout, int node);
 // The letter of a layout's switches, in upper case: /W writes CHAIN.TXT and /FW reads it.
 char switch_letter(Layout layout);
+// What a layout's switch does, as the help text says it: "Make DOOR.SYS."
+std::string_view switch_help(Layout layout);
+// The letters of every layout's switches, in the order of the enum, `separator` between them.
+std::string switch_letters(std::string_view separator);
+// Every layout, in the order a sysop most likely meant when the input is missing beside files
+// of them.
+std::array<Layout, kLayouts.size()> layouts_by_likelihood();
 // The layout whose switches take `letter` (either case), or nothing.
 std::optional<Layout> layout_of_switch(char letter);
 // The layout's name in messages: its file name in upper case ("DORINFO1.DEF" for node 1).
@@ -115,8 +122,7 @@ struct LayoutRead {
 // `today` is the date a birth date is read against.
 // `clock` is the run's clock in seconds since 1970, which BBSDEV.DRP's logoff time is read
 // against.
-LayoutRead read_layout(Layout layout, const Lines& lines, Date today,
-                       std::int64_t clock = 0);
+LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64_t clock = 0);
 
 // BBSDEV.DRP's line 2 names one of its connection types: local, stdio, socket, serial,
 // winserial, uart or fossil (exact case).

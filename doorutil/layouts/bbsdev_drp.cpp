@@ -154,7 +154,9 @@ const Entry kBbsdevDrp{.letter = 'B',
                        .utf8 = true,
                        .clocked = true,
                        // So that the whole file stays under the 4,096 bytes readers take.
-                       .longest_line = 200};
+                       .longest_line = 200,
+                       .help = "Make BBSDEV.DRP.",
+                       .hint_rank = 3};
 
 }  // namespace doorutil::layouts
 

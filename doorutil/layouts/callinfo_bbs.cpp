@@ -109,7 +109,9 @@ const Entry kCallinfoBbs{.letter = 'C',
                          .file_name = "callinfo.bbs",
                          .fewest = 31,
                          .limits = kLimits,
-                         .dated = true};
+                         .dated = true,
+                         .help = "Make CALLINFO.BBS.",
+                         .hint_rank = 6};
 
 // `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a
 // board that leaves line 31 out does not look like a local session.

@@ -112,6 +112,8 @@ const Entry kChainTxt{.letter = 'W',
                       .file_name = "chain.txt",
                       .fewest = kChainMinLines,
                       .limits = kLimits,
-                      .exact = true};
+                      .exact = true,
+                      .help = "Overwrite or copy CHAIN.TXT.",
+                      .hint_rank = 4};
 
 }  // namespace doorutil::layouts

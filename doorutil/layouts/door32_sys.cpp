@@ -98,7 +98,9 @@ const Entry kDoor32Sys{.letter = '3',
                        .file_name = "door32.sys",
                        .fewest = 10,
                        .limits = kLimits,
-                       .finish = finish};
+                       .finish = finish,
+                       .help = "Make DOOR32.SYS.",
+                       .hint_rank = 1};
 
 }  // namespace doorutil::layouts
 

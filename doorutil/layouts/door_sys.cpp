@@ -168,6 +168,8 @@ const Entry kDoorSys{.letter = 'S',
                      .file_name = "door.sys",
                      .fewest = 20,
                      .limits = kLimits,
-                     .dated = true};
+                     .dated = true,
+                     .help = "Make DOOR.SYS.",
+                     .hint_rank = 2};
 
 }  // namespace doorutil::layouts

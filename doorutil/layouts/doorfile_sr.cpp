@@ -33,7 +33,12 @@ const std::array<Line, 8> kDoorfile = {
 
 }  // namespace
 
-const Entry kDoorfileSr{
-    .letter = 'R', .lines = kDoorfile, .file_name = "doorfile.sr", .fewest = 8, .limits = {}};
+const Entry kDoorfileSr{.letter = 'R',
+                        .lines = kDoorfile,
+                        .file_name = "doorfile.sr",
+                        .fewest = 8,
+                        .limits = {},
+                        .help = "Make DOORFILE.SR.",
+                        .hint_rank = 9};
 
 }  // namespace doorutil::layouts

@@ -118,7 +118,9 @@ const Entry kDorinfoDef{.letter = 'D',
                         .file_name = "dorinfo1.def",
                         .node_file_name = node_file_name,
                         .fewest = 12,
-                        .limits = kLimits};
+                        .limits = kLimits,
+                        .help = "Make DORINFO.SYS.",
+                        .hint_rank = 5};
 
 DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
                              std::int64_t port_speed) {

@@ -122,6 +122,10 @@ struct Entry {
   bool clocked = false;
   // Where a line that no limit names is cut.
   std::size_t longest_line = kMaxLineBytes;
+  std::string_view help;  // what its switch does, as the help text says it
+  // Where it stands among the layouts a sysop most likely meant when the input is missing
+  // beside a file of it: 1 first.
+  int hint_rank = 0;
 };
 
 extern const Entry kChainTxt;

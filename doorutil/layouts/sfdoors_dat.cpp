@@ -85,7 +85,12 @@ constexpr std::array<LineLimit, 2> kLimits = {{
 
 }  // namespace
 
-const Entry kSfdoorsDat{
-    .letter = 'P', .lines = kSfdoors, .file_name = "sfdoors.dat", .fewest = 24, .limits = kLimits};
+const Entry kSfdoorsDat{.letter = 'P',
+                        .lines = kSfdoors,
+                        .file_name = "sfdoors.dat",
+                        .fewest = 24,
+                        .limits = kLimits,
+                        .help = "Make SFDOORS.DAT.",
+                        .hint_rank = 8};
 
 }  // namespace doorutil::layouts

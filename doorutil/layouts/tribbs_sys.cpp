@@ -59,6 +59,8 @@ const Entry kTribbsSys{.letter = 'T',
                        .file_name = "tribbs.sys",
                        .fewest = 19,
                        .limits = kLimits,
-                       .dated = true};
+                       .dated = true,
+                       .help = "Make TRIBBS.SYS.",
+                       .hint_rank = 7};
 
 }  // namespace doorutil::layouts
