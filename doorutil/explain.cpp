@@ -53,6 +53,7 @@ struct Reading {
   int count;        // lines read
   LayoutRead read;  // the values, before the name choice
   bool local;
+  ExplainRules rules;  // how the checks of every layout read this one
 
   // A value the file carries: the layout has a line for it and the file reaches that line.
   bool carries(Value v) const {
@@ -187,19 +188,16 @@ std::vector<ExplainValue> values_of(const Reading& r) {
 // ---------------------------------------------------------------------------------------------
 // The checks
 
-struct Warning {
-  int line;  // 0: the file
-  std::string text;
-};
+using Warning = LineWarning;
 
 using Check = void (*)(const Reading&, std::vector<Warning>&);
 
 void name_lengths(const Reading& r, std::vector<Warning>& w) {
   for (const LineLimit& limit : line_limits(r.in.layout)) {
     if (limit.line > r.count) continue;
-    // The DORINFO name is lines 7 and 8 as the reader joined them.
+    // A name a reader joins from two lines is measured as joined.
     const std::string_view text = r.line(limit.line);
-    const std::string_view name = r.in.layout == Layout::kDorinfo && limit.line == 7
+    const std::string_view name = limit.line == r.rules.joined_name_line
                                       ? std::string_view(r.read.record.useralias)
                                   : limit.shifts ? text
                                                  : without_trailing_spaces(text);
@@ -215,12 +213,10 @@ void trailing_spaces(const Reading& r, std::vector<Warning>& w) {
   for (int n = 1; n <= lines; ++n) {
     if (!is_name(line_value(r.in.layout, n))) continue;
     const std::string_view text = r.line(n);
-    // DORINFO's single space on line 8 is the layout's empty last name.
-    if (r.in.layout == Layout::kDorinfo && n == 8 && text == " ") continue;
+    // A single space may be the layout's empty name.
+    if (n == r.rules.blank_name_line && text == " ") continue;
     if (!text.empty() && text.back() == ' ') {
-      // The layouts chainconv writes padded without /K.
-      const bool padded = r.in.layout == Layout::kChain || r.in.layout == Layout::kCallinfo ||
-                          r.in.layout == Layout::kDorinfo;
+      const bool padded = r.rules.pads_names;
       w.push_back({n, std::string("trailing spaces on the name; door kits that compare names will "
                                   "not match") +
                           (padded ? "; /K writes it without" : "")});
@@ -234,77 +230,28 @@ void numbers(const Reading& r, std::vector<Warning>& w) {
     if (!line_numeric(r.in.layout, n)) continue;
     // An age line may hold a birth date instead.
     if (line_value(r.in.layout, n) == Value::kAge && looks_like_date(r.line(n))) continue;
-    const bool fraction = r.in.layout == Layout::kChain && n == 16;
+    const bool fraction = r.rules.time_in_seconds && line_value(r.in.layout, n) == Value::kTimeLeft;
     if (!is_number(r.line(n), fraction)) w.push_back({n, "not a number"});
   }
   const std::optional<int> time = value_line(r.in.layout, Value::kTimeLeft);
-  // BBSDEV.DRP's logoff time has checks of its own.
-  if (!time || *time > r.count || r.in.layout == Layout::kBbsdev) return;
+  if (!time || *time > r.count || r.rules.own_time_checks) return;
   const std::string& seconds = r.read.record.userseconds;
-  const double left = r.in.layout == Layout::kChain ? seconds_value(seconds)
-                                                    : static_cast<double>(integer_value(seconds));
+  const bool in_seconds = r.rules.time_in_seconds;
+  const double left =
+      in_seconds ? seconds_value(seconds) : static_cast<double>(integer_value(seconds));
   if (left < 0) w.push_back({*time, "a negative time left; the door ends at once"});
   if (left == 0) w.push_back({*time, "no time left; the door ends at once"});
   // OpenDoors keeps CHAIN.TXT's seconds, and every layout's minutes, in 16 signed bits.
-  const double most = r.in.layout == Layout::kChain ? 32767.0 : 32767.0 * 60 + 59;
+  const double most = in_seconds ? 32767.0 : 32767.0 * 60 + 59;
   if (left > most) {
-    w.push_back({*time, std::string(r.in.layout == Layout::kChain ? "over 32767 seconds"
-                                                                  : "over 32767 minutes") +
+    w.push_back({*time, std::string(in_seconds ? "over 32767 seconds" : "over 32767 minutes") +
                             "; OpenDoors keeps 16 bits and reads it negative"});
   }
 }
 
-// WWIV 5's DOOR32.SYS counts its time in seconds, as its line 4 tells.
-void wwiv_time(const Reading& r, std::vector<Warning>& w) {
-  if (r.in.layout != Layout::kDoor32 || r.count < 9) return;
-  if (wwiv_seconds(without_trailing_spaces(r.line(4)))) {
-    w.push_back(
-        {9, "seconds, as WWIV writes it with its version on line 4; read as whole minutes"});
-  }
-}
-
-void com_ports(const Reading& r, std::vector<Warning>& w) {
-  int line = 0;
-  switch (r.in.layout) {
-    case Layout::kDoorSys:
-      line = 1;
-      break;
-    case Layout::kDorinfo:
-      line = 4;
-      break;
-    case Layout::kCallinfo:
-      line = 29;
-      break;
-    default:
-      return;
-  }
-  if (line > r.count || r.local) return;
-  const std::int64_t port = integer_value(r.read.record.syscomport);
-  if (port >= 10) {
-    w.push_back({line, "COM port " + std::to_string(port) + "; OpenDoors reads one digit"});
-  }
-}
-
-void local_marks(const Reading& r, std::vector<Warning>& w) {
-  if (r.in.layout == Layout::kChain) {
-    const ChainRecord& rec = r.read.record;
-    if (r.local && rec.sysbaud != "KB") {
-      const char* by = rec.syscomport == "KB" ? "line 21" : "line 15";
-      w.push_back({20, std::string("not KB, though ") + by +
-                           " marks the session local; OpenDoors takes local from line 20"});
-    }
-  } else if (r.in.layout == Layout::kDoor32) {
-    const std::int64_t type = integer_value(r.line(1));
-    if ((type == 1 || type == 2) && integer_value(r.line(3)) == 0) {
-      w.push_back({3, "a speed of 0 with comm type " + std::to_string(type) +
-                          "; door kits then take the session as local"});
-    }
-  } else if (r.in.layout == Layout::kDoorSys) {
-    const std::string_view port = without_trailing_spaces(r.line(1));
-    if (port.empty() || port.back() != ':') {
-      w.push_back({1, "no colon after the port; OpenDoors then takes the short DoorWay form"});
-    }
-  }
+void own_rules(const Reading& r, std::vector<Warning>& w) {
+  const Explained file{r.in.lines, r.read, r.local, r.in.node, r.in.node_given, r.in.clock};
+  layout_warnings(r.in.layout, file, w);
 }
 
 // A DOS path that a DOS program cannot open: a component longer than 8.3.
@@ -335,56 +282,8 @@ void dos_paths(const Reading& r, std::vector<Warning>& w) {
   }
 }
 
-// What BBSDEV.DRP's lines may hold; anything else is read as lacking.
-void bbsdev_lines(const Reading& r, std::vector<Warning>& w) {
-  if (r.in.layout != Layout::kBbsdev) return;
-  const auto line = [&](int n) { return without_trailing_spaces(r.line(n)); };
-  if (!bbsdev_major_version(line(1))) {
-    w.push_back({1, "no major version; read as version 1"});
-  }
-  const std::string_view type = line(2);
-  if (!bbsdev_connection_type(type)) {
-    w.push_back({2, "not a connection type; read as standard input and output"});
-  } else if (type == "socket" && (line(3).empty() || line(3).find_first_not_of("0123456789") !=
-                                                         std::string_view::npos)) {
-    w.push_back({3, "a socket without its descriptor; read as standard input and output"});
-  }
-  for (int n : {8, 9, 19}) {
-    if (!yes_or_no(line(n))) {
-      w.push_back({n, "not Y or N; read as N"});
-    }
-  }
-  const std::string_view logoff = line(11);
-  if (!logoff.empty()) {
-    const std::optional<std::int64_t> at = rfc3339_seconds(logoff);
-    if (!at) {
-      w.push_back({11, "not an RFC 3339 time; read as no limit"});
-    } else if (*at <= r.in.clock) {
-      w.push_back({11, "a logoff time already past; the door ends at once"});
-    }
-  }
-  if (line(12).empty()) w.push_back({12, "no character set; read as IBM437"});
-  // Strict readers refuse the file for an empty line of these.
-  for (int n : {4, 5, 13, 14, 15, 16}) {
-    if (line(n).empty()) w.push_back({n, "empty; strict readers refuse the file"});
-  }
-  const std::string_view key = line(5);
-  if (!key.empty() && !bbsdev_user_number_key(key)) {
-    w.push_back({5, "not a number; the other layouts get user number " +
-                        std::to_string(bbsdev_user_number(key)) + ", made from the key (FNV-1a)"});
-  }
-  if (type == "fossil") {
-    const std::string_view port = line(3);
-    if (port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos ||
-        port.size() > 3 || integer_value(port) > 254) {
-      w.push_back({3, "a fossil connection without a port from 0 to 254"});
-    }
-  }
-}
-
 void line_ends(const Reading& r, std::vector<Warning>& w) {
-  // BBSDEV.DRP's readers take LF alone too.
-  if (r.in.lf_only_lines == 0 || r.in.layout == Layout::kBbsdev) return;
+  if (r.in.lf_only_lines == 0 || r.rules.takes_lf) return;
   w.push_back({r.in.first_lf_only_line + 1, "ends in LF alone; DOS doors need CR LF"});
 }
 
@@ -396,17 +295,8 @@ void missing_lines(const Reading& r, std::vector<Warning>& w) {
                                 "); the missing lines read as empty"});
 }
 
-void shared_dorinfo(const Reading& r, std::vector<Warning>& w) {
-  if (r.in.layout == Layout::kDorinfo && r.in.node_given && r.in.node >= 36) {
-    w.push_back({0,
-                 "node 1 and nodes 36 and up share DORINFO1.DEF; no two of them may share a "
-                 "door directory"});
-  }
-}
-
-constexpr std::array<Check, 11> kChecks = {name_lengths, trailing_spaces, numbers,       com_ports,
-                                           wwiv_time,    local_marks,     bbsdev_lines,  dos_paths,
-                                           line_ends,    missing_lines,   shared_dorinfo};
+constexpr std::array<Check, 7> kChecks = {name_lengths, trailing_spaces, numbers,      own_rules,
+                                          dos_paths,    line_ends,       missing_lines};
 
 constexpr std::string_view kBeyond = "(not in the layout)";
 
@@ -479,11 +369,11 @@ std::string json_string(std::string_view text) {
 Explanation explain(ExplainInput in) {
   const int layout = layout_lines(in.layout);
   const int count = static_cast<int>(in.lines.size());
-  Reading r{in, count, read_layout(in.layout, in.lines, in.today, in.clock), false};
+  Reading r{in, count, read_layout(in.layout, in.lines, in.today, in.clock), false,
+            explain_rules(in.layout)};
   // The node the run uses: /N, else the one the file names, else 1.
   if (!in.node_given && r.read.node != 0) in.node = r.read.node;
-  r.local =
-      in.layout == Layout::kChain ? is_local(r.read.record) : r.read.record.syscomport == "KB";
+  r.local = r.rules.exact ? is_local(r.read.record) : r.read.record.syscomport == "KB";
   Explanation e;
   e.head = layout_name(in.layout, in.node) + " '" + shown_text(in.path) +
            "': " + std::to_string(count) + (count == 1 ? " line" : " lines");

@@ -254,6 +254,16 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   return v;
 }
 
+void layout_warnings(Layout layout, const Explained& file, std::vector<LineWarning>& out) {
+  if (entry(layout).warn != nullptr) entry(layout).warn(file, out);
+}
+
+ExplainRules explain_rules(Layout layout) {
+  ExplainRules rules = entry(layout).explain;
+  rules.exact = entry(layout).exact;
+  return rules;
+}
+
 std::optional<std::size_t> line_cut(Layout layout, int line, bool kit) {
   for (const LineLimit& c : entry(layout).limits) {
     if (c.line == line && c.cut > 0 && (kit || !c.kit_only)) return c.cut;

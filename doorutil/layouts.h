@@ -124,6 +124,37 @@ struct LayoutRead {
 // against.
 LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64_t clock = 0);
 
+// A file being explained, as a layout's own checks see it: its lines (however many the file
+// has), the values read from them and whether the session is local.
+struct Explained {
+  const Lines& lines;
+  const LayoutRead& read;
+  bool local = false;
+  int node = 1;             // the node the run uses
+  bool node_given = false;  // /N
+  std::int64_t clock = 0;   // the run's clock
+  int count() const { return static_cast<int>(lines.size()); }
+  std::string_view line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }  // 1-based
+};
+// What explaining warns of: the line (0 for the file) and why.
+struct LineWarning {
+  int line;
+  std::string text;
+};
+// The warnings of a layout's own rules for a file of it, after `out`'s.
+void layout_warnings(Layout layout, const Explained& file, std::vector<LineWarning>& out);
+// How explaining's checks that apply to every layout read this one.
+struct ExplainRules {
+  bool exact = false;            // local as the record says it (CHAIN.TXT), else by the com port
+  int joined_name_line = 0;      // the line a reader joins with the next into the name
+  int blank_name_line = 0;       // a name line whose single space is the layout's empty name
+  bool pads_names = false;       // written padded without /K
+  bool time_in_seconds = false;  // the time left counts seconds, with a fraction (CHAIN.TXT)
+  bool own_time_checks = false;  // the time left has checks of the layout's own
+  bool takes_lf = false;         // its readers take LF alone for a line end
+};
+ExplainRules explain_rules(Layout layout);
+
 // BBSDEV.DRP's line 2 names one of its connection types: local, stdio, socket, serial,
 // winserial, uart or fossil (exact case).
 bool bbsdev_connection_type(std::string_view text);

@@ -144,6 +144,56 @@ void finish(Reading& r) {
 
 }  // namespace
 
+namespace {
+
+// What BBSDEV.DRP's lines may hold; anything else is read as lacking.
+void warn(const Explained& file, std::vector<LineWarning>& w) {
+  const auto line = [&](int n) { return without_trailing_spaces(file.line(n)); };
+  if (!bbsdev_major_version(line(1))) {
+    w.push_back({1, "no major version; read as version 1"});
+  }
+  const std::string_view type = line(2);
+  if (!bbsdev_connection_type(type)) {
+    w.push_back({2, "not a connection type; read as standard input and output"});
+  } else if (type == "socket" && (line(3).empty() || line(3).find_first_not_of("0123456789") !=
+                                                         std::string_view::npos)) {
+    w.push_back({3, "a socket without its descriptor; read as standard input and output"});
+  }
+  for (int n : {8, 9, 19}) {
+    if (!yes_or_no(line(n))) {
+      w.push_back({n, "not Y or N; read as N"});
+    }
+  }
+  const std::string_view logoff = line(11);
+  if (!logoff.empty()) {
+    const std::optional<std::int64_t> at = rfc3339_seconds(logoff);
+    if (!at) {
+      w.push_back({11, "not an RFC 3339 time; read as no limit"});
+    } else if (*at <= file.clock) {
+      w.push_back({11, "a logoff time already past; the door ends at once"});
+    }
+  }
+  if (line(12).empty()) w.push_back({12, "no character set; read as IBM437"});
+  // Strict readers refuse the file for an empty line of these.
+  for (int n : {4, 5, 13, 14, 15, 16}) {
+    if (line(n).empty()) w.push_back({n, "empty; strict readers refuse the file"});
+  }
+  const std::string_view key = line(5);
+  if (!key.empty() && !bbsdev_user_number_key(key)) {
+    w.push_back({5, "not a number; the other layouts get user number " +
+                        std::to_string(bbsdev_user_number(key)) + ", made from the key (FNV-1a)"});
+  }
+  if (type == "fossil") {
+    const std::string_view port = line(3);
+    if (port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos ||
+        port.size() > 3 || integer_value(port) > 254) {
+      w.push_back({3, "a fossil connection without a port from 0 to 254"});
+    }
+  }
+}
+
+}  // namespace
+
 const Entry kBbsdevDrp{.letter = 'B',
                        .lines = kBbsdev,
                        .file_name = "BBSDEV.DRP",
@@ -156,7 +206,9 @@ const Entry kBbsdevDrp{.letter = 'B',
                        // So that the whole file stays under the 4,096 bytes readers take.
                        .longest_line = 200,
                        .help = "Make BBSDEV.DRP.",
-                       .hint_rank = 3};
+                       .hint_rank = 3,
+                       .warn = warn,
+                       .explain = {.own_time_checks = true, .takes_lf = true}};
 
 }  // namespace doorutil::layouts
 

@@ -104,6 +104,14 @@ constexpr std::array<LineLimit, 1> kLimits = {{
 
 }  // namespace
 
+namespace {
+
+void warn(const Explained& file, std::vector<LineWarning>& out) {
+  warn_com_port(file, 29, out);
+}
+
+}  // namespace
+
 const Entry kCallinfoBbs{.letter = 'C',
                          .lines = kCallinfo,
                          .file_name = "callinfo.bbs",
@@ -111,7 +119,9 @@ const Entry kCallinfoBbs{.letter = 'C',
                          .limits = kLimits,
                          .dated = true,
                          .help = "Make CALLINFO.BBS.",
-                         .hint_rank = 6};
+                         .hint_rank = 6,
+                         .warn = warn,
+                         .explain = {.pads_names = true}};
 
 // `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a
 // board that leaves line 31 out does not look like a local session.

@@ -107,6 +107,20 @@ constexpr std::array<LineLimit, 8> kLimits = {{
 
 }  // namespace
 
+namespace {
+
+// OpenDoors takes a local session from line 20 alone.
+void warn(const Explained& file, std::vector<LineWarning>& out) {
+  const ChainRecord& rec = file.read.record;
+  if (file.local && rec.sysbaud != "KB") {
+    const char* by = rec.syscomport == "KB" ? "line 21" : "line 15";
+    out.push_back({20, std::string("not KB, though ") + by +
+                           " marks the session local; OpenDoors takes local from line 20"});
+  }
+}
+
+}  // namespace
+
 const Entry kChainTxt{.letter = 'W',
                       .lines = kChain,
                       .file_name = "chain.txt",
@@ -114,6 +128,8 @@ const Entry kChainTxt{.letter = 'W',
                       .limits = kLimits,
                       .exact = true,
                       .help = "Overwrite or copy CHAIN.TXT.",
-                      .hint_rank = 4};
+                      .hint_rank = 4,
+                      .warn = warn,
+                      .explain = {.pads_names = true, .time_in_seconds = true}};
 
 }  // namespace doorutil::layouts

@@ -93,6 +93,24 @@ void finish(Reading& r) {
 
 }  // namespace
 
+namespace {
+
+// WWIV 5 counts line 9 in seconds, as its line 4 tells; a speed of 0 on a remote line makes door
+// kits take the session as local.
+void warn(const Explained& file, std::vector<LineWarning>& out) {
+  if (file.count() >= 9 && wwiv_seconds(without_trailing_spaces(file.line(4)))) {
+    out.push_back(
+        {9, "seconds, as WWIV writes it with its version on line 4; read as whole minutes"});
+  }
+  const std::int64_t type = integer_value(file.line(1));
+  if ((type == 1 || type == 2) && integer_value(file.line(3)) == 0) {
+    out.push_back({3, "a speed of 0 with comm type " + std::to_string(type) +
+                          "; door kits then take the session as local"});
+  }
+}
+
+}  // namespace
+
 const Entry kDoor32Sys{.letter = '3',
                        .lines = kDoor32,
                        .file_name = "door32.sys",
@@ -100,7 +118,8 @@ const Entry kDoor32Sys{.letter = '3',
                        .limits = kLimits,
                        .finish = finish,
                        .help = "Make DOOR32.SYS.",
-                       .hint_rank = 1};
+                       .hint_rank = 1,
+                       .warn = warn};
 
 }  // namespace doorutil::layouts
 

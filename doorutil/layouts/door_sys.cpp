@@ -163,6 +163,19 @@ constexpr std::array<LineLimit, 6> kLimits = {{
 
 }  // namespace
 
+namespace {
+
+// Line 1: a COM port OpenDoors reads one digit of, and the colon it tells the long form by.
+void warn(const Explained& file, std::vector<LineWarning>& out) {
+  warn_com_port(file, 1, out);
+  const std::string_view port = without_trailing_spaces(file.line(1));
+  if (port.empty() || port.back() != ':') {
+    out.push_back({1, "no colon after the port; OpenDoors then takes the short DoorWay form"});
+  }
+}
+
+}  // namespace
+
 const Entry kDoorSys{.letter = 'S',
                      .lines = kDoorSysLines,
                      .file_name = "door.sys",
@@ -170,6 +183,7 @@ const Entry kDoorSys{.letter = 'S',
                      .limits = kLimits,
                      .dated = true,
                      .help = "Make DOOR.SYS.",
-                     .hint_rank = 2};
+                     .hint_rank = 2,
+                     .warn = warn};
 
 }  // namespace doorutil::layouts

@@ -113,14 +113,31 @@ std::string node_file_name(int node) {
 
 }  // namespace
 
-const Entry kDorinfoDef{.letter = 'D',
-                        .lines = kDorinfo,
-                        .file_name = "dorinfo1.def",
-                        .node_file_name = node_file_name,
-                        .fewest = 12,
-                        .limits = kLimits,
-                        .help = "Make DORINFO.SYS.",
-                        .hint_rank = 5};
+namespace {
+
+// Line 4's COM port, and the one file name that node 1 and nodes 36 and up share.
+void warn(const Explained& file, std::vector<LineWarning>& out) {
+  warn_com_port(file, 4, out);
+  if (file.node_given && file.node >= 36) {
+    out.push_back({0,
+                   "node 1 and nodes 36 and up share DORINFO1.DEF; no two of them may share a "
+                   "door directory"});
+  }
+}
+
+}  // namespace
+
+const Entry kDorinfoDef{
+    .letter = 'D',
+    .lines = kDorinfo,
+    .file_name = "dorinfo1.def",
+    .node_file_name = node_file_name,
+    .fewest = 12,
+    .limits = kLimits,
+    .help = "Make DORINFO.SYS.",
+    .hint_rank = 5,
+    .warn = warn,
+    .explain = {.joined_name_line = 7, .blank_name_line = 8, .pads_names = true}};
 
 DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
                              std::int64_t port_speed) {

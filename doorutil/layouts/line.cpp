@@ -246,6 +246,14 @@ std::string logoff_time(const V& v) {
          ":" + two(static_cast<int>(t % 3600 / 60)) + ":" + two(static_cast<int>(t % 60)) + "Z";
 }
 
+void warn_com_port(const Explained& file, int line, std::vector<LineWarning>& out) {
+  if (line > file.count() || file.local) return;
+  const std::int64_t port = integer_value(file.read.record.syscomport);
+  if (port >= 10) {
+    out.push_back({line, "COM port " + std::to_string(port) + "; OpenDoors reads one digit"});
+  }
+}
+
 }  // namespace doorutil::layouts
 
 namespace doorutil {

@@ -126,6 +126,10 @@ struct Entry {
   // Where it stands among the layouts a sysop most likely meant when the input is missing
   // beside a file of it: 1 first.
   int hint_rank = 0;
+  // What explaining warns of in a file of it beyond the checks of every layout, and how those
+  // read it.
+  void (*warn)(const Explained&, std::vector<LineWarning>&) = nullptr;
+  ExplainRules explain = {};
 };
 
 extern const Entry kChainTxt;
@@ -146,6 +150,9 @@ DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
 
 // ---------------------------------------------------------------------------------------------
 // Shared readers, writers and helpers
+
+// A warning for a COM port above 9 on line `line`, which OpenDoors reads one digit of.
+void warn_com_port(const Explained& file, int line, std::vector<LineWarning>& out);
 
 std::string num(std::int64_t n);
 
