@@ -44,8 +44,7 @@ Expected<std::string> setting(const char* name, std::string_view fallback) {
 // repeated byte for byte.
 std::optional<std::int64_t> source_date_epoch() {
   if (const auto epoch = doorutil::platform::get_env(doorutil::env::kSourceDateEpoch)) {
-    const bool digits = !epoch->empty() && epoch->size() <= 18 &&
-                        epoch->find_first_not_of("0123456789") == std::string::npos;
+    const bool digits = doorutil::all_digits(*epoch) && epoch->size() <= 18;
     if (digits) return doorutil::integer_value(*epoch);
   }
   return std::nullopt;
@@ -110,7 +109,8 @@ doorutil::DropOptions drop_options(const Options& options, const doorutil::DropR
   // BBSDEV.DRP's UTF-8 goes to the other layouts in code page 437 when the door's screen is.
   if (options.from == doorutil::Layout::kBbsdev) {
     const std::string& charset = read.record.charset;
-    drop.cp437 = drop.cp437 || doorutil::same_case_blind(charset, "IBM437") ||
+    drop.cp437 = drop.cp437 ||
+                 doorutil::same_case_blind(charset, doorutil::Placeholders::kDefaultCharset) ||
                  doorutil::same_case_blind(charset, "cp437") || charset == "437";
   }
   return drop;
@@ -134,10 +134,11 @@ constexpr std::array<Setting, 8> kSettings = {{
      &doorutil::ChainRecord::phone},
     {doorutil::Value::kBoardName, doorutil::env::kBoard, "", &doorutil::ChainRecord::sysname},
     {doorutil::Value::kSysopName, doorutil::env::kSysop, "", &doorutil::ChainRecord::syssysop},
-    {doorutil::Value::kBbsSoftware, doorutil::env::kBbsSoftware, "WWIV",
-     &doorutil::ChainRecord::bbssoftware},
-    {doorutil::Value::kCharset, doorutil::env::kCharset, "IBM437", &doorutil::ChainRecord::charset},
-    {doorutil::Value::kLanguage, doorutil::env::kLanguage, "en-US",
+    {doorutil::Value::kBbsSoftware, doorutil::env::kBbsSoftware,
+     doorutil::Placeholders::kDefaultSoftware, &doorutil::ChainRecord::bbssoftware},
+    {doorutil::Value::kCharset, doorutil::env::kCharset, doorutil::Placeholders::kDefaultCharset,
+     &doorutil::ChainRecord::charset},
+    {doorutil::Value::kLanguage, doorutil::env::kLanguage, doorutil::Placeholders::kDefaultLanguage,
      &doorutil::ChainRecord::language},
 }};
 

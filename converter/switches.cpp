@@ -106,8 +106,7 @@ std::optional<doorutil::Connection> comm_value(std::string_view value) {
   for (auto [prefix, serial] : {std::pair{std::string_view("socket:"), false}, {"serial:", true}}) {
     if (!value.starts_with(prefix)) continue;
     const std::string_view n = value.substr(prefix.size());
-    if (n.empty() || n.size() > 10 || n.find_first_not_of("0123456789") != std::string_view::npos ||
-        doorutil::integer_value(n) > 2147483647) {
+    if (!doorutil::all_digits(n) || n.size() > 10 || doorutil::integer_value(n) > 2147483647) {
       return std::nullopt;
     }
     // Written as a number is: without leading zeros.
@@ -237,8 +236,7 @@ LongOptions long_options(std::span<const std::string_view> args) {
       o.dos_paths.push_back(*path);
     }
     if (const auto value = long_value(arg, "--max-minutes")) {
-      const bool digits = !value->empty() && value->size() <= 5 &&
-                          value->find_first_not_of("0123456789") == std::string_view::npos;
+      const bool digits = doorutil::all_digits(*value) && value->size() <= 5;
       const std::int64_t n = digits ? doorutil::integer_value(*value) : 0;
       if (n < 1 || n > 32767) return bad(doorutil::FailureKind::kBadMaxMinutes, arg);
       o.max_minutes = static_cast<int>(n);

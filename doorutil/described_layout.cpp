@@ -135,8 +135,7 @@ std::variant<LayoutField, std::string> parse_field(std::string_view inside) {
   const std::size_t colon = head.find(':');
   if (colon != std::string_view::npos) {
     const std::string_view n = head.substr(colon + 1);
-    const bool digits =
-        !n.empty() && n.size() <= 4 && n.find_first_not_of("0123456789") == std::string_view::npos;
+    const bool digits = all_digits(n) && n.size() <= 4;
     const std::int64_t cut = digits ? integer_value(n) : 0;
     if (cut < 1 || cut > 9999) return "a bad length '" + std::string(n) + "'";
     f.cut = static_cast<std::size_t>(cut);

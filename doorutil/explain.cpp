@@ -12,7 +12,6 @@
 namespace doorutil {
 namespace {
 
-constexpr std::string_view kHex = "0123456789ABCDEF";
 constexpr std::string_view kMasked = "********";
 
 // A number line: after leading spaces, an optional sign and digits (a fraction where `fraction`),
@@ -324,8 +323,8 @@ std::string shown_text(std::string_view text) {
       out += "^?";
     } else if (c > 0x7F) {
       out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
+      out += kHexDigits[c >> 4];
+      out += kHexDigits[c & 0x0F];
     } else {
       out += ch;
     }
@@ -344,8 +343,8 @@ std::string json_string(std::string_view text) {
       out += ch;
     } else if (c < 0x20) {
       out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
+      out += kHexDigits[c >> 4];
+      out += kHexDigits[c & 0x0F];
     } else if (c > 0x7F && !utf8) {
       out += cp437_character(c);
     } else if (c > 0x7F) {
@@ -354,7 +353,7 @@ std::string json_string(std::string_view text) {
       const std::size_t n = utf8_character(text, i, code);
       if (is_control_code_point(code)) {
         out += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0x0F];
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(code >> shift) & 0x0F];
       } else {
         out.append(text, i, n);
       }

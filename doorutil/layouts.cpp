@@ -14,6 +14,9 @@
 namespace doorutil {
 namespace {
 
+// The speed of a session whose file gives none, and of every local one.
+constexpr std::int64_t kDefaultSpeed = 38400;
+
 using layouts::Entry;
 using layouts::Line;
 using layouts::num;
@@ -54,7 +57,6 @@ std::span<const Line> table(Layout layout) {
 // as a CHAIN.TXT would carry it.
 void finish_reading(Reading& r) {
   ChainRecord& record = r.record();
-  constexpr std::int64_t kDefaultSpeed = 38400;
   if (r.connect == 0) r.connect = r.port;
   if (r.port == 0) r.port = r.connect;
   if (r.port == 0) r.connect = r.port = kDefaultSpeed;
@@ -221,7 +223,6 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   v.alias_name = std::string(without_trailing_spaces(line2));
   v.real_name = std::string(without_trailing_spaces(line3));
 
-  constexpr std::int64_t kDefaultSpeed = 38400;
   if (v.local) {
     v.connect_speed = v.port_speed = kDefaultSpeed;
   } else {

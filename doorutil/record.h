@@ -21,6 +21,10 @@ struct Placeholders {
   static constexpr std::string_view kDefaultPassword = "KTRVMQZBLHWN";
   static constexpr std::string_view kDefaultPhone = "555-555-0142";
   static constexpr std::string_view kDefaultCity = "SMALLTOWN, USA";
+  // BBSDEV.DRP's and DOOR32.SYS's own values, where neither the input nor a setting gives them.
+  static constexpr std::string_view kDefaultSoftware = "WWIV";
+  static constexpr std::string_view kDefaultCharset = "IBM437";
+  static constexpr std::string_view kDefaultLanguage = "en-US";
 };
 
 struct ChainRecord {
@@ -64,7 +68,7 @@ struct ChainRecord {
   // DOOR32.SYS's own lines, written back only to DOOR32.SYS.
   std::string commtype = "0";
   std::string commhandle = "0";
-  std::string bbssoftware = "WWIV";
+  std::string bbssoftware{Placeholders::kDefaultSoftware};
   // How a remote caller is connected, as BBSDEV.DRP names it ("socket", "stdio", ...), and its
   // descriptor, port or handle; empty where the input does not say (a COM port's layouts).
   std::string connection;
@@ -73,8 +77,8 @@ struct ChainRecord {
   // The caller's birth date, mm/dd/yy, where the input carries one (empty for just an age).
   std::string birthdate;
   // BBSDEV.DRP's character set and language, from the input or the sysop's settings.
-  std::string charset = "IBM437";
-  std::string language = "en-US";
+  std::string charset{Placeholders::kDefaultCharset};
+  std::string language{Placeholders::kDefaultLanguage};
 
   bool operator==(const ChainRecord&) const = default;
 };

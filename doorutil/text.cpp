@@ -251,13 +251,12 @@ void mask_control_code_points(std::string& s) {
 }
 
 std::string plain_text(std::string_view s) {
-  constexpr std::string_view kHex = "0123456789ABCDEF";
   std::string out;
   out.reserve(s.size());
   const auto escape = [&](unsigned char c) {
     out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 0x0F];
+    out += kHexDigits[c >> 4];
+    out += kHexDigits[c & 0x0F];
   };
   for (std::size_t i = 0; i < s.size();) {
     unsigned code = 0;
@@ -284,6 +283,10 @@ std::size_t whole_character_cut(std::string_view s, std::size_t bytes) {
   std::size_t cut = bytes;
   while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
   return cut;
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), is_digit);
 }
 
 std::string_view without_trailing_spaces(std::string_view s) {

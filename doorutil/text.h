@@ -61,6 +61,12 @@ std::string_view cp437_character(unsigned char c);
 std::string cp437_to_utf8(std::string_view s);
 std::string utf8_to_cp437(std::string_view s);
 
+// The hexadecimal digits, in upper case, as escapes write them.
+inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+// Whether a text is one or more of the digits 0 to 9 and nothing else.
+bool all_digits(std::string_view s);
+
 // The text without the spaces at its end.
 std::string_view without_trailing_spaces(std::string_view s);
 

@@ -20,7 +20,7 @@ std::string or_else(std::string_view text, std::string_view fallback) {
 }
 
 std::string software(const V& v) {
-  return or_else(v.record->bbssoftware, "WWIV");
+  return or_else(v.record->bbssoftware, Placeholders::kDefaultSoftware);
 }
 
 const std::array<Line, 19> kBbsdev = {
@@ -91,13 +91,13 @@ const std::array<Line, 19> kBbsdev = {
     // settings leave empty falls back, the board's name to its software's.
     made(
         "character set", Value::kCharset,  // 12
-        [](const V& v) { return or_else(v.record->charset, "IBM437"); },
+        [](const V& v) { return or_else(v.record->charset, Placeholders::kDefaultCharset); },
         [](std::string_view t, Reading& r) {
           if (!without_trailing_spaces(t).empty()) r.record().charset = trimmed(t);
         }),
     made(
         "language", Value::kLanguage,  // 13
-        [](const V& v) { return or_else(v.record->language, "en-US"); },
+        [](const V& v) { return or_else(v.record->language, Placeholders::kDefaultLanguage); },
         [](std::string_view t, Reading& r) { r.record().language = trimmed(t); }),
     made(
         "BBS software", Value::kBbsSoftware, [](const V& v) { return software(v); },  // 14
@@ -155,8 +155,7 @@ void warn(const Explained& file, std::vector<LineWarning>& w) {
   const std::string_view type = line(2);
   if (!bbsdev_connection_type(type)) {
     w.push_back({2, "not a connection type; read as standard input and output"});
-  } else if (type == "socket" && (line(3).empty() || line(3).find_first_not_of("0123456789") !=
-                                                         std::string_view::npos)) {
+  } else if (type == "socket" && !all_digits(line(3))) {
     w.push_back({3, "a socket without its descriptor; read as standard input and output"});
   }
   for (int n : {8, 9, 19}) {
@@ -185,8 +184,7 @@ void warn(const Explained& file, std::vector<LineWarning>& w) {
   }
   if (type == "fossil") {
     const std::string_view port = line(3);
-    if (port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos ||
-        port.size() > 3 || integer_value(port) > 254) {
+    if (!all_digits(port) || port.size() > 3 || integer_value(port) > 254) {
       w.push_back({3, "a fossil connection without a port from 0 to 254"});
     }
   }
@@ -213,8 +211,6 @@ const Entry kBbsdevDrp{.letter = 'B',
 }  // namespace doorutil::layouts
 
 namespace doorutil {
-
-using layouts::all_digits;
 
 bool bbsdev_connection_type(std::string_view t) {
   for (std::string_view k : {"local", "stdio", "socket", "serial", "winserial", "uart", "fossil"}) {

@@ -61,10 +61,6 @@ std::string seconds_of_minutes(std::string_view text) {
   return num(std::clamp(minutes, -kMax, kMax) * 60);
 }
 
-bool all_digits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The age on `today` of a DOOR.SYS birth date: mm/dd/yy, mm/dd/yyy (years since 1900) or
 // mm/dd/yyyy; a two-digit year later than this year's is of the 1900s. No age for 01/01/00 (the
 // "no date" of many boards), a date that does not exist or one after today.

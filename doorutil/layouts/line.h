@@ -178,8 +178,6 @@ std::int64_t com_port_of(std::string_view text);
 
 std::string seconds_of_minutes(std::string_view text);
 
-bool all_digits(std::string_view s);
-
 // The age on `today` of a DOOR.SYS birth date: mm/dd/yy, mm/dd/yyy (years since 1900) or
 // mm/dd/yyyy; a two-digit year later than this year's is of the 1900s. No age for 01/01/00 (the
 // "no date" of many boards), a date that does not exist or one after today.
