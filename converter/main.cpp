@@ -1,4 +1,4 @@
-// chainconv: reads a WWIV CHAIN.TXT and writes one drop file.
+// chainconv: reads one drop file and writes another, or explains it.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -225,8 +225,9 @@ Expected<Converted> read_and_derive(const Options& options, const Output& out,
   if (out.dated() && !doorutil::layout_dated(options.from)) request.today = drop_date();
   if (out.clocked() && !doorutil::layout_clocked(options.from)) request.clock = drop_clock();
 
-  // CHAIN.TXT's settings are checked before it is read, as they always were; another layout's
-  // once it is known what the file lacks.
+  // CHAIN.TXT's settings are checked before the file is read, so a bad setting is reported
+  // before a missing file, as since the first release; another layout's once it is known what
+  // the file lacks.
   const bool chain = options.from == Layout::kChain;
   std::optional<SettingValues> settings;
   if (chain) {

@@ -34,9 +34,9 @@ struct DropRead {
   std::vector<std::string> lines;
 };
 
-// The result of reading a drop file from its bytes: what was read, or kTooFewLines or kUtf16
-// naming `path`. `caller_ansi` tells whether the file asked for ANSI (known for CHAIN.TXT even
-// when the file is refused).
+// The result of reading a drop file from its bytes: what was read, or kTooFewLines, kUtf16,
+// kNotUtf8 or kBadVersion naming `path`. `caller_ansi` tells whether the file asked for ANSI
+// (known for CHAIN.TXT even when the file is refused).
 struct DropParse {
   Expected<DropRead> read;
   bool caller_ansi = false;
@@ -45,7 +45,7 @@ DropParse parse_drop(std::string_view bytes, const ReadRequest& request, const s
 
 // Reads the drop file of `request` from directory `dir`, found as open_drop_file finds it and read
 // up to kMaxDropBytes. An accepted file that asks for ANSI switches the console to ANSI mode.
-// Fails with kCantOpen (a read error too), kTooFewLines or kUtf16, and then changes nothing.
+// Fails with kCantOpen (a read error too) or as parse_drop does, and then changes nothing.
 Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& request,
                                   Console& console);
 

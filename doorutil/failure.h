@@ -37,7 +37,8 @@ struct Failure {
   FailureKind kind;
   std::string subject;
   std::size_t count = 0;
-  std::string layout{};  // the input's kind for kTooFewLines and kUtf16, as "DOOR.SYS"
+  std::string layout{};  // the input's kind for kTooFewLines, kUtf16, kNotUtf8 and kBadVersion,
+                         // as "DOOR.SYS"
   std::string detail{};
   std::string reason{};  // the system's reason, where a system call failed (strerror)
   bool missing = false;  // kCantOpen: no spelling of the input exists

@@ -61,7 +61,8 @@ void finish_reading(Reading& r) {
   if (r.port == 0) r.port = r.connect;
   if (r.port == 0) r.connect = r.port = kDefaultSpeed;
   if (r.local) {
-    // Both marks, so both the old rule and door kits see a local session.
+    // Both marks, so both the "KB" test of the first WWIV doors and door kits see a local
+    // session.
     record.sysbaud = record.syscomport = "KB";
   } else {
     record.sysbaud = num(r.connect);

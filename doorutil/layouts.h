@@ -206,7 +206,7 @@ struct DropOptions {
   bool alias = false;  // /X: the names were kept as read
   bool kit = false;    // /K: the door-kit form of CHAIN.TXT, CALLINFO.BBS and DORINFO
   int node = 1;
-  Date today{1970, 1, 1};  // read by DOOR.SYS only
+  Date today{1970, 1, 1};  // the date a birth date is written against
   // A layout written from a file of the same layout (not CHAIN.TXT) keeps every line as read
   // but those the run changes: the names under /X or /K, the node under /N, the ANSI line when
   // /A or the environment turned ANSI mode on, and what /K changes.
@@ -263,7 +263,7 @@ struct DropValues {
   std::string alias_name;      // line 2 as read
   std::int64_t connect_speed = 0;
   std::int64_t port_speed = 0;
-  std::string minutes;            // `ctimremain` of the seconds left, as the seed layouts write it
+  std::string minutes;            // `ctimremain` of the seconds left, as CHAIN.TXT, CALLINFO.BBS and DORINFO write it
   std::int64_t minutes_left = 0;  // the same, at least 0
   std::int64_t seconds_left = 0;  // whole seconds, at least 0
   std::int64_t screen_lines = 25;

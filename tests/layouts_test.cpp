@@ -130,7 +130,7 @@ TEST(SharedValues, TimeLeft) {
 }
 
 // The layouts door kits read carry the names as the board wrote them (doors keep their player
-// files by name); the seed layouts keep their proper case.
+// files by name); CHAIN.TXT, CALLINFO.BBS and DORINFO keep their proper case.
 TEST(SharedValues, NamesAsTheBoardWroteThem) {
   const std::map<int, std::string> names = {{2, "DARK KNIGHT  "}, {3, "Jean-Luc O'Brien-McKay"}};
   for (bool alias : {false, true}) {

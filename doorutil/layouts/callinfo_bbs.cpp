@@ -50,7 +50,8 @@ const std::array<Line, 31> kCallinfo = {
     fixed("transfer protocol", "Z"),                                                  // 20
     field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),            // 21
     fixed("times on", "1"),                                                           // 22
-    // Columns as the seed layout writes them, screen lines in the door-kit form. Boards and
+    // Columns as CALLINFO.BBS has always written them, screen lines in the door-kit form. Boards
+    // and
     // OpenDoors put the screen lines here, so a number under 80 is read as those.
     Line{.name = "screen lines or columns",  // 23
          .value = Value::kColumns,

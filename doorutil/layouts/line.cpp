@@ -12,13 +12,10 @@ std::string num(std::int64_t n) {
   return std::to_string(n);
 }
 
-// The number a numeric line is written from: the whole integer value of its text, so junk never
-// reaches the line.
 std::string number_of(std::string_view text) {
   return num(integer_value(text));
 }
 
-// Two digits, with a leading zero.
 std::string two(int n) {
   return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
 }
@@ -40,17 +37,14 @@ std::string trimmed(std::string_view text) {
   return std::string(without_trailing_spaces(text));
 }
 
-// A number line read by the integer rule; an empty line stays empty.
 std::string number_text(std::string_view text) {
   return without_trailing_spaces(text).empty() ? std::string() : number_of(text);
 }
 
-// A speed; 0 or less is missing.
 std::int64_t speed_of(std::string_view text) {
   return std::max<std::int64_t>(0, integer_value(text));
 }
 
-// The digits after "COM", or the whole line's integer when it does not start with "COM".
 std::int64_t com_port_of(std::string_view text) {
   return starts_case_blind(text, "COM") ? integer_value(text.substr(3)) : integer_value(text);
 }
@@ -61,9 +55,6 @@ std::string seconds_of_minutes(std::string_view text) {
   return num(std::clamp(minutes, -kMax, kMax) * 60);
 }
 
-// The age on `today` of a DOOR.SYS birth date: mm/dd/yy, mm/dd/yyy (years since 1900) or
-// mm/dd/yyyy; a two-digit year later than this year's is of the 1900s. No age for 01/01/00 (the
-// "no date" of many boards), a date that does not exist or one after today.
 namespace {
 
 // A birth date read as age_of_birth_date reads it, with its age; nothing where it gives none.
@@ -128,7 +119,6 @@ void read_alias(std::string_view t, Reading& r) {
   r.record().useralias = trimmed(t);
 }
 
-// The one name of a layout that has no alias: both names.
 void read_name(std::string_view t, Reading& r) {
   r.record().useralias = r.record().userrealname = trimmed(t);
 }
@@ -161,8 +151,6 @@ std::string write_node(const V& v) {
   return num(v.options.node);
 }
 
-// The name of the seed layouts: proper case, padded as the name choice left it; unpadded in
-// the door-kit form.
 std::string write_seed_name(const V& v) {
   return v.options.kit ? v.chosen_name : v.padded_name;
 }
@@ -220,7 +208,6 @@ std::string short_date(std::string_view text) {
   return std::string(text);
 }
 
-// Seconds after midnight as hh:mm.
 std::string clock_time(std::string_view seconds) {
   const std::int64_t t = integer_value(seconds);
   if (t < 0 || t > 86399) return "00:00";
