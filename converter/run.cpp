@@ -12,6 +12,7 @@
 #include "doorutil/environment.h"
 #include "doorutil/explain.h"
 #include "doorutil/platform.h"
+#include "doorutil/values.h"
 
 namespace converter {
 namespace {
@@ -118,30 +119,6 @@ doorutil::DropOptions drop_options(const Options& options, const doorutil::DropR
 
 namespace {
 
-// A setting that fills a value the input lacks, in the order they are checked.
-struct Setting {
-  doorutil::Value value;
-  const char* name;
-  std::string_view fallback;
-  std::string doorutil::ChainRecord::*field;
-};
-constexpr std::array<Setting, 8> kSettings = {{
-    {doorutil::Value::kCity, doorutil::env::kCity, doorutil::Placeholders::kDefaultCity,
-     &doorutil::ChainRecord::citystate},
-    {doorutil::Value::kPassword, doorutil::env::kPassword, doorutil::Placeholders::kDefaultPassword,
-     &doorutil::ChainRecord::password},
-    {doorutil::Value::kPhone, doorutil::env::kPhone, doorutil::Placeholders::kDefaultPhone,
-     &doorutil::ChainRecord::phone},
-    {doorutil::Value::kBoardName, doorutil::env::kBoard, "", &doorutil::ChainRecord::sysname},
-    {doorutil::Value::kSysopName, doorutil::env::kSysop, "", &doorutil::ChainRecord::syssysop},
-    {doorutil::Value::kBbsSoftware, doorutil::env::kBbsSoftware,
-     doorutil::Placeholders::kDefaultSoftware, &doorutil::ChainRecord::bbssoftware},
-    {doorutil::Value::kCharset, doorutil::env::kCharset, doorutil::Placeholders::kDefaultCharset,
-     &doorutil::ChainRecord::charset},
-    {doorutil::Value::kLanguage, doorutil::env::kLanguage, doorutil::Placeholders::kDefaultLanguage,
-     &doorutil::ChainRecord::language},
-}};
-
 // What a run writes: a layout of its own, or one a file describes.
 struct Output {
   doorutil::Layout layout = doorutil::Layout::kChain;
@@ -163,12 +140,13 @@ struct Output {
 // The settings a run reads: those whose value the output has a line for and the input lacks,
 // having no line for it or ending before that line. Only they are looked at, so a bad setting
 // the run does not need never stops it.
-using SettingValues = std::array<std::optional<std::string>, kSettings.size()>;
+using SettingValues = std::vector<std::optional<std::string>>;
 Expected<SettingValues> settings_needed(const Output& out, doorutil::Layout in,
                                         std::size_t lines_read) {
-  SettingValues values;
-  for (std::size_t i = 0; i < kSettings.size(); ++i) {
-    const Setting& s = kSettings[i];
+  const std::span<const doorutil::Setting> all = doorutil::settings();
+  SettingValues values(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const doorutil::Setting& s = all[i];
     if (!out.writes(s.value)) continue;
     const std::optional<int> carried = doorutil::value_line(in, s.value);
     if (carried && static_cast<std::size_t>(*carried) <= lines_read) continue;
@@ -180,8 +158,9 @@ Expected<SettingValues> settings_needed(const Output& out, doorutil::Layout in,
 }
 
 void apply_settings(SettingValues& values, doorutil::ChainRecord& record) {
-  for (std::size_t i = 0; i < kSettings.size(); ++i) {
-    if (values[i]) record.*kSettings[i].field = std::move(*values[i]);
+  const std::span<const doorutil::Setting> all = doorutil::settings();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (values[i]) record.*all[i].field = std::move(*values[i]);
   }
 }
 

@@ -6,93 +6,10 @@
 #include <string>
 
 #include "doorutil/explain.h"
-#include "doorutil/layouts/line.h"
+#include "doorutil/values.h"
 
 namespace doorutil {
 namespace {
-
-using layouts::num;
-using layouts::number_of;
-using V = DropValues;
-
-// A key: the value it carries for the settings, and how it is written; `truth` for a true/false
-// value, else `text`.
-struct Key {
-  std::string_view name;
-  Value value = Value::kNone;
-  std::string (*text)(const V&) = nullptr;
-  bool (*truth)(const V&) = nullptr;
-};
-
-std::string chosen(const V& v) {
-  return v.chosen_as_read;
-}
-
-// The names a run writes: the chosen one, and the other as read.
-std::string other(const V& v) {
-  return std::string(without_trailing_spaces(v.record->userrealname));
-}
-
-const std::array<Key, 47> kKeys = {{
-    {"local", Value::kComPort, nullptr, [](const V& v) { return v.local; }},
-    {"com_port", Value::kComPort, layouts::write_com_port_or_0},
-    {"connect_speed", Value::kConnectSpeed, [](const V& v) { return num(v.connect_speed); }},
-    {"port_speed", Value::kPortSpeed, [](const V& v) { return num(v.port_speed); }},
-    {"baud", Value::kPortSpeed, [](const V& v) { return num(v.port_speed); }},
-    {"node", Value::kNode, layouts::write_node},
-    {"user_number", Value::kUserNumber, layouts::write_user_number},
-    {"alias", Value::kAlias, [](const V& v) { return v.alias_name; }},
-    {"real_name", Value::kRealName, [](const V& v) { return v.real_name; }},
-    {"chosen_name", Value::kName, chosen},
-    {"other_name", Value::kName, other},
-    {"first_name", Value::kName, layouts::first_name},
-    {"last_name", Value::kName, layouts::last_name},
-    {"age", Value::kAge, [](const V& v) { return layouts::number_text(v.record->userage); }},
-    {"birth_date", Value::kAge, layouts::birth_date},
-    {"security_level", Value::kSecurity, layouts::write_security},
-    {"seconds_left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); }},
-    {"minutes_left", Value::kTimeLeft, layouts::write_minutes_left},
-    {"ansi", Value::kAnsi, nullptr, [](const V& v) { return v.options.ansi; }},
-    {"rip", Value::kRip, nullptr, [](const V& v) { return v.record->rip; }},
-    {"screen_lines", Value::kScreenLines, [](const V& v) { return num(v.screen_lines); }},
-    {"columns", Value::kColumns, [](const V& v) { return num(v.columns); }},
-    {"last_logon", Value::kLastLogon, [](const V& v) { return v.record->userlaston; }},
-    {"data_dir", Value::kDataDir, [](const V& v) { return v.record->sysdatadir; }},
-    {"gfiles_dir", Value::kGfilesDir, [](const V& v) { return v.record->sysgfilesdir; }},
-    {"board_name", Value::kBoardName, [](const V& v) { return v.record->sysname; }},
-    {"sysop_name", Value::kSysopName, [](const V& v) { return v.record->syssysop; }},
-    {"logon_time", Value::kLogonTime,
-     [](const V& v) { return layouts::number_text(v.record->timefrommid); }},
-    {"logon_clock", Value::kLogonTime,
-     [](const V& v) { return layouts::clock_time(v.record->timefrommid); }},
-    {"uploads", Value::kUploads, [](const V& v) { return number_of(v.record->usernumupload); }},
-    {"downloads", Value::kDownloads,
-     [](const V& v) { return number_of(v.record->usernumdownload); }},
-    {"k_uploaded", Value::kUploadK, [](const V& v) { return number_of(v.record->useruploadk); }},
-    {"k_downloaded", Value::kDownloadK,
-     [](const V& v) { return number_of(v.record->userdownloadk); }},
-    {"parity", Value::kParity, [](const V& v) { return v.record->userparity; }},
-    {"city", Value::kCity, [](const V& v) { return v.record->citystate; }},
-    {"phone", Value::kPhone, [](const V& v) { return v.record->phone; }},
-    {"password", Value::kPassword, [](const V& v) { return v.record->password; }},
-    {"comm_type", Value::kCommType, [](const V& v) { return v.connection.door32_type; }},
-    {"handle", Value::kCommHandle, [](const V& v) { return v.connection.door32_handle; }},
-    {"bbs_software", Value::kBbsSoftware, [](const V& v) { return v.record->bbssoftware; }},
-    {"logoff_time", Value::kTimeLeft, layouts::logoff_time},
-    {"charset", Value::kCharset, [](const V& v) { return v.record->charset; }},
-    {"language", Value::kLanguage, [](const V& v) { return v.record->language; }},
-    {"user_key", Value::kUserNumber, layouts::write_user_key},
-    {"terminal", Value::kNone, [](const V&) { return std::string(); }},
-    {"connection", Value::kConnection, [](const V& v) { return v.connection.type; }},
-    {"connection_parameter", Value::kConnection, [](const V& v) { return v.connection.parameter; }},
-}};
-
-const Key* find_key(std::string_view name) {
-  for (const Key& k : kKeys) {
-    if (k.name == name) return &k;
-  }
-  return nullptr;
-}
 
 bool name_character(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -141,7 +58,7 @@ std::variant<LayoutField, std::string> parse_field(std::string_view inside) {
     f.cut = static_cast<std::size_t>(cut);
     head = head.substr(0, colon);
   }
-  const Key* key = find_key(head);
+  const ValueRow* key = find_value(head);
   if (key == nullptr) return "unknown key '" + std::string(head) + "'";
   f.key = std::string(head);
   if (texts.empty()) return f;
@@ -220,7 +137,7 @@ std::variant<DescribedLayout, LayoutError> parse_layout(std::string_view text) {
     LayoutLine& l = layout.lines.emplace_back(std::move(std::get<LayoutLine>(parsed)));
     for (const LayoutPart& part : l.parts) {
       if (const auto* f = std::get_if<LayoutField>(&part)) {
-        layout.values.push_back(find_key(f->key)->value);
+        layout.values.push_back(find_value(f->key)->value);
         layout.dated = layout.dated || f->key == "birth_date";
         layout.clocked = layout.clocked || f->key == "logoff_time";
       }
@@ -237,7 +154,7 @@ std::string render_layout_line(const LayoutLine& line, const DropValues& v) {
       continue;
     }
     const LayoutField& f = std::get<LayoutField>(part);
-    const Key& key = *find_key(f.key);
+    const ValueRow& key = *find_value(f.key);
     std::string text = key.truth != nullptr ? (key.truth(v) ? f.yes : f.no) : key.text(v);
     mask_control_code_points(text);
     to_drop_text(text, key.value, v.options.cp437, v.options);

@@ -54,133 +54,27 @@ struct Reading {
   bool local;
   ExplainRules rules;  // how the checks of every layout read this one
 
-  // A value the file carries: the layout has a line for it and the file reaches that line.
-  bool carries(Value v) const {
-    const std::optional<int> line = value_line(in.layout, v);
-    return line && *line <= count;
-  }
   std::string_view line(int n) const {  // 1-based; the line must be there
     return in.lines[static_cast<std::size_t>(n - 1)];
   }
 };
 
-ExplainValue null(std::string_view key) {
-  return ExplainValue{key};
-}
-ExplainValue truth(std::string_view key, bool value) {
-  return ExplainValue{key, ExplainValue::Kind::kTruth, value};
-}
-ExplainValue number(std::string_view key, std::int64_t value) {
-  return ExplainValue{key, ExplainValue::Kind::kNumber, false, value};
-}
-ExplainValue text(std::string_view key, std::string value) {
-  return ExplainValue{key, ExplainValue::Kind::kText, false, 0, std::move(value)};
-}
-
-// A value of the record, or null where the file does not carry it.
-ExplainValue text_of(const Reading& r, std::string_view key, Value v,
-                     std::string ChainRecord::*field) {
-  return r.carries(v) ? text(key, r.read.record.*field) : null(key);
-}
-ExplainValue number_of(const Reading& r, std::string_view key, Value v,
-                       std::string ChainRecord::*field) {
-  return r.carries(v) ? number(key, integer_value(r.read.record.*field)) : null(key);
-}
-
+// The values a conversion takes from the file, after its kind, path and lines.
 std::vector<ExplainValue> values_of(const Reading& r) {
-  const ChainRecord& rec = r.read.record;
   const ExplainInput& in = r.in;
-  const bool chain = in.layout == Layout::kChain;
-  const bool door = in.layout == Layout::kDoorSys;
-  using R = ChainRecord;
   std::vector<ExplainValue> v;
-  v.push_back(text("kind", layout_name(in.layout, in.node)));
-  v.push_back(text("path", in.path));
-  v.push_back(number("lines", static_cast<std::int64_t>(in.lines.size())));
-  v.push_back(truth("local", r.local));
-  v.push_back(r.local ? null("com_port") : number("com_port", integer_value(rec.syscomport)));
-  v.push_back(r.local ? null("connect_speed")
-                      : number_of(r, "connect_speed", Value::kConnectSpeed, &R::sysbaud));
-  v.push_back(r.local ? null("port_speed")
-                      : number_of(r, "port_speed", Value::kPortSpeed, &R::comspeed));
-  v.push_back(number("node", in.node));
-  // BBSDEV.DRP's key gives a user number unless it is empty.
-  const bool user_number =
-      r.carries(Value::kUserNumber) &&
-      (in.layout != Layout::kBbsdev ||
-       !without_trailing_spaces(r.line(*value_line(in.layout, Value::kUserNumber))).empty());
-  v.push_back(user_number ? number("user_number", rec.usernumber) : null("user_number"));
-  const bool one_name = r.carries(Value::kName);
-  v.push_back(one_name ? text("alias", rec.useralias)
-                       : text_of(r, "alias", Value::kAlias, &R::useralias));
-  v.push_back(one_name ? text("real_name", rec.userrealname)
-                       : text_of(r, "real_name", Value::kRealName, &R::userrealname));
-  // A birth date gives an age only where it can be read; an empty age line gives none.
-  v.push_back(!chain && rec.userage.empty() ? null("age")
-                                            : number_of(r, "age", Value::kAge, &R::userage));
-  v.push_back(r.carries(Value::kSecurity) ? number("security_level", rec.usersl)
-                                          : null("security_level"));
-  if (!r.carries(Value::kTimeLeft)) {
-    v.push_back(null("seconds_left"));
-  } else if (chain) {
-    v.push_back(number("seconds_left", saturated_whole(seconds_value(rec.userseconds),
-                                                       std::numeric_limits<std::int64_t>::min(),
-                                                       std::numeric_limits<std::int64_t>::max())));
-  } else {
-    v.push_back(number("seconds_left", integer_value(rec.userseconds)));
+  v.push_back({"kind", ExplainValue::Kind::kText, false, 0, layout_name(in.layout, in.node)});
+  v.push_back({"path", ExplainValue::Kind::kText, false, 0, in.path});
+  v.push_back(
+      {"lines", ExplainValue::Kind::kNumber, false, static_cast<std::int64_t>(in.lines.size())});
+  const FileValues file{in.layout, in.lines, r.count,      r.read,
+                        r.local,   in.node,  in.dos_paths, r.rules};
+  for (const ValueRow& row : value_rows()) {
+    if (row.read == nullptr) continue;
+    ExplainValue value = row.read(file);
+    value.key = row.key;
+    v.push_back(std::move(value));
   }
-  v.push_back(r.carries(Value::kAnsi) ? truth("ansi", r.read.caller_ansi) : null("ansi"));
-  if (in.layout == Layout::kCallinfo) {
-    // One line for either: screen lines under 80, columns from 80 up, neither for 0 or less.
-    const std::optional<int> line = value_line(in.layout, Value::kColumns);
-    const std::int64_t n = line && *line <= r.count ? integer_value(r.line(*line)) : 0;
-    v.push_back(n >= 1 && n < 80 ? number("screen_lines", n) : null("screen_lines"));
-    v.push_back(n >= 80 ? number("columns", n) : null("columns"));
-  } else {
-    v.push_back(number_of(r, "screen_lines", Value::kScreenLines, &R::userwidth));
-    v.push_back(number_of(r, "columns", Value::kColumns, &R::usercolums));
-  }
-  v.push_back(text_of(r, "last_logon", Value::kLastLogon, &R::userlaston));
-  // With --dos-path, the DOS paths the directory values would be written as.
-  for (auto [key, value, field] : {std::tuple{"data_dir", Value::kDataDir, &R::sysdatadir},
-                                   {"gfiles_dir", Value::kGfilesDir, &R::sysgfilesdir}}) {
-    ExplainValue d = text_of(r, key, value, field);
-    if (d.kind == ExplainValue::Kind::kText) d.text = dos_path(d.text, in.dos_paths);
-    v.push_back(std::move(d));
-  }
-  v.push_back(text_of(r, "board_name", Value::kBoardName, &R::sysname));
-  v.push_back(text_of(r, "sysop_name", Value::kSysopName, &R::syssysop));
-  v.push_back(door && rec.timefrommid.empty()
-                  ? null("logon_time")
-                  : number_of(r, "logon_time", Value::kLogonTime, &R::timefrommid));
-  v.push_back(number_of(r, "uploads", Value::kUploads, &R::usernumupload));
-  v.push_back(number_of(r, "downloads", Value::kDownloads, &R::usernumdownload));
-  v.push_back(number_of(r, "k_uploaded", Value::kUploadK, &R::useruploadk));
-  v.push_back(number_of(r, "k_downloaded", Value::kDownloadK, &R::userdownloadk));
-  v.push_back(text_of(r, "parity", Value::kParity, &R::userparity));
-  v.push_back(text_of(r, "city", Value::kCity, &R::citystate));
-  v.push_back(text_of(r, "phone", Value::kPhone, &R::phone));
-  v.push_back(text_of(r, "password", Value::kPassword, &R::password));
-  v.push_back(number_of(r, "comm_type", Value::kCommType, &R::commtype));
-  v.push_back(number_of(r, "handle", Value::kCommHandle, &R::commhandle));
-  v.push_back(text_of(r, "bbs_software", Value::kBbsSoftware, &R::bbssoftware));
-  // BBSDEV.DRP's own lines, as read; null where the input lacks them or they are empty.
-  const bool bbsdev = in.layout == Layout::kBbsdev;
-  const auto own = [&](std::string_view key, int line) {
-    const std::string_view t =
-        bbsdev && line <= r.count ? without_trailing_spaces(r.line(line)) : std::string_view();
-    return t.empty() ? null(key) : text(key, std::string(t));
-  };
-  v.push_back(own("logoff_time", 11));
-  v.push_back(own("charset", 12));
-  v.push_back(own("language", 13));
-  v.push_back(own("user_key", 5));
-  v.push_back(own("terminal", 10));
-  v.push_back(truth("rip", rec.rip));
-  const Connection c = connection_of(rec, r.local, std::nullopt);
-  v.push_back(text("connection", c.type));
-  v.push_back(c.parameter.empty() ? null("connection_parameter")
-                                  : text("connection_parameter", c.parameter));
   return v;
 }
 

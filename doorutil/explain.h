@@ -13,6 +13,7 @@
 #include "doorutil/dos_text.h"
 #include "doorutil/layouts.h"
 #include "doorutil/text.h"
+#include "doorutil/values.h"
 
 namespace doorutil {
 
@@ -30,16 +31,6 @@ struct ExplainInput {
   std::vector<DosPath> dos_paths{};  // --dos-path: directory values shown as DOS paths
   Date today{1970, 1, 1};
   std::int64_t clock = 0;
-};
-
-// One value a conversion takes from the file.
-struct ExplainValue {
-  enum class Kind { kNull, kTruth, kNumber, kText };
-  std::string_view key;
-  Kind kind = Kind::kNull;
-  bool truth = false;
-  std::int64_t number = 0;
-  std::string text{};
 };
 
 // What explaining found, with the input it was made from: the rows show its lines as they are

@@ -143,7 +143,12 @@ struct LineWarning {
 };
 // The warnings of a layout's own rules for a file of it, after `out`'s.
 void layout_warnings(Layout layout, const Explained& file, std::vector<LineWarning>& out);
-// How explaining's checks that apply to every layout read this one.
+// A value explaining shows from a line of the layout's own, as read, null where it is empty.
+struct OwnLine {
+  std::string_view key;
+  int line;
+};
+// How explaining's checks and values that apply to every layout read this one.
 struct ExplainRules {
   bool exact = false;            // local as the record says it (CHAIN.TXT), else by the com port
   int joined_name_line = 0;      // the line a reader joins with the next into the name
@@ -152,6 +157,10 @@ struct ExplainRules {
   bool time_in_seconds = false;  // the time left counts seconds, with a fraction (CHAIN.TXT)
   bool own_time_checks = false;  // the time left has checks of the layout's own
   bool takes_lf = false;         // its readers take LF alone for a line end
+  bool one_screen_line = false;  // one line holds the screen lines or, from 80 up, the columns
+  bool logon_time_may_be_absent = false;  // an empty logon time is none
+  bool user_key = false;                  // the user number is a key; an empty one is none
+  std::span<const OwnLine> own_lines = {};
 };
 ExplainRules explain_rules(Layout layout);
 
@@ -263,7 +272,8 @@ struct DropValues {
   std::string alias_name;      // line 2 as read
   std::int64_t connect_speed = 0;
   std::int64_t port_speed = 0;
-  std::string minutes;            // `ctimremain` of the seconds left, as CHAIN.TXT, CALLINFO.BBS and DORINFO write it
+  std::string
+      minutes;  // `ctimremain` of the seconds left, as CHAIN.TXT, CALLINFO.BBS and DORINFO write it
   std::int64_t minutes_left = 0;  // the same, at least 0
   std::int64_t seconds_left = 0;  // whole seconds, at least 0
   std::int64_t screen_lines = 25;

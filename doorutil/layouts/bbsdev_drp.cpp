@@ -192,21 +192,27 @@ void warn(const Explained& file, std::vector<LineWarning>& w) {
 
 }  // namespace
 
-const Entry kBbsdevDrp{.letter = 'B',
-                       .lines = kBbsdev,
-                       .file_name = "BBSDEV.DRP",
-                       .fewest = 19,
-                       .limits = {},
-                       .start = start,
-                       .finish = finish,
-                       .utf8 = true,
-                       .clocked = true,
-                       // So that the whole file stays under the 4,096 bytes readers take.
-                       .longest_line = 200,
-                       .help = "Make BBSDEV.DRP.",
-                       .hint_rank = 3,
-                       .warn = warn,
-                       .explain = {.own_time_checks = true, .takes_lf = true}};
+// The lines explaining shows as read, which no other layout has.
+constexpr std::array<OwnLine, 5> kOwnLines = {
+    {{"logoff_time", 11}, {"charset", 12}, {"language", 13}, {"user_key", 5}, {"terminal", 10}}};
+
+const Entry kBbsdevDrp{
+    .letter = 'B',
+    .lines = kBbsdev,
+    .file_name = "BBSDEV.DRP",
+    .fewest = 19,
+    .limits = {},
+    .start = start,
+    .finish = finish,
+    .utf8 = true,
+    .clocked = true,
+    // So that the whole file stays under the 4,096 bytes readers take.
+    .longest_line = 200,
+    .help = "Make BBSDEV.DRP.",
+    .hint_rank = 3,
+    .warn = warn,
+    .explain = {
+        .own_time_checks = true, .takes_lf = true, .user_key = true, .own_lines = kOwnLines}};
 
 }  // namespace doorutil::layouts
 

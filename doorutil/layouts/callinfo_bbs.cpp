@@ -122,7 +122,7 @@ const Entry kCallinfoBbs{.letter = 'C',
                          .help = "Make CALLINFO.BBS.",
                          .hint_rank = 6,
                          .warn = warn,
-                         .explain = {.pads_names = true}};
+                         .explain = {.pads_names = true, .one_screen_line = true}};
 
 // `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a
 // board that leaves line 31 out does not look like a local session.

@@ -184,6 +184,7 @@ const Entry kDoorSys{.letter = 'S',
                      .dated = true,
                      .help = "Make DOOR.SYS.",
                      .hint_rank = 2,
-                     .warn = warn};
+                     .warn = warn,
+                     .explain = {.logon_time_may_be_absent = true}};
 
 }  // namespace doorutil::layouts

@@ -1,0 +1,247 @@
+// The one table of values: --layout's keys, --json's values and the settings.
+#include "doorutil/values.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string>
+
+#include "doorutil/environment.h"
+#include "doorutil/layouts/line.h"
+
+namespace doorutil {
+namespace {
+
+using layouts::num;
+using layouts::number_of;
+using R = ChainRecord;
+using V = DropValues;
+using F = FileValues;
+using Kind = ExplainValue::Kind;
+
+ExplainValue null() {
+  return ExplainValue{};
+}
+ExplainValue truth(bool value) {
+  return ExplainValue{{}, Kind::kTruth, value};
+}
+ExplainValue number(std::int64_t value) {
+  return ExplainValue{{}, Kind::kNumber, false, value};
+}
+ExplainValue text(std::string value) {
+  return ExplainValue{{}, Kind::kText, false, 0, std::move(value)};
+}
+// A field of the record as read, or null where the file does not carry it.
+ExplainValue text_of(const F& f, Value v, std::string R::*field) {
+  return f.carries(v) ? text(f.read.record.*field) : null();
+}
+ExplainValue number_of(const F& f, Value v, std::string R::*field) {
+  return f.carries(v) ? number(integer_value(f.read.record.*field)) : null();
+}
+
+// The names a run writes: the chosen one, and the other as read.
+std::string chosen(const V& v) {
+  return v.chosen_as_read;
+}
+std::string other(const V& v) {
+  return std::string(without_trailing_spaces(v.record->userrealname));
+}
+
+// The one line of a layout that holds either the screen lines or, from 80 up, the columns.
+std::int64_t screen_line(const F& f) {
+  const std::optional<int> line = value_line(f.layout, Value::kColumns);
+  return line && *line <= f.count ? integer_value(f.line(*line)) : 0;
+}
+
+// A directory value as a DOS door sees it, with --dos-path.
+ExplainValue directory(const F& f, Value v, std::string R::*field) {
+  ExplainValue d = text_of(f, v, field);
+  if (d.kind == Kind::kText) d.text = dos_path(d.text, f.dos_paths);
+  return d;
+}
+
+// A line of the layout's own, as read; null where the file lacks it or it is empty.
+template <const std::string_view& kKey>
+ExplainValue own_line(const F& f) {
+  for (const OwnLine& own : f.rules.own_lines) {
+    if (own.key != kKey || own.line > f.count) continue;
+    const std::string_view t = without_trailing_spaces(f.line(own.line));
+    return t.empty() ? null() : text(std::string(t));
+  }
+  return null();
+}
+constexpr std::string_view kLogoffTime = "logoff_time";
+constexpr std::string_view kCharset = "charset";
+constexpr std::string_view kLanguage = "language";
+constexpr std::string_view kUserKey = "user_key";
+constexpr std::string_view kTerminal = "terminal";
+
+const std::array<ValueRow, 47> kRows = {{
+    {"local", Value::kComPort, nullptr, [](const V& v) { return v.local; },
+     [](const F& f) { return truth(f.local); }},
+    {"com_port", Value::kComPort, layouts::write_com_port_or_0, nullptr,
+     [](const F& f) { return f.local ? null() : number(integer_value(f.read.record.syscomport)); }},
+    {"connect_speed", Value::kConnectSpeed, [](const V& v) { return num(v.connect_speed); },
+     nullptr,
+     [](const F& f) { return f.local ? null() : number_of(f, Value::kConnectSpeed, &R::sysbaud); }},
+    {"port_speed", Value::kPortSpeed, [](const V& v) { return num(v.port_speed); }, nullptr,
+     [](const F& f) { return f.local ? null() : number_of(f, Value::kPortSpeed, &R::comspeed); }},
+    {"baud", Value::kPortSpeed, [](const V& v) { return num(v.port_speed); }},
+    {"node", Value::kNode, layouts::write_node, nullptr, [](const F& f) { return number(f.node); }},
+    {"user_number", Value::kUserNumber, layouts::write_user_number, nullptr,
+     [](const F& f) {
+       // A key gives a user number unless it is empty.
+       const bool carried =
+           f.carries(Value::kUserNumber) &&
+           (!f.rules.user_key ||
+            !without_trailing_spaces(f.line(*value_line(f.layout, Value::kUserNumber))).empty());
+       return carried ? number(f.read.record.usernumber) : null();
+     }},
+    {"alias", Value::kAlias, [](const V& v) { return v.alias_name; }, nullptr,
+     [](const F& f) {
+       return f.carries(Value::kName) ? text(f.read.record.useralias)
+                                      : text_of(f, Value::kAlias, &R::useralias);
+     }},
+    {"real_name", Value::kRealName, [](const V& v) { return v.real_name; }, nullptr,
+     [](const F& f) {
+       return f.carries(Value::kName) ? text(f.read.record.userrealname)
+                                      : text_of(f, Value::kRealName, &R::userrealname);
+     }},
+    {"chosen_name", Value::kName, chosen},
+    {"other_name", Value::kName, other},
+    {"first_name", Value::kName, layouts::first_name},
+    {"last_name", Value::kName, layouts::last_name},
+    {"age", Value::kAge, [](const V& v) { return layouts::number_text(v.record->userage); },
+     nullptr,
+     [](const F& f) {
+       // A birth date gives an age only where it can be read; an empty age line gives none.
+       return !f.rules.exact && f.read.record.userage.empty()
+                  ? null()
+                  : number_of(f, Value::kAge, &R::userage);
+     }},
+    {"birth_date", Value::kAge, layouts::birth_date},
+    {"security_level", Value::kSecurity, layouts::write_security, nullptr,
+     [](const F& f) {
+       return f.carries(Value::kSecurity) ? number(f.read.record.usersl) : null();
+     }},
+    {"seconds_left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); }, nullptr,
+     [](const F& f) {
+       if (!f.carries(Value::kTimeLeft)) return null();
+       const std::string& seconds = f.read.record.userseconds;
+       if (!f.rules.time_in_seconds) return number(integer_value(seconds));
+       return number(saturated_whole(seconds_value(seconds),
+                                     std::numeric_limits<std::int64_t>::min(),
+                                     std::numeric_limits<std::int64_t>::max()));
+     }},
+    {"minutes_left", Value::kTimeLeft, layouts::write_minutes_left},
+    {"ansi", Value::kAnsi, nullptr, [](const V& v) { return v.options.ansi; },
+     [](const F& f) { return f.carries(Value::kAnsi) ? truth(f.read.caller_ansi) : null(); }},
+    {"screen_lines", Value::kScreenLines, [](const V& v) { return num(v.screen_lines); }, nullptr,
+     [](const F& f) {
+       if (!f.rules.one_screen_line) return number_of(f, Value::kScreenLines, &R::userwidth);
+       const std::int64_t n = screen_line(f);
+       return n >= 1 && n < 80 ? number(n) : null();
+     }},
+    {"columns", Value::kColumns, [](const V& v) { return num(v.columns); }, nullptr,
+     [](const F& f) {
+       if (!f.rules.one_screen_line) return number_of(f, Value::kColumns, &R::usercolums);
+       const std::int64_t n = screen_line(f);
+       return n >= 80 ? number(n) : null();
+     }},
+    {"last_logon", Value::kLastLogon, [](const V& v) { return v.record->userlaston; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kLastLogon, &R::userlaston); }},
+    {"data_dir", Value::kDataDir, [](const V& v) { return v.record->sysdatadir; }, nullptr,
+     [](const F& f) { return directory(f, Value::kDataDir, &R::sysdatadir); }},
+    {"gfiles_dir", Value::kGfilesDir, [](const V& v) { return v.record->sysgfilesdir; }, nullptr,
+     [](const F& f) { return directory(f, Value::kGfilesDir, &R::sysgfilesdir); }},
+    {"board_name", Value::kBoardName, [](const V& v) { return v.record->sysname; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kBoardName, &R::sysname); }},
+    {"sysop_name", Value::kSysopName, [](const V& v) { return v.record->syssysop; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kSysopName, &R::syssysop); }},
+    {"logon_time", Value::kLogonTime,
+     [](const V& v) { return layouts::number_text(v.record->timefrommid); }, nullptr,
+     [](const F& f) {
+       return f.rules.logon_time_may_be_absent && f.read.record.timefrommid.empty()
+                  ? null()
+                  : number_of(f, Value::kLogonTime, &R::timefrommid);
+     }},
+    {"logon_clock", Value::kLogonTime,
+     [](const V& v) { return layouts::clock_time(v.record->timefrommid); }},
+    {"uploads", Value::kUploads, [](const V& v) { return number_of(v.record->usernumupload); },
+     nullptr, [](const F& f) { return number_of(f, Value::kUploads, &R::usernumupload); }},
+    {"downloads", Value::kDownloads,
+     [](const V& v) { return number_of(v.record->usernumdownload); }, nullptr,
+     [](const F& f) { return number_of(f, Value::kDownloads, &R::usernumdownload); }},
+    {"k_uploaded", Value::kUploadK, [](const V& v) { return number_of(v.record->useruploadk); },
+     nullptr, [](const F& f) { return number_of(f, Value::kUploadK, &R::useruploadk); }},
+    {"k_downloaded", Value::kDownloadK,
+     [](const V& v) { return number_of(v.record->userdownloadk); }, nullptr,
+     [](const F& f) { return number_of(f, Value::kDownloadK, &R::userdownloadk); }},
+    {"parity", Value::kParity, [](const V& v) { return v.record->userparity; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kParity, &R::userparity); }},
+    {"city", Value::kCity, [](const V& v) { return v.record->citystate; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kCity, &R::citystate); }},
+    {"phone", Value::kPhone, [](const V& v) { return v.record->phone; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kPhone, &R::phone); }},
+    {"password", Value::kPassword, [](const V& v) { return v.record->password; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kPassword, &R::password); }},
+    {"comm_type", Value::kCommType, [](const V& v) { return v.connection.door32_type; }, nullptr,
+     [](const F& f) { return number_of(f, Value::kCommType, &R::commtype); }},
+    {"handle", Value::kCommHandle, [](const V& v) { return v.connection.door32_handle; }, nullptr,
+     [](const F& f) { return number_of(f, Value::kCommHandle, &R::commhandle); }},
+    {"bbs_software", Value::kBbsSoftware, [](const V& v) { return v.record->bbssoftware; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kBbsSoftware, &R::bbssoftware); }},
+    {"logoff_time", Value::kTimeLeft, layouts::logoff_time, nullptr, own_line<kLogoffTime>},
+    {"charset", Value::kCharset, [](const V& v) { return v.record->charset; }, nullptr,
+     own_line<kCharset>},
+    {"language", Value::kLanguage, [](const V& v) { return v.record->language; }, nullptr,
+     own_line<kLanguage>},
+    {"user_key", Value::kUserNumber, layouts::write_user_key, nullptr, own_line<kUserKey>},
+    {"terminal", Value::kNone, [](const V&) { return std::string(); }, nullptr,
+     own_line<kTerminal>},
+    {"rip", Value::kRip, nullptr, [](const V& v) { return v.record->rip; },
+     [](const F& f) { return truth(f.read.record.rip); }},
+    {"connection", Value::kConnection, [](const V& v) { return v.connection.type; }, nullptr,
+     [](const F& f) { return text(connection_of(f.read.record, f.local, std::nullopt).type); }},
+    {"connection_parameter", Value::kConnection, [](const V& v) { return v.connection.parameter; },
+     nullptr,
+     [](const F& f) {
+       const Connection c = connection_of(f.read.record, f.local, std::nullopt);
+       return c.parameter.empty() ? null() : text(c.parameter);
+     }},
+}};
+
+constexpr std::array<Setting, 8> kSettings = {{
+    {Value::kCity, env::kCity, Placeholders::kDefaultCity, &R::citystate},
+    {Value::kPassword, env::kPassword, Placeholders::kDefaultPassword, &R::password},
+    {Value::kPhone, env::kPhone, Placeholders::kDefaultPhone, &R::phone},
+    {Value::kBoardName, env::kBoard, "", &R::sysname},
+    {Value::kSysopName, env::kSysop, "", &R::syssysop},
+    {Value::kBbsSoftware, env::kBbsSoftware, Placeholders::kDefaultSoftware, &R::bbssoftware},
+    {Value::kCharset, env::kCharset, Placeholders::kDefaultCharset, &R::charset},
+    {Value::kLanguage, env::kLanguage, Placeholders::kDefaultLanguage, &R::language},
+}};
+
+}  // namespace
+
+bool FileValues::carries(Value v) const {
+  const std::optional<int> line = value_line(layout, v);
+  return line && *line <= count;
+}
+
+std::span<const ValueRow> value_rows() {
+  return kRows;
+}
+
+const ValueRow* find_value(std::string_view key) {
+  for (const ValueRow& row : kRows) {
+    if (row.key == key) return &row;
+  }
+  return nullptr;
+}
+
+std::span<const Setting> settings() {
+  return kSettings;
+}
+
+}  // namespace doorutil
