@@ -40,21 +40,16 @@ std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& req
                                const std::string& path) {
   const std::string kind = layout_name(request.layout, request.node);
   if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
-  // BBSDEV.DRP is UTF-8 without a byte order mark, unlike the DOS text of the other layouts.
-  const bool bbsdev = request.layout == Layout::kBbsdev;
-  if (bbsdev && (text.utf8_bom() || !all_utf8_lines(text.lines()))) {
+  // A UTF-8 layout is UTF-8 without a byte order mark, unlike the DOS text of the others.
+  if (layout_utf8(request.layout) && (text.utf8_bom() || !all_utf8_lines(text.lines()))) {
     return Failure{FailureKind::kNotUtf8, path, 0, kind};
   }
   if (text.line_count() < fewest_lines(request.layout)) {
     return Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()),
                    kind};
   }
-  if (bbsdev) {
-    const std::string_view version = text.line(0);
-    if (const auto major = bbsdev_major_version(version); major && *major != 1) {
-      return Failure{FailureKind::kBadVersion, path, 0, kind,
-                     std::string(without_trailing_spaces(version))};
-    }
+  if (const std::optional<std::string> version = bad_version(request.layout, text.lines())) {
+    return Failure{FailureKind::kBadVersion, path, 0, kind, *version};
   }
   return std::nullopt;
 }

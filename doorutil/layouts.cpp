@@ -273,6 +273,14 @@ std::optional<std::size_t> line_cut(Layout layout, int line, bool kit) {
   return std::nullopt;
 }
 
+bool layout_utf8(Layout layout) {
+  return entry(layout).utf8;
+}
+
+std::optional<std::string> bad_version(Layout layout, const Lines& lines) {
+  return entry(layout).bad_version != nullptr ? entry(layout).bad_version(lines) : std::nullopt;
+}
+
 bool layout_dated(Layout layout) {
   return entry(layout).dated;
 }

@@ -105,6 +105,11 @@ Value line_value(Layout layout, int line);
 bool line_numeric(Layout layout, int line);
 // Whether a value is one of the caller's names.
 bool is_name(Value value);
+// Whether a layout is UTF-8 text, read and written so.
+bool layout_utf8(Layout layout);
+// A version a file of the layout names on its first lines that this program does not read, as
+// the file writes it; nothing where it names none or one it reads.
+std::optional<std::string> bad_version(Layout layout, const Lines& lines);
 // Whether reading or writing a layout needs the run's date (it carries a birth date) or the
 // run's clock (it carries a time of day to log off by).
 bool layout_dated(Layout layout);

@@ -192,6 +192,14 @@ void warn(const Explained& file, std::vector<LineWarning>& w) {
 
 }  // namespace
 
+// Line 1's major version, where it has one other than 1.
+std::optional<std::string> bad_version(const Lines& lines) {
+  const std::string_view version = lines.empty() ? std::string_view() : lines[0];
+  const auto major = bbsdev_major_version(version);
+  if (!major || *major == 1) return std::nullopt;
+  return std::string(without_trailing_spaces(version));
+}
+
 // The lines explaining shows as read, which no other layout has.
 constexpr std::array<OwnLine, 5> kOwnLines = {
     {{"logoff_time", 11}, {"charset", 12}, {"language", 13}, {"user_key", 5}, {"terminal", 10}}};
@@ -202,6 +210,7 @@ const Entry kBbsdevDrp{
     .file_name = "BBSDEV.DRP",
     .fewest = 19,
     .limits = {},
+    .bad_version = bad_version,
     .start = start,
     .finish = finish,
     .utf8 = true,

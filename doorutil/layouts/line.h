@@ -111,6 +111,8 @@ struct Entry {
   std::string (*node_file_name)(int node) = nullptr;  // a name that the node chooses
   int fewest;                                         // lines a file must have to be read
   std::span<const LineLimit> limits;                  // what door kits keep of its lines
+  // A version on its first lines that is not read: as the file writes it.
+  std::optional<std::string> (*bad_version)(const Lines&) = nullptr;
   // Before the lines are read: what a file of the layout lacks, where it is not as from an
   // empty CHAIN.TXT line. After: what several of its lines decide together.
   void (*start)(Reading&) = nullptr;
