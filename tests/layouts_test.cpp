@@ -10,6 +10,7 @@
 #include "chain_lines.h"
 #include "chain_parse.h"
 #include "doorutil/drop_file.h"
+#include "layout_test.h"
 
 namespace doorutil {
 namespace {
@@ -22,27 +23,11 @@ using testing_support::join_lines;
 using testing_support::split_dos;
 
 ChainRecord record(const std::map<int, std::string>& changes, bool alias) {
-  ChainParse parse =
-      parse_chain(join_lines(chain_lines(changes), "\r\n"), alias, "SMALLTOWN, USA", "chain.txt");
-  EXPECT_TRUE(parse.record.ok());
-  return parse.record.ok() ? *parse.record : ChainRecord{};
+  return testing_support::sample_record(changes, alias);
 }
 
-DropOptions options_for(bool alias, bool ansi = false, bool kit = false, int node = 1) {
-  DropOptions o;
-  o.alias = alias;
-  o.ansi = ansi;
-  o.kit = kit;
-  o.node = node;
-  o.today = Date{2026, 12, 22};
-  return o;
-}
-
-std::vector<std::string> lines_of(Layout layout, const std::map<int, std::string>& changes,
-                                  const DropOptions& options) {
-  const ChainRecord r = record(changes, options.alias);
-  return split_dos(render(layout, derive_values(r, options)));
-}
+using testing_support::lines_of;
+using testing_support::options_for;
 
 // Line n, 1-based, of a layout.
 std::string line(Layout layout, int n, const std::map<int, std::string>& changes,

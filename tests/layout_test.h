@@ -1,0 +1,49 @@
+// What the layouts' unit tests share: the sample record of chain_lines(), read as a run reads
+// it, and a layout written from it line by line.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chain_lines.h"
+#include "chain_parse.h"
+#include "doorutil/layouts.h"
+
+namespace testing_support {
+
+// The sample CHAIN.TXT with `changes`, after the name choice (kept as read with `alias`).
+inline doorutil::ChainRecord sample_record(const std::map<int, std::string>& changes, bool alias) {
+  ChainParse parse =
+      parse_chain(join_lines(chain_lines(changes), "\r\n"), alias, "SMALLTOWN, USA", "chain.txt");
+  EXPECT_TRUE(parse.record.ok());
+  return parse.record.ok() ? *parse.record : doorutil::ChainRecord{};
+}
+
+// A run's options: the name choice, ANSI mode, the door-kit form, the node, on 2026-12-22.
+inline doorutil::DropOptions options_for(bool alias, bool ansi = false, bool kit = false,
+                                         int node = 1) {
+  doorutil::DropOptions o;
+  o.alias = alias;
+  o.ansi = ansi;
+  o.kit = kit;
+  o.node = node;
+  o.today = doorutil::Date{2026, 12, 22};
+  return o;
+}
+
+// The lines of `layout` written from the sample record with `changes`.
+inline std::vector<std::string> lines_of(doorutil::Layout layout,
+                                         const std::map<int, std::string>& changes,
+                                         const doorutil::DropOptions& options) {
+  const doorutil::ChainRecord r = sample_record(changes, options.alias);
+  return split_dos(doorutil::render(layout, doorutil::derive_values(r, options)));
+}
+
+// The lines of `layout` read back: the record before the name choice.
+inline doorutil::LayoutRead read_lines(doorutil::Layout layout,
+                                       const std::vector<std::string>& lines) {
+  return doorutil::read_layout(layout, lines, doorutil::Date{2026, 12, 22}, 1797897600);
+}
+
+}  // namespace testing_support
