@@ -1,3 +1,5 @@
+// Reading CHAIN.TXT: its lines as DOS text (line ends, Ctrl-Z, NUL, long lines, byte order
+// marks, pieces), the fields in file order, the ANSI line and the integer rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>

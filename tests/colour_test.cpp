@@ -1,3 +1,5 @@
+// Colours as pure functions: the ANSI table, a screen attribute as SGR and as a Windows console
+// attribute.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -95,14 +97,6 @@ TEST(ScreenSgr, RendersTheAttribute) {
   // 8 to 15 are the bright forms, dark grey included.
   EXPECT_EQ(screen_sgr({8, 0, false}), "\x1B[0;90;40m");
   EXPECT_EQ(screen_sgr({12, 0, true}), "\x1B[0;5;91;40m");
-}
-
-TEST(DosText, EveryLineFeedGetsACarriageReturn) {
-  EXPECT_EQ(dos_text(""), "");
-  EXPECT_EQ(dos_text("a\nb\n"), "a\r\nb\r\n");
-  EXPECT_EQ(dos_text("x\r\n"), "x\r\r\n");
-  EXPECT_EQ(dos_text("\n\n"), "\r\n\r\n");
-  EXPECT_EQ(dos_text("no line end"), "no line end");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// The console: standard output as a DOS text stream, the message routines in and out of ANSI
+// mode, and when the screen gets colour.
 #include "doorutil/console.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,14 @@ namespace {
 
 using testing_support::RecordingTerminal;
 using testing_support::ScreenWrite;
+
+TEST(DosText, EveryLineFeedGetsACarriageReturn) {
+  EXPECT_EQ(dos_text(""), "");
+  EXPECT_EQ(dos_text("a\nb\n"), "a\r\nb\r\n");
+  EXPECT_EQ(dos_text("x\r\n"), "x\r\r\n");
+  EXPECT_EQ(dos_text("\n\n"), "\r\n\r\n");
+  EXPECT_EQ(dos_text("no line end"), "no line end");
+}
 
 TEST(Console, PrtWritesTheScreenOutsideAnsiMode) {
   RecordingTerminal t;

@@ -1,3 +1,5 @@
+// Runs a program for a test on POSIX: its arguments, environment, working directory, umask and
+// wrapper, its output and status, and a timeout.
 #include "process.h"
 
 #include <fcntl.h>

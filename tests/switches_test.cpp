@@ -1,3 +1,5 @@
+// The command line: the switches walked, paths told from switches, the long options and their
+// values, and the messages and statuses a failure reports.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,3 +1,5 @@
+// Text helpers: proper and upper case, minutes from seconds, random letters, control code
+// points, plain text for messages, and code page 437.
 #include "doorutil/text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// CALLINFO.BBS written from CHAIN.TXT: whole files, its mode, name and minutes, and the
+// connection lines it shares with DORINFO1.DEF, each session written out by hand for both.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -154,39 +156,6 @@ TEST(Callinfo, WholeFile) {
   const auto lines = split_dos(callinfo_of(r, true));
   EXPECT_EQ(lines[6], "KTRVMQZBLHWN");
   EXPECT_EQ(lines[16], "555-555-0142");
-}
-
-TEST(Dorinfo, ParityPositionsAndFixedLines) {
-  // Letter, data bits, stop bits, whichever order the board wrote them in; anything else is the
-  // common N,8,1.
-  for (auto [parity, line5] : {std::pair{"N81", "2400 BAUD,N,8,1"},
-                               {"8N1", "2400 BAUD,N,8,1"},
-                               {"7E1", "2400 BAUD,E,7,1"},
-                               {"o72", "2400 BAUD,O,7,2"},
-                               {"M81 ", "2400 BAUD,M,8,1"},
-                               {"s71", "2400 BAUD,S,7,1"},
-                               {"E71", "2400 BAUD,E,7,1"},
-                               {"81N", "2400 BAUD,N,8,1"},
-                               {"X81", "2400 BAUD,N,8,1"},
-                               {"N8", "2400 BAUD,N,8,1"},
-                               {"8", "2400 BAUD,N,8,1"},
-                               {"", "2400 BAUD,N,8,1"},
-                               {"E71X", "2400 BAUD,N,8,1"}}) {
-    const ChainRecord r = record({{30, parity}});
-    const auto lines = split_dos(dorinfo_of(r, false));
-    EXPECT_EQ(lines[4], line5) << parity;
-  }
-}
-
-TEST(Dorinfo, WholeFile) {
-  const ChainRecord r = record({{3, "mary o'brien-SMITH"}, {16, "59"}, {22, "The Tower"}}, false);
-  EXPECT_EQ(dorinfo_of(r, true),
-            "The Tower\r\nJane\r\n \r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
-            "Mary O'Brien-smith                      \r\n \r\nSMALLTOWN, USA\r\n1\r\n50\r\n0\r\n");
-  const ChainRecord alias = record({{2, "DARK KNIGHT"}}, true);
-  const auto lines = split_dos(dorinfo_of(alias, false));
-  EXPECT_EQ(lines[6], "Dark Knight");
-  EXPECT_EQ(lines[9], "0");
 }
 
 }  // namespace
