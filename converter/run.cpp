@@ -64,7 +64,7 @@ std::int64_t drop_clock() {
 // The request to read the input that /I, /F and /N describe. A BBSDEV.DRP without /I is the file
 // the board announces in BBSDEV_DRP, when it does: only a file of that name, read as from /I, so
 // that the setting cannot name any other file to be read.
-Expected<doorutil::ReadRequest> read_request(const Options& options, std::string& dir) {
+Expected<doorutil::ReadRequest> read_request(const RunConfig& options, std::string& dir) {
   doorutil::ReadRequest request;
   request.layout = options.from;
   request.node = options.node;
@@ -89,7 +89,7 @@ Expected<doorutil::ReadRequest> read_request(const Options& options, std::string
 
 }  // namespace
 
-doorutil::DropOptions drop_options(const Options& options, const doorutil::DropRead& read,
+doorutil::DropOptions drop_options(const RunConfig& options, const doorutil::DropRead& read,
                                    bool ansi, bool ansi_forced, doorutil::Date today,
                                    std::int64_t clock) {
   doorutil::DropOptions drop;
@@ -191,7 +191,7 @@ struct Converted {
   }
 };
 
-Expected<Converted> read_and_derive(const Options& options, const Output& out,
+Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
                                     doorutil::Console& console) {
   using doorutil::Layout;
   std::string input;
@@ -235,7 +235,7 @@ Expected<Converted> read_and_derive(const Options& options, const Output& out,
   return c;
 }
 
-std::optional<Failure> convert(const Options& options, doorutil::Console& console,
+std::optional<Failure> convert(const RunConfig& options, doorutil::Console& console,
                                std::string& written, int& node) {
   std::optional<doorutil::DescribedLayout> described;
   if (options.layout) {
@@ -261,7 +261,8 @@ std::optional<Failure> convert(const Options& options, doorutil::Console& consol
 
 // Explains the input drop file on standard output: as text with the platform's line ends, or as
 // one JSON line. Reads no setting but the one that shows the password, and writes no file.
-std::optional<Failure> explain(const Options& options, RunMode mode, doorutil::Terminal& terminal) {
+std::optional<Failure> explain(const RunConfig& options, RunMode mode,
+                               doorutil::Terminal& terminal) {
   const bool show_password =
       doorutil::platform::get_env(doorutil::env::kShowPassword).value_or("") == "1";
   if (options.layout && mode == RunMode::kExplain) {
@@ -306,7 +307,7 @@ struct Outcome {
 // The other layouts' files beside a missing input, in the order a sysop most likely meant, and
 // the /F that reads each: "There is a door32.sys: read it with /F3." for one, "There are
 // door32.sys and chain.txt: read one with /F3 or /FW." for more.
-std::string other_layout_hint(const Options& options) {
+std::string other_layout_hint(const RunConfig& options) {
   using doorutil::Layout;
   const std::string dir = doorutil::platform::prepare_directory(options.input);
   std::vector<std::string> names;
@@ -359,10 +360,11 @@ std::string log_line(std::span<const std::string_view> args, const Outcome& outc
 }
 
 int run_once(std::span<const std::string_view> args, doorutil::Terminal& terminal,
-             const LongOptions& longs, Outcome& outcome) {
+             const CommandLine& command_line, Outcome& outcome) {
+  const RunConfig& config = command_line.config;
   // Explaining keeps every message off standard output and plain: it is read by people and
   // scripts, and a mistyped switch must not put an escape sequence there.
-  const RunMode mode = longs.mode;
+  const RunMode mode = config.mode;
   const bool explaining = mode != RunMode::kConvert;
   doorutil::Console console(terminal, !explaining && doorutil::ansi_in_environment());
   if (doorutil::platform::get_env(doorutil::env::kNoColor).value_or("") != "") console.plain();
@@ -371,50 +373,21 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
     if (!f.reason.empty()) outcome.text += " (" + f.reason + ")";
     return report(f, console, screen_only);
   };
-  // A bad long option ends the run before the switches are walked.
-  if (longs.bad) {
-    return fail(Failure{*longs.bad, longs.bad_argument, 0, {}, longs.hint}, explaining);
+  outcome.node = config.node;
+  if (command_line.failure && command_line.before_switches) {
+    return fail(*command_line.failure, explaining);
   }
-  SwitchRules rules;
-  if (doorutil::platform::slash_arguments_may_be_paths()) {
-    rules.slash_paths = true;
-    rules.exists = &doorutil::platform::path_exists;
-  }
-  Walk walk = walk_switches(args, rules);
-  walk.options.comm = longs.comm;
-  walk.options.layout = longs.layout;
-  walk.options.dos_paths = longs.dos_paths;
-  walk.options.cp437 = longs.cp437;
-  walk.options.max_minutes = longs.max_minutes;
-  outcome.node = walk.options.node;
-  switch (walk.end) {
-    case WalkEnd::kHelp:
-      console.print(kHelpText);
-      outcome.text = "ok";
-      return 0;
-    case WalkEnd::kVersion:
-      console.print(kVersionText);
-      outcome.text = "ok";
-      return 0;
-    case WalkEnd::kSwitchNotFound:
-      return fail(Failure{FailureKind::kSwitchNotFound, walk.argument, 0, {}, walk.hint},
-                  explaining);
-    case WalkEnd::kBadNode:
-    case WalkEnd::kBadInputKind:
-    case WalkEnd::kRun:
-      break;
+  if (config.action != Action::kRun) {
+    console.print(config.action == Action::kHelp ? kHelpText : kVersionText);
+    outcome.text = "ok";
+    return 0;
   }
   // /A takes effect where the walk met it, so also for a bad /N or /F after it.
-  if (walk.options.ansi && !explaining) console.add_env();
-  if (walk.end == WalkEnd::kBadNode) return fail(Failure{FailureKind::kBadNode, {}});
-  if (walk.end == WalkEnd::kBadInputKind) return fail(Failure{FailureKind::kBadInputKind, {}});
-  if (walk.options.layout && walk.options.out) {
-    return fail(Failure{FailureKind::kBothLayouts, {}});
-  }
+  if (config.ansi && !explaining) console.add_env();
+  if (command_line.failure) return fail(*command_line.failure);
   std::string written;
-  std::optional<Failure> failure = explaining
-                                       ? explain(walk.options, mode, terminal)
-                                       : convert(walk.options, console, written, outcome.node);
+  std::optional<Failure> failure = explaining ? explain(config, mode, terminal)
+                                              : convert(config, console, written, outcome.node);
   if (!failure) {
     // The path as arguments are quoted, so that a space in it cannot blur the fields.
     outcome.text = explaining ? "explained" : "ok " + shell_quoted(written);
@@ -422,7 +395,7 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
   }
   // A missing input beside another layout's file: the /F that reads it.
   if (failure->kind == FailureKind::kCantOpen && failure->missing && failure->detail.empty()) {
-    failure->detail = other_layout_hint(walk.options);
+    failure->detail = other_layout_hint(config);
   }
   // A run with no arguments at all: where to start.
   if (failure->kind == FailureKind::kMissingKind && args.empty()) {
@@ -434,11 +407,17 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
 }  // namespace
 
 int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
-  const LongOptions longs = long_options(args);
+  SwitchRules rules;
+  if (doorutil::platform::slash_arguments_may_be_paths()) {
+    rules.slash_paths = true;
+    rules.exists = &doorutil::platform::path_exists;
+  }
+  const CommandLine command_line = parse_command_line(args, rules);
+  const std::optional<std::string>& log = command_line.config.log;
   Outcome outcome;
   int status = 0;
   try {
-    status = run_once(args, terminal, longs, outcome);
+    status = run_once(args, terminal, command_line, outcome);
   } catch (const std::bad_alloc&) {
     // What the run held is freed on the way here; no file was put in place.
     doorutil::Console console(terminal, false);
@@ -446,15 +425,15 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
     outcome.text = message_of(out_of_memory).text;
     status = report(out_of_memory, console);
   }
-  if (!longs.log) return status;
+  if (!log) return status;
   // The status the process ends with: a failed standard output counts, so the log says it too.
   status = terminal.final_status(status);
   // The log changes nothing else, the exit status included.
   const doorutil::platform::LogResult logged =
-      doorutil::platform::append_log(*longs.log, log_line(args, outcome, status));
+      doorutil::platform::append_log(*log, log_line(args, outcome, status));
   if (!logged.ok) {
     const std::string end(doorutil::platform::text_line_end());
-    std::string text = "Could not log to '" + doorutil::plain_text(*longs.log) + "'!" + end;
+    std::string text = "Could not log to '" + doorutil::plain_text(*log) + "'!" + end;
     if (!logged.reason.empty()) text += logged.reason + end;
     terminal.end_screen_line();
     terminal.write_screen(doorutil::ScreenAttr{}, text);

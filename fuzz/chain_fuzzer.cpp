@@ -259,12 +259,15 @@ void check_switches(std::string_view bytes) {
     }
   }
   std::vector<std::string_view> args(owned.begin(), owned.end());
-  const converter::Walk walk = converter::walk_switches(args);
-  if (walk.end == converter::WalkEnd::kSwitchNotFound) {
-    check(walk.argument.empty() || (walk.argument[0] != '-' && walk.argument[0] != '/'),
-          "only a plain argument is reported as not a switch");
+  const converter::CommandLine command_line = converter::parse_command_line(args);
+  if (command_line.failure &&
+      command_line.failure->kind == doorutil::FailureKind::kSwitchNotFound) {
+    // A plain argument, or a long option's spelling that is none: "--x", or "-comm=5".
+    const std::string& arg = command_line.failure->subject;
+    check(arg.empty() || (arg[0] != '/' && (arg[0] != '-' || arg.size() > 2)),
+          "only a plain argument or a long option is reported as not a switch");
   }
-  for (const std::string* dir : {&walk.options.input, &walk.options.output}) {
+  for (const std::string* dir : {&command_line.config.input, &command_line.config.output}) {
     check(dir->size() <= bytes.size(), "a directory comes from one argument");
   }
 }

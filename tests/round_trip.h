@@ -30,7 +30,7 @@ inline constexpr std::int64_t kClock = 1797897600;
 inline std::string write_as(doorutil::Layout out, const doorutil::DropRead& read,
                             doorutil::Layout from, bool caller_ansi, const Switches& s,
                             doorutil::Date today) {
-  converter::Options options;
+  converter::RunConfig options;
   options.from = from;
   options.alias = s.alias;
   options.kit = s.kit;

@@ -16,8 +16,61 @@ namespace {
 // No output switch was given.
 constexpr std::optional<doorutil::Layout> kNone;
 
+// How a command line ends, as these tests look at it: a run, the help or the version, or a
+// failure.
+enum class WalkEnd { kRun, kHelp, kVersion, kSwitchNotFound, kBadNode, kBadInputKind, kOther };
+
+struct Walk {
+  RunConfig options;
+  WalkEnd end = WalkEnd::kRun;
+  std::string argument{};  // of a switch not found
+  std::string hint{};
+};
+
 Walk walk(std::vector<std::string_view> args, const SwitchRules& rules = {}) {
-  return walk_switches(args, rules);
+  const CommandLine c = parse_command_line(args, rules);
+  Walk w;
+  w.options = c.config;
+  if (!c.failure) {
+    w.end = c.config.action == Action::kHelp      ? WalkEnd::kHelp
+            : c.config.action == Action::kVersion ? WalkEnd::kVersion
+                                                  : WalkEnd::kRun;
+    return w;
+  }
+  switch (c.failure->kind) {
+    case doorutil::FailureKind::kSwitchNotFound:
+      w.end = WalkEnd::kSwitchNotFound;
+      break;
+    case doorutil::FailureKind::kBadNode:
+      w.end = WalkEnd::kBadNode;
+      break;
+    case doorutil::FailureKind::kBadInputKind:
+      w.end = WalkEnd::kBadInputKind;
+      break;
+    default:
+      w.end = WalkEnd::kOther;
+      break;
+  }
+  w.argument = c.failure->subject;
+  w.hint = c.failure->detail;
+  return w;
+}
+
+// The long options of a command line: --comm's value, and the first bad one.
+struct LongOptions {
+  std::optional<doorutil::Connection> comm;
+  std::optional<doorutil::FailureKind> bad;
+  std::string bad_argument;
+};
+LongOptions long_options(std::span<const std::string_view> args) {
+  const CommandLine c = parse_command_line(args);
+  LongOptions o;
+  o.comm = c.config.comm;
+  if (c.failure && c.before_switches) {
+    o.bad = c.failure->kind;
+    o.bad_argument = c.failure->subject;
+  }
+  return o;
 }
 
 struct WalkCase {
@@ -70,13 +123,16 @@ TEST(Switches, Walk) {
       {{"/C", "--version", "Q"}, E::kVersion, K::kCallinfo, "", "", false, false},
       {{"--version", "--help"}, E::kVersion, kNone, "", "", false, false},
       {{"Q", "--version"}, E::kSwitchNotFound, kNone, "", "", false, false, "Q"},
+      // Spelled otherwise they are long options that do not exist, refused before any switch.
       {{"--Help", "--helpx", "--versions", "--", "-C"},
-       E::kRun,
-       K::kCallinfo,
+       E::kSwitchNotFound,
+       kNone,
        "",
        "",
        false,
-       false},
+       false,
+       "--Help"},
+      {{"--", "-C"}, E::kRun, K::kCallinfo, "", "", false, false},
   };
   check_walks(cases, {});
 }

@@ -39,7 +39,11 @@ def run(command):
 
 
 def stands(slip):
-    text = open(os.path.join(ROOT, slip['file']), encoding='latin-1', newline='').read()
+    path = os.path.join(ROOT, slip['file'])
+    if not os.path.exists(path):
+        print('%s: its file %s is not in the tree' % (slip['name'], slip['file']))
+        return None
+    text = open(path, encoding='latin-1', newline='').read()
     count = text.count(slip['old'])
     if (slip['nth'] == 0 and count != 1) or count < max(1, slip['nth']):
         print('%s: its line stands %d times in %s' % (slip['name'], count, slip['file']))

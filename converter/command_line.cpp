@@ -1,10 +1,11 @@
-// The command line: switches walked from left to right.
+// The command line: the long options found first, then the switches walked from left to right,
+// into one run configuration.
+#include "converter/command_line.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
 
-#include "converter/converter.h"
-#include "converter/version.h"
 #include "doorutil/platform.h"
 
 namespace converter {
@@ -41,52 +42,6 @@ int node_number(std::string_view arg) {
 }
 
 }  // namespace
-
-const std::string kVersionText = "chainconv " + std::string(kVersion) +
-                                 "\n"
-                                 "Copyright (c) 2026 the chainconv authors. MIT License.\n";
-
-namespace {
-
-// The help text's lines of the layouts: the switch that reads a kind, and each layout's own.
-std::string layout_help() {
-  std::string out = "/Fk or -Fk    : Read kind k (" + doorutil::switch_letters(" ") +
-                    ") instead of CHAIN.TXT.\r\n";
-  for (doorutil::Layout layout : doorutil::kLayouts) {
-    const char letter = doorutil::switch_letter(layout);
-    out += std::string("/") + letter + " or -" + letter + "      : " +
-           std::string(doorutil::switch_help(layout)) + "\r\n";
-  }
-  return out;
-}
-
-}  // namespace
-
-// The manual is named as the platform ships it: a man page, or the text file of the zip.
-const std::string kHelpText =
-    "\nDoor Utility Help.\r\n"
-    "Switches:\r\n\n"
-    "/A or -A      : Ansi is enabled vice normal screen writes.\r\n"
-    "/Isss or -Isss: Input file path. Default is current directory.\r\n"
-    "/Osss or -Osss: Output file Path. Default is current directory.\r\n" +
-    layout_help() +
-    "/X or -X      : Use WWIV Alias instead of Real Name.\r\n"
-    "/Nnnn or -Nnnn: Node number, 1 to 999 (default: the input's, else 1).\r\n"
-    "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"
-    "--version     : Program version. The manual: " +
-    std::string(doorutil::platform::manual_hint()) +
-    ".\r\n"
-    "--explain     : Explain the input drop file.\r\n"
-    "--json        : The input's values as JSON.\r\n"
-    "--comm=c      : The caller's connection (stdio, socket:N, serial:N).\r\n"
-    "--layout=f    : Write the layout that file f describes.\r\n"
-    "--dos-path=p=d: Write path p as DOS path d.\r\n"
-    "--cp437       : Code page 437 text for DOS doors.\r\n"
-    "--max-minutes=n : At most n minutes left.\r\n"
-    "--log=f       : Append a line about the run to file f.\r\n"
-    "/H or -H      : Command Line Help.\r\n"
-    "--help, /?    : The same.\r\n\n"
-    "End of help.\r\n";
 
 namespace {
 
@@ -202,24 +157,24 @@ std::string long_option_hint(std::string_view arg) {
 
 }  // namespace
 
-LongOptions long_options(std::span<const std::string_view> args) {
-  LongOptions o;
-  const auto bad = [&](doorutil::FailureKind kind, std::string_view arg) {
-    o.bad = kind;
-    o.bad_argument = std::string(arg);
-    return o;
+namespace {
+
+// The long options, left to right, into `c`; the first bad one ends the reading with its failure.
+void read_long_options(std::span<const std::string_view> args, CommandLine& c) {
+  RunConfig& o = c.config;
+  const auto bad = [&](doorutil::FailureKind kind, std::string_view arg, std::string hint = {}) {
+    c.failure = doorutil::Failure{kind, std::string(arg), 0, {}, std::move(hint)};
+    c.before_switches = true;
   };
   for (std::string_view arg : args) {
     // A single-dash spelling of a long option would be taken for its first letter: refused.
     if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-' && long_spelling(arg.substr(1), true) &&
         !arg.substr(1).starts_with("help")) {
-      o.hint = long_option_hint(arg);
-      return bad(doorutil::FailureKind::kSwitchNotFound, arg);
+      return bad(doorutil::FailureKind::kSwitchNotFound, arg, long_option_hint(arg));
     }
     if (!arg.starts_with("--") || arg == "--") continue;
     if (!long_spelling(arg.substr(2), false)) {
-      o.hint = long_option_hint(arg);
-      return bad(doorutil::FailureKind::kSwitchNotFound, arg);
+      return bad(doorutil::FailureKind::kSwitchNotFound, arg, long_option_hint(arg));
     }
     if (arg == "--explain") o.mode = RunMode::kExplain;
     if (arg == "--json") o.mode = RunMode::kJson;
@@ -242,8 +197,9 @@ LongOptions long_options(std::span<const std::string_view> args) {
       o.max_minutes = static_cast<int>(n);
     }
   }
-  return o;
 }
+
+}  // namespace
 
 bool is_path_argument(std::string_view arg, const SwitchRules& rules) {
   if (!rules.slash_paths || arg.empty() || arg[0] != '/') return false;
@@ -259,36 +215,45 @@ bool is_path_argument(std::string_view arg, const SwitchRules& rules) {
   return rest.find('/') != std::string_view::npos;
 }
 
-Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& rules) {
-  Walk walk;
-  Options& o = walk.options;
+namespace {
+
+// The switches, left to right, into `c`; /H, --help, --version and the first bad switch end the
+// walk.
+void walk_switches(std::span<const std::string_view> args, const SwitchRules& rules,
+                   CommandLine& c) {
+  RunConfig& o = c.config;
+  const auto fail = [&](doorutil::FailureKind kind, std::string_view arg = {},
+                        std::string hint = {}) {
+    c.failure = doorutil::Failure{kind, std::string(arg), 0, {}, std::move(hint)};
+  };
   std::string_view previous;
   for (std::string_view arg : args) {
     // The GNU long options, as whole arguments only; like /H they end the walk.
     if (arg == "--help" || arg == "--version") {
-      walk.end = arg == "--help" ? WalkEnd::kHelp : WalkEnd::kVersion;
-      return walk;
+      o.action = arg == "--help" ? Action::kHelp : Action::kVersion;
+      return;
     }
     if (arg.empty() || (arg[0] != '-' && arg[0] != '/') || is_path_argument(arg, rules)) {
-      walk.end = WalkEnd::kSwitchNotFound;
-      walk.argument = std::string(arg);
+      std::string hint;
       // "/Osc/c2/lord" meant as a directory: "-O" takes it.
       if (is_path_argument(arg, rules) && (arg[1] == 'I' || arg[1] == 'O') &&
           (rules.exists == nullptr || !rules.exists(arg))) {
-        walk.hint = "Did you mean -" + std::string(arg.substr(1)) + "?";
+        hint = "Did you mean -" + std::string(arg.substr(1)) + "?";
       }
       // A bare /I or /O and its directory as the next argument: "-I" takes it joined.
       if (previous.size() == 2 && is_directory_switch(previous) && is_path_argument(arg, rules)) {
-        walk.hint = "Did you mean -" + std::string(1, previous[1]) + std::string(arg) + "?";
+        hint = "Did you mean -" + std::string(1, previous[1]) + std::string(arg) + "?";
       }
-      return walk;
+      // Reported before /A takes effect, as a bad long option is.
+      c.before_switches = true;
+      return fail(doorutil::FailureKind::kSwitchNotFound, arg, std::move(hint));
     }
     previous = arg;
     const char letter = arg.size() > 1 ? arg[1] : '\0';
     switch (upper(letter)) {
       case '?':  // the DOS and Windows way to ask for help
-        walk.end = WalkEnd::kHelp;
-        return walk;
+        o.action = Action::kHelp;
+        return;
       case 'A':
         o.ansi = true;
         break;
@@ -307,30 +272,39 @@ Walk walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
         break;
       case 'N':
         o.node = node_number(arg);
-        if (o.node == 0) {
-          walk.end = WalkEnd::kBadNode;
-          return walk;
-        }
+        if (o.node == 0) return fail(doorutil::FailureKind::kBadNode);
         o.node_given = true;
         break;
       case 'F':  // the kind read, by the letter of its output switch
         if (const auto kind = doorutil::layout_of_switch(arg.size() > 2 ? arg[2] : '\0')) {
           o.from = *kind;
         } else {
-          walk.end = WalkEnd::kBadInputKind;
-          return walk;
+          return fail(doorutil::FailureKind::kBadInputKind);
         }
         break;
       case 'H':
-        walk.end = WalkEnd::kHelp;
-        return walk;
+        o.action = Action::kHelp;
+        return;
       default:
         // An output kind, by its letter; an unknown switch is skipped without a message.
         if (const auto kind = doorutil::layout_of_switch(letter)) o.out = *kind;
         break;
     }
   }
-  return walk;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> args, const SwitchRules& rules) {
+  CommandLine c;
+  // A bad long option ends the run before the switches are walked.
+  read_long_options(args, c);
+  if (c.failure) return c;
+  walk_switches(args, rules, c);
+  if (c.failure || c.config.action != Action::kRun) return c;
+  if (c.config.layout && c.config.out)
+    c.failure = doorutil::Failure{doorutil::FailureKind::kBothLayouts, {}};
+  return c;
 }
 
 }  // namespace converter
