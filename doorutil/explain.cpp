@@ -275,7 +275,6 @@ Explanation explain(ExplainInput in) {
   e.head += std::string(", ") + ends + " line ends";
 
   e.values = values_of(r);
-  e.show_password = in.show_password;
   std::vector<Warning> found;
   for (Check check : kChecks) check(r, found);
   std::stable_sort(found.begin(), found.end(), [](const Warning& a, const Warning& b) {
@@ -330,7 +329,7 @@ void write_explain_text(const Explanation& e, std::string_view line_end,
   const char* separator = " ";
   for (const ExplainValue& v : e.values) {
     if (v.key == "kind" || v.key == "path" || v.key == "lines") continue;
-    const bool secret = v.key == "password" && !e.show_password;
+    const bool secret = v.key == "password" && !e.input.show_password;
     std::string shown;
     switch (v.kind) {
       case ExplainValue::Kind::kNull:
@@ -375,7 +374,7 @@ std::string explain_json(const Explanation& e) {
   std::string out = "{";
   for (const ExplainValue& v : e.values) {
     out += json_string(v.key) + ":";
-    if (v.key == "password" && !e.show_password) {
+    if (v.key == "password" && !e.input.show_password) {
       out += "null,";
       continue;
     }

@@ -27,7 +27,7 @@ struct ExplainInput {
   int first_lf_only_line = -1;  // 0-based
   int node = 1;                 // /N, else 1; without /N the node the file names counts
   bool node_given = false;      // /N
-  bool show_password = false;
+  bool show_password = false;  // else the password is stars in the text and null in JSON
   std::vector<DosPath> dos_paths{};  // --dos-path: directory values shown as DOS paths
   Date today{1970, 1, 1};
   std::int64_t clock = 0;
@@ -40,7 +40,6 @@ struct Explanation {
   std::string head;                   // the kind, the path, the lines and their ends
   std::vector<ExplainValue> values;   // kind, path and lines first, in the order of --json
   std::vector<std::string> warnings;  // "line 10: ..." or "file: ..."
-  bool show_password = false;         // else the password is stars in the text and null in JSON
   std::size_t names = 0;              // the width of the rows' name column
 };
 
