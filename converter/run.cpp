@@ -68,7 +68,6 @@ Expected<doorutil::ReadRequest> read_request(const RunConfig& options, std::stri
   doorutil::ReadRequest request;
   request.layout = options.from;
   request.node = options.node;
-  request.alias = options.alias;
   dir = doorutil::platform::prepare_directory(options.input);
   if (options.from == doorutil::Layout::kBbsdev && !options.input_given) {
     const auto announced = doorutil::platform::get_env(doorutil::env::kBbsdevDrp);
@@ -281,7 +280,6 @@ std::optional<Failure> explain(const RunConfig& options, RunMode mode,
   auto requested = read_request(options, dir);
   if (!requested) return requested.failure();
   doorutil::ReadRequest request = std::move(*requested);
-  request.alias = true;
   auto in = doorutil::read_for_explaining(dir, request);
   if (!in) return in.failure();
   in->node = options.node;

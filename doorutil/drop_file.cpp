@@ -59,7 +59,6 @@ DropParse interpret(DosTextReader& text, const ReadRequest& request, const std::
   LayoutRead read = read_layout(request.layout, text.lines(), request.today, request.clock);
   // A refused CHAIN.TXT still tells whether it asked for ANSI.
   if (auto refused = refusal(text, request, path)) return {std::move(*refused), read.caller_ansi};
-  if (!request.alias) swap_names(read.record);
   return {DropRead{std::move(read.record), read.node, text.take_lines()}, read.caller_ansi};
 }
 

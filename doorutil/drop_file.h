@@ -19,14 +19,13 @@ namespace doorutil {
 // Which drop file a run reads, and how.
 struct ReadRequest {
   Layout layout = Layout::kChain;
-  int node = 1;        // names the DORINFO file read
-  bool alias = false;  // /X: the names are kept as read, else the name choice swaps them
+  int node = 1;  // names the DORINFO file read
   Date today{1970, 1, 1};
   std::int64_t clock = 0;  // the run's clock, for BBSDEV.DRP's logoff time
   std::string name{};      // the file's name, where not the layout's own (BBSDEV_DRP)
 };
 
-// A drop file read: the record after the name choice, the node the file names (0 for none) and
+// A drop file read: the record as read, the node the file names (0 for none) and
 // its lines as read.
 struct DropRead {
   ChainRecord record;

@@ -215,14 +215,14 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   v.record = &record;
   v.options = options;
   v.local = is_local(record);
-  v.padded_name = properize(record.useralias);
-  v.chosen_name = properize(without_trailing_spaces(record.useralias));
-  // Without /X the name choice swapped the two lines.
-  const std::string& line2 = options.alias ? record.useralias : record.userrealname;
-  const std::string& line3 = options.alias ? record.userrealname : record.useralias;
-  v.chosen_as_read = std::string(without_trailing_spaces(record.useralias));
-  v.alias_name = std::string(without_trailing_spaces(line2));
-  v.real_name = std::string(without_trailing_spaces(line3));
+  // The name choice: the alias with /X, else the real name, both names then padded.
+  v.chosen = options.alias ? record.useralias : padded_name(record.userrealname);
+  v.other = options.alias ? record.userrealname : padded_name(record.useralias);
+  v.padded_name = properize(v.chosen);
+  v.chosen_name = properize(without_trailing_spaces(v.chosen));
+  v.chosen_as_read = std::string(without_trailing_spaces(v.chosen));
+  v.alias_name = std::string(without_trailing_spaces(record.useralias));
+  v.real_name = std::string(without_trailing_spaces(record.userrealname));
 
   if (v.local) {
     v.connect_speed = v.port_speed = kDefaultSpeed;

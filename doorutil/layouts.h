@@ -115,7 +115,7 @@ std::optional<std::string> bad_version(Layout layout, const Lines& lines);
 bool layout_dated(Layout layout);
 bool layout_clocked(Layout layout);
 
-// A layout read from its lines: the record before the name choice, whether the caller asked for
+// A layout read from its lines: the record, whether the caller asked for
 // ANSI, and the node the file names (0 when it names none from 1 to 999).
 struct LayoutRead {
   ChainRecord record;
@@ -267,12 +267,15 @@ struct DorinfoValues {
 struct DropValues {
   const ChainRecord* record = nullptr;
   DropOptions options;
-  bool local = false;       // the one local-session test
-  std::string padded_name;  // `useralias` in proper case, padded as the name choice left it
-  std::string chosen_name;  // `useralias` without its padding, in proper case
+  bool local = false;  // the one local-session test
+  // The name choice: the chosen name and the other one, as read, padded to kNameWidth without /X.
+  std::string chosen;
+  std::string other;
+  std::string padded_name;  // `chosen` in proper case
+  std::string chosen_name;  // `chosen` without its padding, in proper case
   // The names as the board wrote them, trailing spaces removed and never re-cased: doors keep
   // their player files by these.
-  std::string chosen_as_read;  // `useralias`
+  std::string chosen_as_read;  // `chosen`
   std::string real_name;       // line 3 as read
   std::string alias_name;      // line 2 as read
   std::int64_t connect_speed = 0;

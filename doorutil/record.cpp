@@ -30,10 +30,6 @@ IntegerText integer_text(std::string_view text) {
   return result;
 }
 
-void pad_name(std::string& name) {
-  if (name.size() < kNameWidth) name.resize(kNameWidth, ' ');
-}
-
 }  // namespace
 
 std::int16_t integer_value16(std::string_view text) {
@@ -66,10 +62,9 @@ bool is_local(const ChainRecord& record) {
   return record.syscomport == "KB" || record.sysbaud == "KB" || record.userremote == "0";
 }
 
-void swap_names(ChainRecord& record) {
-  pad_name(record.useralias);
-  pad_name(record.userrealname);
-  std::swap(record.useralias, record.userrealname);
+std::string padded_name(std::string name) {
+  if (name.size() < kNameWidth) name.resize(kNameWidth, ' ');
+  return name;
 }
 
 }  // namespace doorutil

@@ -29,8 +29,8 @@ struct Placeholders {
 
 struct ChainRecord {
   std::int16_t usernumber = 0;  // line 1
-  std::string useralias;        // line 2; after the name choice, the name the drop files use
-  std::string userrealname;     // line 3; after the name choice, the other name
+  std::string useralias;        // line 2: the alias, as read
+  std::string userrealname;     // line 3: the real name, as read
   std::string usercallsign;     // line 4
   std::string userage;          // line 5
   std::string usersex;          // line 6
@@ -96,7 +96,7 @@ std::int64_t integer_value(std::string_view text);
 // "0" on the remote line (boards that mark a local session only there, as WWIV documents it).
 bool is_local(const ChainRecord& record);
 
-// Pads both names to kNameWidth and swaps them, so `useralias` carries the real name.
-void swap_names(ChainRecord& record);
+// A name padded with spaces to kNameWidth, as the name choice writes it without /X.
+std::string padded_name(std::string name);
 
 }  // namespace doorutil

@@ -44,7 +44,7 @@ std::string chosen(const V& v) {
   return v.chosen_as_read;
 }
 std::string other(const V& v) {
-  return std::string(without_trailing_spaces(v.record->userrealname));
+  return std::string(without_trailing_spaces(v.other));
 }
 
 // The one line of a layout that holds either the screen lines or, from 80 up, the columns.

@@ -129,7 +129,6 @@ void check_readers(std::string_view bytes, unsigned flags) {
   for (Layout kind : kLayouts) {
     doorutil::ReadRequest request;
     request.layout = kind;
-    request.alias = flags & 1;
     doorutil::DropParse parse = doorutil::parse_drop(bytes, request, "x");
     if (!parse.read) {
       const doorutil::Failure& f = parse.read.failure();
@@ -314,14 +313,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool alias = flags & 1;
 
   testing_support::ChainParse parse =
-      testing_support::parse_chain(bytes, alias, "SMALLTOWN, USA", "chain.txt");
+      testing_support::parse_chain(bytes, "SMALLTOWN, USA", "chain.txt");
   if (parse.record.ok()) {
     const doorutil::ChainRecord& record = *parse.record;
     check_record(record, alias, flags);
     // Written with the alias kept, CHAIN.TXT reads back as the very same record, but for its
     // control characters, which are written as "?".
+    doorutil::DropOptions kept;
+    kept.alias = true;
     testing_support::ChainParse again = testing_support::parse_chain(
-        doorutil::render(doorutil::Layout::kChain, doorutil::derive_values(record, {})), true,
+        doorutil::render(doorutil::Layout::kChain, doorutil::derive_values(record, kept)),
         record.citystate, "x");
     check(again.record.ok(), "a written CHAIN.TXT can be read");
     doorutil::ChainRecord expected = record;

@@ -19,9 +19,10 @@ using testing_support::chain_lines;
 using testing_support::join_lines;
 using testing_support::split_dos;
 
-ChainRecord record(const std::map<int, std::string>& changes, bool alias = true) {
+// The sample CHAIN.TXT with `changes`, as read.
+ChainRecord record(const std::map<int, std::string>& changes) {
   ChainParse parse =
-      parse_chain(join_lines(chain_lines(changes), "\n"), alias, "SMALLTOWN, USA", "chain.txt");
+      parse_chain(join_lines(chain_lines(changes), "\n"), "SMALLTOWN, USA", "chain.txt");
   EXPECT_TRUE(parse.record.ok());
   return parse.record.ok() ? *parse.record : ChainRecord{};
 }
@@ -29,14 +30,17 @@ ChainRecord record(const std::map<int, std::string>& changes, bool alias = true)
 std::string render_as(Layout layout, const ChainRecord& r, DropOptions options = {}) {
   return render(layout, derive_values(r, options));
 }
-std::string callinfo_of(const ChainRecord& r, bool ansi) {
+// Written in ANSI mode or not, with the alias kept (/X) or the name choice made.
+std::string callinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
   DropOptions options;
   options.ansi = ansi;
+  options.alias = alias;
   return render_as(Layout::kCallinfo, r, options);
 }
-std::string dorinfo_of(const ChainRecord& r, bool ansi) {
+std::string dorinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
   DropOptions options;
   options.ansi = ansi;
+  options.alias = alias;
   return render_as(Layout::kDorinfo, r, options);
 }
 
@@ -133,14 +137,13 @@ TEST(Callinfo, ModeFromAnsiAndMinutesFromSeconds) {
 }
 
 TEST(Callinfo, NameIsProperCasedAndPaddedWithoutAlias) {
-  const ChainRecord real = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}}, false);
-  EXPECT_EQ(split_dos(callinfo_of(real, false))[0], "John McDonald" + std::string(27, ' '));
-  const ChainRecord alias = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}}, true);
-  EXPECT_EQ(split_dos(callinfo_of(alias, false))[0], "Dark Knight");
+  const ChainRecord real = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}});
+  EXPECT_EQ(split_dos(callinfo_of(real, false, false))[0], "John McDonald" + std::string(27, ' '));
+  EXPECT_EQ(split_dos(callinfo_of(real, false))[0], "Dark Knight");
 }
 
 TEST(Callinfo, WholeFile) {
-  const ChainRecord r = record({{1, "042"}, {11, "255"}, {14, "1"}}, false);
+  const ChainRecord r = record({{1, "042"}, {11, "255"}, {14, "1"}});
   ChainRecord set = r;
   set.password = "SECRET";
   set.phone = "+1 555 0100";
@@ -151,9 +154,9 @@ TEST(Callinfo, WholeFile) {
       "+1 555 0100\r\n09/26/93 00:01\r\nNOVICE\r\nZ\r\n09/26/93\r\n1\r\n80\r\n"
       "1\r\n12\r\n34\r\nN81\r\nREMOTE\r\nCOM1\r\n33\r\n"
       "2400\r\n";
-  EXPECT_EQ(callinfo_of(set, true), expected);
+  EXPECT_EQ(callinfo_of(set, true, false), expected);
   // Default placeholders.
-  const auto lines = split_dos(callinfo_of(r, true));
+  const auto lines = split_dos(callinfo_of(r, true, false));
   EXPECT_EQ(lines[6], "KTRVMQZBLHWN");
   EXPECT_EQ(lines[16], "555-555-0142");
 }

@@ -1,5 +1,5 @@
 // CHAIN.TXT read from its bytes as a run reads it, with `city` for the board's city: the record
-// after the name choice, and whether the file asked for ANSI.
+// as read, and whether the file asked for ANSI.
 #pragma once
 
 #include <string>
@@ -14,10 +14,8 @@ struct ChainParse {
   bool caller_ansi;
 };
 
-inline ChainParse parse_chain(std::string_view bytes, bool alias, std::string city,
-                              const std::string& path) {
+inline ChainParse parse_chain(std::string_view bytes, std::string city, const std::string& path) {
   doorutil::ReadRequest request;
-  request.alias = alias;
   doorutil::DropParse parse = doorutil::parse_drop(bytes, request, path);
   if (!parse.read) return {parse.read.failure(), parse.caller_ansi};
   parse.read->record.citystate = std::move(city);

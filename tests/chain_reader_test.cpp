@@ -19,8 +19,8 @@ using testing_support::parse_chain;
 using testing_support::chain_lines;
 using testing_support::join_lines;
 
-ChainRecord parse_ok(std::string_view bytes, bool alias = true) {
-  ChainParse parse = parse_chain(bytes, alias, "CITY", "chain.txt");
+ChainRecord parse_ok(std::string_view bytes) {
+  ChainParse parse = parse_chain(bytes, "CITY", "chain.txt");
   EXPECT_TRUE(parse.record.ok());
   if (!parse.record.ok()) return {};
   return *parse.record;
@@ -122,17 +122,17 @@ TEST(ChainReader, ShortFiles) {
     EXPECT_EQ(r.netsysnum, "");
   }
   for (std::size_t count : {0u, 1u, 29u}) {
-    ChainParse parse = parse_chain(join_lines({lines.begin(), lines.begin() + count}, "\n"), false,
-                                   "CITY", "in/chain.txt");
+    ChainParse parse = parse_chain(join_lines({lines.begin(), lines.begin() + count}, "\n"), "CITY",
+                                   "in/chain.txt");
     ASSERT_FALSE(parse.record.ok());
     EXPECT_EQ(parse.record.failure().kind, FailureKind::kTooFewLines);
     EXPECT_EQ(parse.record.failure().subject, "in/chain.txt");
     EXPECT_EQ(parse.record.failure().count, count);
   }
   // A lone line end is one empty line; an empty file has none.
-  EXPECT_EQ(parse_chain("\r\n", false, "", "f").record.failure().count, 1u);
-  EXPECT_EQ(parse_chain("", false, "", "f").record.failure().count, 0u);
-  EXPECT_EQ(parse_chain("\x1A\n\n", false, "", "f").record.failure().count, 0u);
+  EXPECT_EQ(parse_chain("\r\n", "", "f").record.failure().count, 1u);
+  EXPECT_EQ(parse_chain("", "", "f").record.failure().count, 0u);
+  EXPECT_EQ(parse_chain("\x1A\n\n", "", "f").record.failure().count, 0u);
 }
 
 TEST(ChainReader, StopsAfterLine32) {
@@ -182,7 +182,7 @@ TEST(ChainReader, ByteOrderMarks) {
             "\xEF\xBB\xBF"
             "7");
   for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
-    const ChainParse parse = parse_chain(mark + text, true, "CITY", "in/CHAIN.TXT");
+    const ChainParse parse = parse_chain(mark + text, "CITY", "in/CHAIN.TXT");
     ASSERT_FALSE(parse.record.ok());
     EXPECT_EQ(parse.record.failure().kind, FailureKind::kUtf16);
     EXPECT_EQ(parse.record.failure().subject, "in/CHAIN.TXT");
@@ -205,7 +205,7 @@ TEST(ChainReader, ByteOrderMarks) {
                                                "x",
                                                4)}) {
     EXPECT_TRUE(bytewise(start + "\n\0").utf16()) << testing::PrintToString(start);
-    const ChainParse parse = parse_chain(start + text, true, "CITY", "chain.txt");
+    const ChainParse parse = parse_chain(start + text, "CITY", "chain.txt");
     ASSERT_FALSE(parse.record.ok());
     EXPECT_EQ(parse.record.failure().kind, FailureKind::kUtf16);
   }
@@ -234,15 +234,12 @@ TEST(ChainReader, CallerAnsiFromLine14) {
                               {"", false},
                               {" 1", false},
                               {"Y", false}}) {
-    EXPECT_EQ(
-        parse_chain(join_lines(chain_lines({{14, line14}}), "\n"), false, "", "f").caller_ansi,
-        ansi)
+    EXPECT_EQ(parse_chain(join_lines(chain_lines({{14, line14}}), "\n"), "", "f").caller_ansi, ansi)
         << "line 14: '" << line14 << "'";
   }
   // Known even when the file is refused as too short.
   auto lines = chain_lines({{14, "1"}});
-  ChainParse parse =
-      parse_chain(join_lines({lines.begin(), lines.begin() + 20}, "\n"), false, "", "f");
+  ChainParse parse = parse_chain(join_lines({lines.begin(), lines.begin() + 20}, "\n"), "", "f");
   EXPECT_FALSE(parse.record.ok());
   EXPECT_TRUE(parse.caller_ansi);
 }
@@ -278,29 +275,55 @@ TEST(IntegerValue, LeadingSpaceSignAndDigits) {
   }
 }
 
+// Without /X the chosen name is the real name, and both names are padded to 40: CHAIN.TXT gets
+// them swapped, as WWIV's own doors expect. With /X they are kept as read.
 TEST(NameChoice, SwapsPaddedNamesUnlessTheAliasIsKept) {
-  const std::string bytes = join_lines(chain_lines(), "\n");
-  const ChainRecord swapped = parse_ok(bytes, false);
-  EXPECT_EQ(swapped.useralias, "Robert Smith" + std::string(28, ' '));
-  EXPECT_EQ(swapped.userrealname, "Bob" + std::string(37, ' '));
-  const ChainRecord kept = parse_ok(bytes, true);
-  EXPECT_EQ(kept.useralias, "Bob");
-  EXPECT_EQ(kept.userrealname, "Robert Smith");
+  const ChainRecord r = parse_ok(join_lines(chain_lines(), "\n"));
+  EXPECT_EQ(r.useralias, "Bob");  // read as the file has them
+  EXPECT_EQ(r.userrealname, "Robert Smith");
+  DropOptions choice;
+  const DropValues swapped = derive_values(r, choice);
+  EXPECT_EQ(swapped.chosen, "Robert Smith" + std::string(28, ' '));
+  EXPECT_EQ(swapped.other, "Bob" + std::string(37, ' '));
+  EXPECT_EQ(swapped.chosen_as_read, "Robert Smith");
+  EXPECT_EQ(swapped.alias_name, "Bob");
+  EXPECT_EQ(swapped.real_name, "Robert Smith");
+  const auto lines = testing_support::split_dos(render(Layout::kChain, swapped));
+  EXPECT_EQ(lines.at(1), "Robert Smith" + std::string(28, ' '));
+  EXPECT_EQ(lines.at(2), "Bob" + std::string(37, ' '));
+  DropOptions alias;
+  alias.alias = true;
+  const DropValues kept = derive_values(r, alias);
+  EXPECT_EQ(kept.chosen, "Bob");
+  EXPECT_EQ(kept.other, "Robert Smith");
+  EXPECT_EQ(kept.alias_name, "Bob");
+  EXPECT_EQ(kept.real_name, "Robert Smith");
   // A name longer than the width stays whole.
   const std::string long_name(45, 'n');
-  EXPECT_EQ(parse_ok(join_lines(chain_lines({{3, long_name}}), "\n"), false).useralias, long_name);
+  EXPECT_EQ(derive_values(parse_ok(join_lines(chain_lines({{3, long_name}}), "\n")), choice).chosen,
+            long_name);
 }
 
 TEST(ChainWriter, ThirtyTwoDosLinesWithPlainIntegers) {
   const ChainRecord r = parse_ok(join_lines(chain_lines({{1, "042"}, {11, "none"}}), "\n"));
   auto expected = chain_lines({{1, "42"}, {11, "0"}});
-  EXPECT_EQ(render(Layout::kChain, derive_values(r, {})), join_lines(expected, "\r\n"));
+  DropOptions alias;
+  alias.alias = true;
+  EXPECT_EQ(render(Layout::kChain, derive_values(r, alias)), join_lines(expected, "\r\n"));
 }
 
+// Written with the name choice made and read back, CHAIN.TXT gives the record with its names
+// swapped and padded; with /X, the very same record.
 TEST(ChainWriter, ReadingBackWhatWasWrittenGivesTheSameRecord) {
   const ChainRecord r =
-      parse_ok(join_lines(chain_lines({{1, "-0"}, {7, "  99999"}, {30, "E7"}}), "\n"), false);
-  EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, {})), true), r);
+      parse_ok(join_lines(chain_lines({{1, "-0"}, {7, "  99999"}, {30, "E7"}}), "\n"));
+  ChainRecord swapped = r;
+  swapped.useralias = padded_name(r.userrealname);
+  swapped.userrealname = padded_name(r.useralias);
+  EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, {}))), swapped);
+  DropOptions alias;
+  alias.alias = true;
+  EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, alias))), r);
 }
 
 }  // namespace

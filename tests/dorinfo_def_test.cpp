@@ -18,9 +18,10 @@ using testing_support::chain_lines;
 using testing_support::join_lines;
 using testing_support::split_dos;
 
-ChainRecord record(const std::map<int, std::string>& changes, bool alias = true) {
+// The sample CHAIN.TXT with `changes`, as read.
+ChainRecord record(const std::map<int, std::string>& changes) {
   ChainParse parse =
-      parse_chain(join_lines(chain_lines(changes), "\n"), alias, "SMALLTOWN, USA", "chain.txt");
+      parse_chain(join_lines(chain_lines(changes), "\n"), "SMALLTOWN, USA", "chain.txt");
   EXPECT_TRUE(parse.record.ok());
   return parse.record.ok() ? *parse.record : ChainRecord{};
 }
@@ -28,9 +29,10 @@ ChainRecord record(const std::map<int, std::string>& changes, bool alias = true)
 std::string render_as(Layout layout, const ChainRecord& r, DropOptions options = {}) {
   return render(layout, derive_values(r, options));
 }
-std::string dorinfo_of(const ChainRecord& r, bool ansi) {
+std::string dorinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
   DropOptions options;
   options.ansi = ansi;
+  options.alias = alias;
   return render_as(Layout::kDorinfo, r, options);
 }
 
@@ -57,11 +59,11 @@ TEST(Dorinfo, ParityPositionsAndFixedLines) {
 }
 
 TEST(Dorinfo, WholeFile) {
-  const ChainRecord r = record({{3, "mary o'brien-SMITH"}, {16, "59"}, {22, "The Tower"}}, false);
-  EXPECT_EQ(dorinfo_of(r, true),
+  const ChainRecord r = record({{3, "mary o'brien-SMITH"}, {16, "59"}, {22, "The Tower"}});
+  EXPECT_EQ(dorinfo_of(r, true, false),
             "The Tower\r\nJane\r\n \r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
             "Mary O'Brien-smith                      \r\n \r\nSMALLTOWN, USA\r\n1\r\n50\r\n0\r\n");
-  const ChainRecord alias = record({{2, "DARK KNIGHT"}}, true);
+  const ChainRecord alias = record({{2, "DARK KNIGHT"}});
   const auto lines = split_dos(dorinfo_of(alias, false));
   EXPECT_EQ(lines[6], "Dark Knight");
   EXPECT_EQ(lines[9], "0");

@@ -136,11 +136,9 @@ TEST(ReadChain, FromDiskInAnyCase) {
   testing_support::RecordingTerminal t;
   Console console(t, false);
   ReadRequest request;
-  request.alias = true;
   const auto read = read_drop_file(dir.path().string(), request, console);
   ASSERT_TRUE(read.ok());
-  EXPECT_EQ(read->record,
-            *parse_chain(text, true, std::string(Placeholders::kDefaultCity), "").record);
+  EXPECT_EQ(read->record, *parse_chain(text, std::string(Placeholders::kDefaultCity), "").record);
   EXPECT_EQ(console.ansi_ok(), 1);  // line 14 asked for ANSI
 }
 

@@ -12,10 +12,10 @@
 
 namespace testing_support {
 
-// The sample CHAIN.TXT with `changes`, after the name choice (kept as read with `alias`).
-inline doorutil::ChainRecord sample_record(const std::map<int, std::string>& changes, bool alias) {
+// The sample CHAIN.TXT with `changes`, as read.
+inline doorutil::ChainRecord sample_record(const std::map<int, std::string>& changes) {
   ChainParse parse =
-      parse_chain(join_lines(chain_lines(changes), "\r\n"), alias, "SMALLTOWN, USA", "chain.txt");
+      parse_chain(join_lines(chain_lines(changes), "\r\n"), "SMALLTOWN, USA", "chain.txt");
   EXPECT_TRUE(parse.record.ok());
   return parse.record.ok() ? *parse.record : doorutil::ChainRecord{};
 }
@@ -36,11 +36,11 @@ inline doorutil::DropOptions options_for(bool alias, bool ansi = false, bool kit
 inline std::vector<std::string> lines_of(doorutil::Layout layout,
                                          const std::map<int, std::string>& changes,
                                          const doorutil::DropOptions& options) {
-  const doorutil::ChainRecord r = sample_record(changes, options.alias);
+  const doorutil::ChainRecord r = sample_record(changes);
   return split_dos(doorutil::render(layout, doorutil::derive_values(r, options)));
 }
 
-// The lines of `layout` read back: the record before the name choice.
+// The lines of `layout` read back.
 inline doorutil::LayoutRead read_lines(doorutil::Layout layout,
                                        const std::vector<std::string>& lines) {
   return doorutil::read_layout(layout, lines, doorutil::Date{2026, 12, 22}, 1797897600);

@@ -22,8 +22,8 @@ using testing_support::chain_lines;
 using testing_support::join_lines;
 using testing_support::split_dos;
 
-ChainRecord record(const std::map<int, std::string>& changes, bool alias) {
-  return testing_support::sample_record(changes, alias);
+ChainRecord record(const std::map<int, std::string>& changes) {
+  return testing_support::sample_record(changes);
 }
 
 using testing_support::lines_of;
@@ -37,7 +37,7 @@ std::string line(Layout layout, int n, const std::map<int, std::string>& changes
 }
 
 TEST(DoorSys, WholeFile) {
-  const ChainRecord r = record({}, false);
+  const ChainRecord r = record({});
   const std::string expected =
       "COM1:\r\n2400\r\n8\r\n3\r\n2400\r\nY\r\nN\r\nN\r\nN\r\n"
       "Robert Smith\r\nSMALLTOWN, USA\r\n555-555-0142\r\n555-555-0142\r\nKTRVMQZBLHWN\r\n"
@@ -53,11 +53,11 @@ TEST(DoorSys, WholeFile) {
 }
 
 TEST(Door32, WholeFile) {
-  const ChainRecord real = record({}, false);
+  const ChainRecord real = record({});
   EXPECT_EQ(
       render(Layout::kDoor32, derive_values(real, options_for(false, false, false, 3))),
       "0\r\n0\r\n2400\r\nWWIV\r\n7\r\nRobert Smith\r\nRobert Smith\r\n50\r\n59\r\n0\r\n3\r\n");
-  const ChainRecord alias = record({}, true);
+  const ChainRecord alias = record({});
   EXPECT_EQ(render(Layout::kDoor32, derive_values(alias, options_for(true, true, true))),
             "0\r\n0\r\n2400\r\nWWIV\r\n7\r\nRobert Smith\r\nBob\r\n50\r\n59\r\n1\r\n1\r\n");
 }
@@ -322,7 +322,7 @@ TEST(DoorSys, NumbersAndLimits) {
                             options_for(false));
   for (int i : {32, 33, 34}) EXPECT_EQ(cut[static_cast<std::size_t>(i)], long_text.substr(0, 77));
   EXPECT_EQ(cut.size(), 52u);
-  ChainRecord with_settings = record({}, false);
+  ChainRecord with_settings = record({});
   with_settings.password = "PW";
   with_settings.phone = "PHONE";
   const auto set = split_dos(

@@ -407,7 +407,6 @@ namespace {
 // A layout written from a file of its own kind: each line as read but those the run changes.
 std::vector<std::string> same_kind(Layout layout, std::vector<std::string> lines, DropOptions o) {
   LayoutRead read = read_layout(layout, lines, Date{2026, 12, 22});
-  if (!o.alias) swap_names(read.record);  // the name choice, as the program makes it
   o.input = layout;
   o.input_lines = &lines;
   return testing_support::split_dos(render(layout, derive_values(read.record, o)));

@@ -51,7 +51,6 @@ inline doorutil::DropParse read_as(doorutil::Layout layout, std::string_view tex
   doorutil::ReadRequest request;
   request.layout = layout;
   request.node = s.node != 0 ? s.node : 1;
-  request.alias = s.alias;
   request.today = today;
   request.clock = kClock;
   return doorutil::parse_drop(text, request, "x");

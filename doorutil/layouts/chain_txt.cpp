@@ -19,14 +19,13 @@ const std::array<Line, kChainLines> kChain = {
          .field = &ChainRecord::useralias,
          .make =
              [](const V& v) {
-               if (!v.options.kit) return v.record->useralias;
+               if (!v.options.kit) return v.chosen;
                return v.options.alias ? v.real_name : v.alias_name;
              }},
     Line{.name = "real name",  // 3
          .value = Value::kRealName,
          .field = &ChainRecord::userrealname,
-         .make =
-             [](const V& v) { return v.options.kit ? v.chosen_as_read : v.record->userrealname; }},
+         .make = [](const V& v) { return v.options.kit ? v.chosen_as_read : v.other; }},
     field("call sign", Value::kNone, &ChainRecord::usercallsign),                    // 4
     counted("age", Value::kAge, &ChainRecord::userage),                              // 5
     field("sex", Value::kNone, &ChainRecord::usersex),                               // 6
