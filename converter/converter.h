@@ -16,8 +16,9 @@
 
 namespace converter {
 
-extern const std::string kHelpText;
-extern const std::string kVersionText;
+// The texts of --help and --version.
+std::string help_text();
+std::string version_text();
 
 // What the writers take from a run's switches and from what it read: ANSI mode (`ansi`, and
 // `ansi_forced` when /A or the environment turned it on), the name choice, the node, and the

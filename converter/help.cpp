@@ -8,9 +8,11 @@
 
 namespace converter {
 
-const std::string kVersionText = "chainconv " + std::string(kVersion) +
-                                 "\n"
-                                 "Copyright (c) 2026 the chainconv authors. MIT License.\n";
+std::string version_text() {
+  return "chainconv " + std::string(kVersion) +
+         "\n"
+         "Copyright (c) 2026 the chainconv authors. MIT License.\n";
+}
 
 namespace {
 
@@ -28,30 +30,32 @@ std::string layout_help() {
 
 }  // namespace
 
-// The manual is named as the platform ships it: a man page, or the text file of the zip.
-const std::string kHelpText =
-    "\nDoor Utility Help.\r\n"
-    "Switches:\r\n\n"
-    "/A or -A      : Ansi is enabled vice normal screen writes.\r\n"
-    "/Isss or -Isss: Input file path. Default is current directory.\r\n"
-    "/Osss or -Osss: Output file Path. Default is current directory.\r\n" +
-    layout_help() +
-    "/X or -X      : Use WWIV Alias instead of Real Name.\r\n"
-    "/Nnnn or -Nnnn: Node number, 1 to 999 (default: the input's, else 1).\r\n"
-    "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"
-    "--version     : Program version. The manual: " +
-    std::string(doorutil::platform::manual_hint()) +
-    ".\r\n"
-    "--explain     : Explain the input drop file.\r\n"
-    "--json        : The input's values as JSON.\r\n"
-    "--comm=c      : The caller's connection (stdio, socket:N, serial:N).\r\n"
-    "--layout=f    : Write the layout that file f describes.\r\n"
-    "--dos-path=p=d: Write path p as DOS path d.\r\n"
-    "--cp437       : Code page 437 text for DOS doors.\r\n"
-    "--max-minutes=n : At most n minutes left.\r\n"
-    "--log=f       : Append a line about the run to file f.\r\n"
-    "/H or -H      : Command Line Help.\r\n"
-    "--help, /?    : The same.\r\n\n"
-    "End of help.\r\n";
+// The manual is named as the platform ships it: a man page, or the text file of the zip. Made
+// only when asked for, so that no other run pays for it.
+std::string help_text() {
+  return "\nDoor Utility Help.\r\n"
+         "Switches:\r\n\n"
+         "/A or -A      : Ansi is enabled vice normal screen writes.\r\n"
+         "/Isss or -Isss: Input file path. Default is current directory.\r\n"
+         "/Osss or -Osss: Output file Path. Default is current directory.\r\n" +
+         layout_help() +
+         "/X or -X      : Use WWIV Alias instead of Real Name.\r\n"
+         "/Nnnn or -Nnnn: Node number, 1 to 999 (default: the input's, else 1).\r\n"
+         "/K or -K      : Door-kit layout of CHAIN.TXT, CALLINFO.BBS and DORINFO.\r\n"
+         "--version     : Program version. The manual: " +
+         std::string(doorutil::platform::manual_hint()) +
+         ".\r\n"
+         "--explain     : Explain the input drop file.\r\n"
+         "--json        : The input's values as JSON.\r\n"
+         "--comm=c      : The caller's connection (stdio, socket:N, serial:N).\r\n"
+         "--layout=f    : Write the layout that file f describes.\r\n"
+         "--dos-path=p=d: Write path p as DOS path d.\r\n"
+         "--cp437       : Code page 437 text for DOS doors.\r\n"
+         "--max-minutes=n : At most n minutes left.\r\n"
+         "--log=f       : Append a line about the run to file f.\r\n"
+         "/H or -H      : Command Line Help.\r\n"
+         "--help, /?    : The same.\r\n\n"
+         "End of help.\r\n";
+}
 
 }  // namespace converter

@@ -376,7 +376,7 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
     return fail(*command_line.failure, explaining);
   }
   if (config.action != Action::kRun) {
-    console.print(config.action == Action::kHelp ? kHelpText : kVersionText);
+    console.print(config.action == Action::kHelp ? help_text() : version_text());
     outcome.text = "ok";
     return 0;
   }

@@ -25,7 +25,8 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
   const std::string page = manual();
   ASSERT_FALSE(page.empty());
   int switches = 0;
-  std::string_view help = converter::kHelpText;
+  const std::string help_text = converter::help_text();
+  std::string_view help = help_text;
   while (!help.empty()) {
     const std::size_t end = help.find('\n');
     std::string_view line = help.substr(0, end);
