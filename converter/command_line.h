@@ -10,37 +10,13 @@
 
 #include "doorutil/failure.h"
 #include "doorutil/layouts.h"
+#include "doorutil/run_config.h"
 
 namespace converter {
 
-// What a run does with its input: convert it, or explain it as text or as JSON.
-enum class RunMode { kConvert, kExplain, kJson };
-// What a run does instead: the help or the version, asked for by /H, /?, --help or --version.
-enum class Action { kRun, kHelp, kVersion };
-
-struct RunConfig {
-  Action action = Action::kRun;
-  RunMode mode = RunMode::kConvert;  // --explain, --json: the last one counts
-  // The switches.
-  std::string input;         // /I: directory holding the input; empty is the current directory
-  bool input_given = false;  // /I
-  std::string output;        // /O: directory receiving the drop file; empty is the current one
-  std::optional<doorutil::Layout> out;  // the kind written; none without an output switch
-  doorutil::Layout from = doorutil::Layout::kChain;  // /F: the kind read
-  bool alias = false;                                // /X: keep the WWIV alias as the name
-  bool ansi = false;                                 // /A: ANSI mode on
-  bool kit = false;                                  // /K: the door-kit layout
-  int node = 1;                                      // /N
-  bool node_given = false;
-  // The long options: an argument is --NAME when it equals "--NAME" or starts with "--NAME=",
-  // in exact case; the last of each kind wins.
-  std::optional<doorutil::Connection> comm;  // --comm
-  std::optional<std::string> layout;         // --layout: the file describing the output
-  std::vector<doorutil::DosPath> dos_paths;  // --dos-path, in the order given
-  bool cp437 = false;                        // --cp437
-  int max_minutes = 0;                       // --max-minutes; 0: no cap
-  std::optional<std::string> log;            // --log
-};
+using doorutil::Action;
+using doorutil::RunConfig;
+using doorutil::RunMode;
 
 // A command line read: the configuration, and the failure that ends the run, if any. What was
 // read before a failure still counts: --log logs the run, and an /A before a bad /N or /F shows

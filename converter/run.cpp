@@ -92,20 +92,15 @@ doorutil::DropOptions drop_options(const RunConfig& options, const doorutil::Dro
                                    bool ansi, bool ansi_forced, doorutil::Date today,
                                    std::int64_t clock) {
   doorutil::DropOptions drop;
+  drop.run = options;
   drop.ansi = ansi;
-  drop.alias = options.alias;
-  drop.kit = options.kit;
   // /N, else the node the input names, else 1; DORINFO names its node by the file read.
   drop.node = options.node_given || read.node == 0 ? options.node : read.node;
   drop.today = today;
-  drop.input = options.from;
   drop.input_lines = &read.lines;
-  drop.node_given = options.node_given;
   drop.ansi_forced = ansi_forced;
   drop.clock = clock;
-  drop.comm = options.comm;
   drop.cp437 = options.cp437;
-  drop.dos_paths = options.dos_paths;
   // BBSDEV.DRP's UTF-8 goes to the other layouts in code page 437 when the door's screen is.
   if (options.from == doorutil::Layout::kBbsdev) {
     const std::string& charset = read.record.charset;
@@ -282,10 +277,9 @@ std::optional<Failure> explain(const RunConfig& options, RunMode mode,
   doorutil::ReadRequest request = std::move(*requested);
   auto in = doorutil::read_for_explaining(dir, request);
   if (!in) return in.failure();
+  in->run = options;
   in->node = options.node;
-  in->node_given = options.node_given;
   in->show_password = show_password;
-  in->dos_paths = options.dos_paths;
   const doorutil::Explanation e = doorutil::explain(std::move(*in));
   if (mode == RunMode::kJson) {
     terminal.write_stdout(doorutil::explain_json(e));

@@ -68,7 +68,7 @@ std::vector<ExplainValue> values_of(const Reading& r) {
   v.push_back(
       {"lines", ExplainValue::Kind::kNumber, false, static_cast<std::int64_t>(in.lines.size())});
   const FileValues file{in.layout, in.lines, r.count,      r.read,
-                        r.local,   in.node,  in.dos_paths, r.rules};
+                        r.local,   in.node,  in.run.dos_paths, r.rules};
   for (const ValueRow& row : value_rows()) {
     if (row.read == nullptr) continue;
     ExplainValue value = row.read(file);
@@ -143,7 +143,7 @@ void numbers(const Reading& r, std::vector<Warning>& w) {
 }
 
 void own_rules(const Reading& r, std::vector<Warning>& w) {
-  const Explained file{r.in.lines, r.read, r.local, r.in.node, r.in.node_given, r.in.clock};
+  const Explained file{r.in.lines, r.read, r.local, r.in.node, r.in.run.node_given, r.in.clock};
   layout_warnings(r.in.layout, file, w);
 }
 
@@ -164,11 +164,11 @@ bool beyond_8_3(std::string_view path) {
 }
 
 void dos_paths(const Reading& r, std::vector<Warning>& w) {
-  if (r.in.dos_paths.empty()) return;
+  if (r.in.run.dos_paths.empty()) return;
   for (Value value : {Value::kDataDir, Value::kGfilesDir}) {
     const std::optional<int> line = value_line(r.in.layout, value);
     if (!line || *line > r.count) continue;
-    const std::string path = dos_path(without_trailing_spaces(r.line(*line)), r.in.dos_paths);
+    const std::string path = dos_path(without_trailing_spaces(r.line(*line)), r.in.run.dos_paths);
     if (beyond_8_3(path)) {
       w.push_back({*line, "DOS path '" + path + "' has a component longer than 8.3"});
     }
@@ -265,7 +265,7 @@ Explanation explain(ExplainInput in) {
   Reading r{in, count, read_layout(in.layout, in.lines, in.today, in.clock), false,
             explain_rules(in.layout)};
   // The node the run uses: /N, else the one the file names, else 1.
-  if (!in.node_given && r.read.node != 0) in.node = r.read.node;
+  if (!in.run.node_given && r.read.node != 0) in.node = r.read.node;
   r.local = r.rules.exact ? is_local(r.read.record) : r.read.record.syscomport == "KB";
   Explanation e;
   e.head = layout_name(in.layout, in.node) + " '" + shown_text(in.path) +

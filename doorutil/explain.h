@@ -24,11 +24,10 @@ struct ExplainInput {
   Lines lines;
   int crlf_lines = 0;
   int lf_only_lines = 0;
-  int first_lf_only_line = -1;       // 0-based
-  int node = 1;                      // /N, else 1; without /N the node the file names counts
-  bool node_given = false;           // /N
-  bool show_password = false;        // else the password is stars in the text and null in JSON
-  std::vector<DosPath> dos_paths{};  // --dos-path: directory values shown as DOS paths
+  int first_lf_only_line = -1;  // 0-based
+  RunConfig run;                // the switches and long options, as given
+  int node = 1;                 // /N, else 1; without /N the node the file names counts
+  bool show_password = false;   // else the password is stars in the text and null in JSON
   Date today{1970, 1, 1};
   std::int64_t clock = 0;
 };

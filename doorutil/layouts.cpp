@@ -87,11 +87,11 @@ void finish_reading(Reading& r) {
 // Whether a layout written from a file of its own kind writes line `line` from the values.
 bool rewritten(const Line& line, const DropOptions& o) {
   if (line.value == Value::kTimeLeft && o.time_capped) return true;
-  return ((line.rewrite & layouts::kOnAlias) != 0 && o.alias) ||
-         ((line.rewrite & layouts::kOnKit) != 0 && o.kit) ||
-         ((line.rewrite & layouts::kOnNode) != 0 && o.node_given) ||
+  return ((line.rewrite & layouts::kOnAlias) != 0 && o.run.alias) ||
+         ((line.rewrite & layouts::kOnKit) != 0 && o.run.kit) ||
+         ((line.rewrite & layouts::kOnNode) != 0 && o.run.node_given) ||
          ((line.rewrite & layouts::kOnAnsi) != 0 && o.ansi_forced) ||
-         ((line.rewrite & layouts::kOnComm) != 0 && o.comm.has_value());
+         ((line.rewrite & layouts::kOnComm) != 0 && o.run.comm.has_value());
 }
 
 }  // namespace
@@ -216,8 +216,8 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   v.options = options;
   v.local = is_local(record);
   // The name choice: the alias with /X, else the real name, both names then padded.
-  v.chosen = options.alias ? record.useralias : padded_name(record.userrealname);
-  v.other = options.alias ? record.userrealname : padded_name(record.useralias);
+  v.chosen = options.run.alias ? record.useralias : padded_name(record.userrealname);
+  v.other = options.run.alias ? record.userrealname : padded_name(record.useralias);
   v.padded_name = properize(v.chosen);
   v.chosen_name = properize(without_trailing_spaces(v.chosen));
   v.chosen_as_read = std::string(without_trailing_spaces(v.chosen));
@@ -243,11 +243,11 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   v.screen_lines = width > 0 ? width : 25;
   const std::int64_t columns = integer_value(record.usercolums);
   v.columns = columns > 0 ? columns : 80;
-  v.connection = connection_of(record, v.local, options.comm);
+  v.connection = connection_of(record, v.local, options.run.comm);
   // Whether the input carries a user number (a layout may have no line for it, or the file end
   // before it); CHAIN.TXT always does.
-  if (!entry(options.input).exact) {
-    const std::optional<int> line = value_line(options.input, Value::kUserNumber);
+  if (!entry(options.run.from).exact) {
+    const std::optional<int> line = value_line(options.run.from, Value::kUserNumber);
     v.has_user_number = line && (options.input_lines == nullptr ||
                                  static_cast<std::size_t>(*line) <= options.input_lines->size());
   }
@@ -295,7 +295,7 @@ std::span<const LineLimit> line_limits(Layout layout) {
 
 std::string render(Layout layout, const DropValues& v) {
   const std::vector<std::string>* as_read =
-      layout != Layout::kChain && layout == v.options.input ? v.options.input_lines : nullptr;
+      layout != Layout::kChain && layout == v.options.run.from ? v.options.input_lines : nullptr;
   const bool utf8 = entry(layout).utf8;
   std::string out;
   int number = 0;
@@ -324,8 +324,8 @@ std::string render(Layout layout, const DropValues& v) {
     to_drop_text(text, line.value, !utf8 && v.options.cp437, v.options);
     // A line no door-kit limit names is still cut short of a 255-byte buffer's end.
     std::optional<std::size_t> cut;
-    if (!kept) cut = line_cut(layout, number, v.options.kit);
-    if (!kept && !cut && layout != v.options.input) cut = entry(layout).longest_line;
+    if (!kept) cut = line_cut(layout, number, v.options.run.kit);
+    if (!kept && !cut && layout != v.options.run.from) cut = entry(layout).longest_line;
     if (cut && text.size() > *cut) {
       text.resize(whole_character_cut(text, *cut));
       // A name cut after a space would not match the name a door compares it with.

@@ -13,28 +13,12 @@
 
 #include "doorutil/date.h"
 #include "doorutil/dos_text.h"
+#include "doorutil/layout_kind.h"
 #include "doorutil/record.h"
+#include "doorutil/run_config.h"
 #include "doorutil/text.h"
 
 namespace doorutil {
-
-// The drop-file layouts.
-enum class Layout {
-  kChain,
-  kCallinfo,
-  kDorinfo,
-  kDoorSys,
-  kDoor32,
-  kBbsdev,
-  kTribbs,
-  kSfdoors,
-  kDoorfile,
-};
-
-// Every layout, in the order of the enum.
-inline constexpr std::array<Layout, 9> kLayouts = {
-    Layout::kChain,  Layout::kCallinfo, Layout::kDorinfo, Layout::kDoorSys, Layout::kDoor32,
-    Layout::kBbsdev, Layout::kTribbs,   Layout::kSfdoors, Layout::kDoorfile};
 
 // What a layout line carries, where it is a value other layouts carry too (or a setting fills).
 enum class Value {
@@ -188,14 +172,6 @@ std::optional<std::int64_t> bbsdev_major_version(std::string_view line);
 // An RFC 3339 date-time as seconds since 1970, or nothing.
 std::optional<std::int64_t> rfc3339_seconds(std::string_view text);
 
-// How the board connects the caller to the door, as --comm gives it: BBSDEV.DRP's type and
-// parameter, and DOOR32.SYS's comm type and handle.
-struct Connection {
-  std::string type;  // "stdio", "socket", "serial" or "winserial"
-  std::string parameter;
-  std::string door32_type;
-  std::string door32_handle;
-};
 // The connection a remote session has: what --comm gives, else what the record says.
 Connection connection_of(const ChainRecord& record, bool local,
                          const std::optional<Connection>& given);
@@ -204,11 +180,6 @@ Connection connection_of(const ChainRecord& record, bool local,
 // aside). CALLINFO.BBS line 30 holds a birth date in that shape, else the age.
 bool looks_like_date(std::string_view text);
 
-// A directory prefix of the board's system and the DOS path a DOS door sees it as (--dos-path).
-struct DosPath {
-  std::string prefix;  // "/srv/wwiv": starts with "/", its own trailing "/" dropped
-  std::string dos;     // "C:\WWIV": a drive letter and colon, optionally a "\" path
-};
 // A directory value as a DOS door sees it: under the longest matching prefix (the last given of
 // equal ones), the DOS path and the rest with "\" for "/", all upper case, ending in "\"
 // exactly when the value ends in "/"; a value no prefix matches as it is.
@@ -216,23 +187,18 @@ std::string dos_path(std::string_view value, std::span<const DosPath> maps);
 
 // What a run adds to the record for the writers.
 struct DropOptions {
-  bool ansi = false;   // ANSI mode: the caller sees colour
-  bool alias = false;  // /X: the names were kept as read
-  bool kit = false;    // /K: the door-kit form of CHAIN.TXT, CALLINFO.BBS and DORINFO
-  int node = 1;
+  RunConfig run;           // the switches and long options, as given
+  bool ansi = false;       // ANSI mode: the caller sees colour
+  int node = 1;            // the node written: /N, else the input's, else 1
   Date today{1970, 1, 1};  // the date a birth date is written against
-  // A layout written from a file of the same layout (not CHAIN.TXT) keeps every line as read
-  // but those the run changes: the names under /X or /K, the node under /N, the ANSI line when
-  // /A or the environment turned ANSI mode on, and what /K changes.
-  Layout input = Layout::kChain;
+  // A layout written from a file of the same layout (`run.from`, not CHAIN.TXT) keeps every
+  // line as read but those the run changes: the names under /X or /K, the node under /N, the
+  // ANSI line when /A or the environment turned ANSI mode on, and what /K changes.
   const std::vector<std::string>* input_lines = nullptr;
-  bool node_given = false;
   bool ansi_forced = false;
-  std::int64_t clock = 0;            // the run's clock, read by BBSDEV.DRP's logoff time
-  std::optional<Connection> comm{};  // --comm
-  bool cp437 = false;                // texts that are UTF-8 written in code page 437
-  std::vector<DosPath> dos_paths{};  // directory values written as DOS paths
-  bool time_capped = false;          // --max-minutes lowered the time left
+  std::int64_t clock = 0;    // the run's clock, read by BBSDEV.DRP's logoff time
+  bool cp437 = false;        // texts that are UTF-8 written in code page 437
+  bool time_capped = false;  // --max-minutes lowered the time left
 };
 
 // A value's text on its way into a drop file, in place: UTF-8 as code page 437 when `to_cp437`
@@ -242,7 +208,7 @@ inline void to_drop_text(std::string& text, Value value, bool to_cp437,
                          const DropOptions& options) {
   if (to_cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
   if (value == Value::kDataDir || value == Value::kGfilesDir) {
-    text = dos_path(text, options.dos_paths);
+    text = dos_path(text, options.run.dos_paths);
   }
 }
 

@@ -53,9 +53,9 @@ void check_dos_lines(const std::string& text, int lines, const char* what) {
 void check_record(const doorutil::ChainRecord& r, bool alias, unsigned flags) {
   using namespace doorutil;
   DropOptions options;
-  options.alias = alias;
+  options.run.alias = alias;
   options.ansi = flags & 2;
-  options.kit = flags & 4;
+  options.run.kit = flags & 4;
   options.node = static_cast<int>(flags >> 3) * 37 % 999 + 1;
   options.today = Date{2000 + static_cast<int>(flags % 30), 2, 29};
   const DropValues values = derive_values(r, options);
@@ -224,7 +224,7 @@ void check_explaining(std::string_view bytes, unsigned flags) {
     auto in = doorutil::parse_for_explaining(bytes, request, "x");
     if (!in) continue;
     in->node = request.node;
-    in->node_given = (flags & 8) != 0;
+    in->run.node_given = (flags & 8) != 0;
     in->show_password = (flags & 16) != 0;
     const doorutil::Explanation e = doorutil::explain(*in);
     const std::string json = doorutil::explain_json(e);
@@ -320,7 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Written with the alias kept, CHAIN.TXT reads back as the very same record, but for its
     // control characters, which are written as "?".
     doorutil::DropOptions kept;
-    kept.alias = true;
+    kept.run.alias = true;
     testing_support::ChainParse again = testing_support::parse_chain(
         doorutil::render(doorutil::Layout::kChain, doorutil::derive_values(record, kept)),
         record.citystate, "x");

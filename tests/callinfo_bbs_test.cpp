@@ -34,13 +34,13 @@ std::string render_as(Layout layout, const ChainRecord& r, DropOptions options =
 std::string callinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
   DropOptions options;
   options.ansi = ansi;
-  options.alias = alias;
+  options.run.alias = alias;
   return render_as(Layout::kCallinfo, r, options);
 }
 std::string dorinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
   DropOptions options;
   options.ansi = ansi;
-  options.alias = alias;
+  options.run.alias = alias;
   return render_as(Layout::kDorinfo, r, options);
 }
 

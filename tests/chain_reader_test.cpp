@@ -292,7 +292,7 @@ TEST(NameChoice, SwapsPaddedNamesUnlessTheAliasIsKept) {
   EXPECT_EQ(lines.at(1), "Robert Smith" + std::string(28, ' '));
   EXPECT_EQ(lines.at(2), "Bob" + std::string(37, ' '));
   DropOptions alias;
-  alias.alias = true;
+  alias.run.alias = true;
   const DropValues kept = derive_values(r, alias);
   EXPECT_EQ(kept.chosen, "Bob");
   EXPECT_EQ(kept.other, "Robert Smith");
@@ -308,7 +308,7 @@ TEST(ChainWriter, ThirtyTwoDosLinesWithPlainIntegers) {
   const ChainRecord r = parse_ok(join_lines(chain_lines({{1, "042"}, {11, "none"}}), "\n"));
   auto expected = chain_lines({{1, "42"}, {11, "0"}});
   DropOptions alias;
-  alias.alias = true;
+  alias.run.alias = true;
   EXPECT_EQ(render(Layout::kChain, derive_values(r, alias)), join_lines(expected, "\r\n"));
 }
 
@@ -322,7 +322,7 @@ TEST(ChainWriter, ReadingBackWhatWasWrittenGivesTheSameRecord) {
   swapped.userrealname = padded_name(r.useralias);
   EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, {}))), swapped);
   DropOptions alias;
-  alias.alias = true;
+  alias.run.alias = true;
   EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, alias))), r);
 }
 

@@ -18,12 +18,12 @@ struct Sample {
   Sample() {
     const std::vector<std::string> lines = testing_support::sample_lines(Layout::kDoorSys);
     read = read_layout(Layout::kDoorSys, lines, Date{2026, 12, 22}, 1797897600);
-    options.alias = true;
+    options.run.alias = true;
     options.ansi = read.caller_ansi;
     options.node = 4;
     options.today = Date{2026, 12, 22};
     options.clock = 1797897600;
-    options.input = Layout::kDoorSys;
+    options.run.from = Layout::kDoorSys;
     input = lines;
     options.input_lines = &input;
   }

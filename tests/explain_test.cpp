@@ -270,7 +270,7 @@ TEST(Explain, FileWideWarnings) {
   in = input(Layout::kDorinfo);
   in.node = 36;
   EXPECT_EQ(warnings(in), std::vector<std::string>{});
-  in.node_given = true;
+  in.run.node_given = true;
   EXPECT_EQ(warnings(in),
             std::vector<std::string>{"file: node 1 and nodes 36 and up share DORINFO1.DEF; no two "
                                      "of them may share a door directory"});
@@ -279,7 +279,7 @@ TEST(Explain, FileWideWarnings) {
   // Warnings in line order, the file's last.
   in = input(Layout::kDorinfo, {{4, "COM10"}, {12, "0"}});
   in.node = 40;
-  in.node_given = true;
+  in.run.node_given = true;
   const auto all = warnings(in);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_TRUE(all[0].starts_with("line 4: "));
@@ -290,7 +290,7 @@ TEST(Explain, FileWideWarnings) {
 TEST(Explain, RowsValuesAndThePassword) {
   ExplainInput in = input(Layout::kDoorSys, {{10, "Ann\x1B[1m\x7F\xE9"}, {14, "SECRET"}});
   in.lines.push_back("extra  ");
-  in.node_given = true;  // /N1: the node line's 4 does not count
+  in.run.node_given = true;  // /N1: the node line's 4 does not count
   const Explanation e = explain(in);
   EXPECT_EQ(e.head, "DOOR.SYS 'x': 53 lines (52 in the layout), CR LF line ends");
   ASSERT_EQ(static_cast<std::size_t>(row_count(e)), 53u);

@@ -24,9 +24,9 @@ inline doorutil::ChainRecord sample_record(const std::map<int, std::string>& cha
 inline doorutil::DropOptions options_for(bool alias, bool ansi = false, bool kit = false,
                                          int node = 1) {
   doorutil::DropOptions o;
-  o.alias = alias;
+  o.run.alias = alias;
   o.ansi = ansi;
-  o.kit = kit;
+  o.run.kit = kit;
   o.node = node;
   o.today = doorutil::Date{2026, 12, 22};
   return o;

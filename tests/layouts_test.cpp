@@ -430,7 +430,7 @@ TEST(Bbsdev, AccessLevelAndConnections) {
     drp[3] = "Bob";
     const LayoutRead read = read_layout(Layout::kBbsdev, drp, Date{2026, 12, 22}, 0);
     DropOptions o = options_for(true);
-    o.input = Layout::kBbsdev;
+    o.run.from = Layout::kBbsdev;
     const std::vector<std::string> door32 =
         split_dos(render(Layout::kDoor32, derive_values(read.record, o)));
     EXPECT_EQ(door32.at(0), c.door32_type);

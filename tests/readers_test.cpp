@@ -407,7 +407,7 @@ namespace {
 // A layout written from a file of its own kind: each line as read but those the run changes.
 std::vector<std::string> same_kind(Layout layout, std::vector<std::string> lines, DropOptions o) {
   LayoutRead read = read_layout(layout, lines, Date{2026, 12, 22});
-  o.input = layout;
+  o.run.from = layout;
   o.input_lines = &lines;
   return testing_support::split_dos(render(layout, derive_values(read.record, o)));
 }
@@ -438,11 +438,11 @@ TEST(SameKind, OnlyTheLinesTheRunChanges) {
   DropOptions node;
   node.node = 9;
   EXPECT_EQ(same_kind(Layout::kDoor32, d32, node)[10], "4");
-  node.node_given = true;
+  node.run.node_given = true;
   EXPECT_EQ(same_kind(Layout::kDoor32, d32, node)[10], "9");
   // /X puts the alias on DOOR.SYS line 10 and cuts it there.
   DropOptions alias;
-  alias.alias = true;
+  alias.run.alias = true;
   door[35] = std::string(90, 'a');
   out = same_kind(Layout::kDoorSys, door, alias);
   EXPECT_EQ(out[9], std::string(77, 'a'));
@@ -458,14 +458,14 @@ TEST(SameKind, OnlyTheLinesTheRunChanges) {
 // chosen name where the layout's name lines are. WWIV's "COM1" gets the colon OpenDoors needs.
 TEST(SameKind, KitLeavesDoorSysAndDoor32AsRead) {
   DropOptions kit;
-  kit.kit = true;
+  kit.run.kit = true;
   for (Layout layout : {Layout::kDoorSys, Layout::kDoor32}) {
     const std::vector<std::string> lines = base(layout);
     EXPECT_EQ(same_kind(layout, lines, kit), lines) << layout_name(layout, 1);
   }
   std::vector<std::string> d32 = base(Layout::kDoor32);
   DropOptions both = kit;
-  both.alias = true;
+  both.run.alias = true;
   const auto out = same_kind(Layout::kDoor32, d32, both);
   EXPECT_EQ(out[5], "Ann Lee");
   EXPECT_EQ(out[6], "Annie");
@@ -484,7 +484,7 @@ TEST(SameKind, KitLeavesDoorSysAndDoor32AsRead) {
 
 TEST(SameKind, KitLinesOfCallinfoAndDorinfo) {
   DropOptions kit;
-  kit.kit = true;
+  kit.run.kit = true;
   std::vector<std::string> callinfo = base(Layout::kCallinfo);
   callinfo[0] = "ann lee   ";
   callinfo[27] = "LOCAL";
@@ -493,7 +493,7 @@ TEST(SameKind, KitLinesOfCallinfoAndDorinfo) {
   EXPECT_EQ(out[22], "132");  // no screen lines in CALLINFO.BBS: as read
   EXPECT_EQ(out[30], "0");    // local under /K
   DropOptions alias;
-  alias.alias = true;
+  alias.run.alias = true;
   EXPECT_EQ(same_kind(Layout::kCallinfo, callinfo, alias)[0], "ann lee   ");  // one name: as read
   std::vector<std::string> dorinfo = base(Layout::kDorinfo);
   out = same_kind(Layout::kDorinfo, dorinfo, kit);

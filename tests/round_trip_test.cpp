@@ -91,7 +91,8 @@ TEST(RoundTrip, TheComparisonFindsOneChangedValue) {
   const ChainRecord r = testing_support::holdable(record_of({}));
   Switches s;
   s.alias = true;
-  const std::string chain = render(Layout::kChain, derive_values(r, DropOptions{.alias = true}));
+  const std::string chain =
+      render(Layout::kChain, derive_values(r, DropOptions{.run = {.alias = true}}));
   EXPECT_FALSE(
       testing_support::values_differ(Layout::kChain, chain, chain, Layout::kDoorSys, s, kToday));
   const auto lines = testing_support::split_dos(chain);

@@ -57,7 +57,9 @@ const std::array<Line, 31> kCallinfo = {
          .value = Value::kColumns,
          .also = Value::kScreenLines,
          .make =
-             [](const V& v) { return v.options.kit ? num(v.screen_lines) : v.record->usercolums; },
+             [](const V& v) {
+               return v.options.run.kit ? num(v.screen_lines) : v.record->usercolums;
+             },
          .read =
              [](std::string_view t, Reading& r) {
                const std::int64_t n = integer_value(t);
@@ -94,7 +96,7 @@ const std::array<Line, 31> kCallinfo = {
         "port speed", Value::kPortSpeed,  // 31
         [](const V& v) -> std::string {
           if (!v.local) return num(v.callinfo.modem_speed);
-          return v.options.kit ? "0" : "9600";  // door kits take a session as local from 0
+          return v.options.run.kit ? "0" : "9600";  // door kits take a session as local from 0
         },
         read_port_speed, kOnKit),
 };

@@ -19,13 +19,13 @@ const std::array<Line, kChainLines> kChain = {
          .field = &ChainRecord::useralias,
          .make =
              [](const V& v) {
-               if (!v.options.kit) return v.chosen;
-               return v.options.alias ? v.real_name : v.alias_name;
+               if (!v.options.run.kit) return v.chosen;
+               return v.options.run.alias ? v.real_name : v.alias_name;
              }},
     Line{.name = "real name",  // 3
          .value = Value::kRealName,
          .field = &ChainRecord::userrealname,
-         .make = [](const V& v) { return v.options.kit ? v.chosen_as_read : v.other; }},
+         .make = [](const V& v) { return v.options.run.kit ? v.chosen_as_read : v.other; }},
     field("call sign", Value::kNone, &ChainRecord::usercallsign),                    // 4
     counted("age", Value::kAge, &ChainRecord::userage),                              // 5
     field("sex", Value::kNone, &ChainRecord::usersex),                               // 6
@@ -52,7 +52,7 @@ const std::array<Line, kChainLines> kChain = {
          .field = &ChainRecord::userseconds,
          .make =
              [](const V& v) {
-               const bool as_read = !v.options.kit && v.options.input == Layout::kChain;
+               const bool as_read = !v.options.run.kit && v.options.run.from == Layout::kChain;
                if (as_read || seconds_value(v.record->userseconds) <= kInt16Max) {
                  return v.record->userseconds;
                }
@@ -68,14 +68,14 @@ const std::array<Line, kChainLines> kChain = {
          .field = &ChainRecord::sysbaud,
          .make =
              [](const V& v) {
-               return v.options.kit && v.local ? std::string("KB") : v.record->sysbaud;
+               return v.options.run.kit && v.local ? std::string("KB") : v.record->sysbaud;
              }},
     Line{.name = "com port",  // 21
          .value = Value::kComPort,
          .field = &ChainRecord::syscomport,
          .make =
              [](const V& v) {
-               return v.options.kit && v.local ? std::string("KB") : v.record->syscomport;
+               return v.options.run.kit && v.local ? std::string("KB") : v.record->syscomport;
              }},
     field("board name", Value::kBoardName, &ChainRecord::sysname),            // 22
     field("sysop name", Value::kSysopName, &ChainRecord::syssysop),           // 23

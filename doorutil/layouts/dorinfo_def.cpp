@@ -40,7 +40,7 @@ std::string dorinfo_parity(std::string_view parity) {
 // DORINFOn.DEF; the door-kit form holds no line of a single space and writes the whole name on
 // line 7 with an empty line 8, which door kits read exactly.
 std::string write_second_half(const V& v) {
-  return v.options.kit ? "" : " ";
+  return v.options.run.kit ? "" : " ";
 }
 
 const std::array<Line, 12> kDorinfo = {
@@ -52,7 +52,7 @@ const std::array<Line, 12> kDorinfo = {
          .field = &ChainRecord::syssysop,
          .make =
              [](const V& v) {
-               return v.options.kit ? trimmed(v.record->syssysop) : v.record->syssysop;
+               return v.options.run.kit ? trimmed(v.record->syssysop) : v.record->syssysop;
              },
          .rewrite = kOnKit},
     made(

@@ -152,7 +152,7 @@ std::string write_node(const V& v) {
 }
 
 std::string write_seed_name(const V& v) {
-  return v.options.kit ? v.chosen_name : v.padded_name;
+  return v.options.run.kit ? v.chosen_name : v.padded_name;
 }
 
 std::string write_connect_speed_or_0(const V& v) {

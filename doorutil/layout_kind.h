@@ -1,0 +1,26 @@
+// The drop-file layouts, by name.
+#pragma once
+
+#include <array>
+
+namespace doorutil {
+
+// The drop-file layouts.
+enum class Layout {
+  kChain,
+  kCallinfo,
+  kDorinfo,
+  kDoorSys,
+  kDoor32,
+  kBbsdev,
+  kTribbs,
+  kSfdoors,
+  kDoorfile,
+};
+
+// Every layout, in the order of the enum.
+inline constexpr std::array<Layout, 9> kLayouts = {
+    Layout::kChain,  Layout::kCallinfo, Layout::kDorinfo, Layout::kDoorSys, Layout::kDoor32,
+    Layout::kBbsdev, Layout::kTribbs,   Layout::kSfdoors, Layout::kDoorfile};
+
+}  // namespace doorutil

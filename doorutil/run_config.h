@@ -1,0 +1,58 @@
+// What a run was asked to do: its switches and long options as given, and the values they carry
+// (a connection, DOS paths). The command line fills it; the readers, writers and the explainer
+// read it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doorutil/layout_kind.h"
+
+namespace doorutil {
+
+// How the board connects the caller to the door, as --comm gives it: BBSDEV.DRP's type and
+// parameter, and DOOR32.SYS's comm type and handle.
+struct Connection {
+  std::string type;  // "stdio", "socket", "serial" or "winserial"
+  std::string parameter;
+  std::string door32_type;
+  std::string door32_handle;
+};
+
+// A directory prefix of the board's system and the DOS path a DOS door sees it as (--dos-path).
+struct DosPath {
+  std::string prefix;  // "/srv/wwiv": starts with "/", its own trailing "/" dropped
+  std::string dos;     // "C:\WWIV": a drive letter and colon, optionally a "\" path
+};
+
+// What a run does with its input: convert it, or explain it as text or as JSON.
+enum class RunMode { kConvert, kExplain, kJson };
+// What a run does instead: the help or the version, asked for by /H, /?, --help or --version.
+enum class Action { kRun, kHelp, kVersion };
+
+struct RunConfig {
+  Action action = Action::kRun;
+  RunMode mode = RunMode::kConvert;  // --explain, --json: the last one counts
+  // The switches.
+  std::string input{};           // /I: directory holding the input; empty is the current directory
+  bool input_given = false;      // /I
+  std::string output{};          // /O: directory receiving the drop file; empty is the current one
+  std::optional<Layout> out{};   // the kind written; none without an output switch
+  Layout from = Layout::kChain;  // /F: the kind read
+  bool alias = false;            // /X: keep the WWIV alias as the name
+  bool ansi = false;             // /A: ANSI mode on
+  bool kit = false;              // /K: the door-kit layout
+  int node = 1;                  // /N
+  bool node_given = false;
+  // The long options: an argument is --NAME when it equals "--NAME" or starts with "--NAME=",
+  // in exact case; the last of each kind wins.
+  std::optional<Connection> comm{};     // --comm
+  std::optional<std::string> layout{};  // --layout: the file describing the output
+  std::vector<DosPath> dos_paths{};     // --dos-path, in the order given
+  bool cp437 = false;                   // --cp437
+  int max_minutes = 0;                  // --max-minutes; 0: no cap
+  std::optional<std::string> log{};     // --log
+};
+
+}  // namespace doorutil
