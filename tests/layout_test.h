@@ -40,6 +40,15 @@ inline std::vector<std::string> lines_of(doorutil::Layout layout,
   return split_dos(doorutil::render(layout, doorutil::derive_values(r, options)));
 }
 
+// Line n, 1-based, of `layout` written from the sample record with `changes`; "<none>" past the
+// last.
+inline std::string line_of(doorutil::Layout layout, int n,
+                           const std::map<int, std::string>& changes,
+                           const doorutil::DropOptions& options) {
+  const auto lines = lines_of(layout, changes, options);
+  return n <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(n - 1)] : "<none>";
+}
+
 // The lines of `layout` read back.
 inline doorutil::LayoutRead read_lines(doorutil::Layout layout,
                                        const std::vector<std::string>& lines) {

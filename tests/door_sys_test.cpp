@@ -1,0 +1,127 @@
+// DOOR.SYS: the 52 lines written from the sample record, its speeds, the birth date from an age,
+// and its numbers and limits.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chain_lines.h"
+#include "layout_test.h"
+
+namespace doorutil {
+namespace {
+
+using testing_support::chain_lines;
+using testing_support::join_lines;
+using testing_support::line_of;
+using testing_support::lines_of;
+using testing_support::options_for;
+using testing_support::sample_record;
+using testing_support::split_dos;
+
+TEST(DoorSys, WholeFile) {
+  const ChainRecord r = sample_record({});
+  const std::string expected =
+      "COM1:\r\n2400\r\n8\r\n3\r\n2400\r\nY\r\nN\r\nN\r\nN\r\n"
+      "Robert Smith\r\nSMALLTOWN, USA\r\n555-555-0142\r\n555-555-0142\r\nKTRVMQZBLHWN\r\n"
+      "50\r\n1\r\n09/26/93\r\n3540\r\n59\r\nNG\r\n25\r\nN\r\n1\r\n1\r\n12/31/99\r\n7\r\nZ\r\n"
+      "12\r\n34\r\n0\r\n999999\r\n12/22/93\r\nDATA\r\nGF\r\nJane\r\nBob\r\n00:00\r\n"
+      "Y\r\nN\r\nN\r\n7\r\n0\r\n09/26/93\r\n09:12\r\n00:00\r\n99\r\n0\r\n1024\r\n4096\r\n"
+      "\r\n0\r\n0\r\n";
+  EXPECT_EQ(render(Layout::kDoorSys, derive_values(r, options_for(false, false, false, 3))),
+            expected);
+  // /K changes nothing here.
+  EXPECT_EQ(render(Layout::kDoorSys, derive_values(r, options_for(false, false, true, 3))),
+            expected);
+}
+
+// DOOR.SYS line 5 is line 31 when above 0, else the connect speed; line 2 is line 20, else
+// line 31, else 38400.
+TEST(DoorSys, PortSpeedFallsBackToTheConnectSpeed) {
+  struct Case {
+    const char* line20;
+    const char* line31;
+    const char* connect;
+    const char* port;
+  };
+  for (const Case& c : {Case{"2400", "9600", "2400", "9600"}, Case{"14400", "0", "14400", "14400"},
+                        Case{"14400", "", "14400", "14400"}, Case{"", "57600", "57600", "57600"},
+                        Case{"", "", "38400", "38400"}, Case{"0", "-1", "38400", "38400"}}) {
+    SCOPED_TRACE(std::string(c.line20) + "/" + c.line31);
+    const auto door =
+        lines_of(Layout::kDoorSys, {{20, c.line20}, {31, c.line31}}, options_for(false));
+    EXPECT_EQ(door[1], c.connect);
+    EXPECT_EQ(door[4], c.port);
+  }
+}
+
+TEST(DoorSys, BirthDateFromTheAge) {
+  struct Case {
+    const char* age;
+    Date today;
+    const char* birth;
+  };
+  const std::vector<Case> cases = {
+      {"33", {2026, 12, 22}, "12/22/93"},    {"1", {2026, 1, 1}, "01/01/25"},
+      {"150", {2026, 7, 4}, "07/04/76"},     {"26", {2000, 3, 5}, "03/05/74"},
+      {" 24abc", {2024, 2, 29}, "02/29/00"},  // the integer rule reads 24; 2000 is a leap year
+      {"4", {2024, 2, 29}, "02/29/20"},       // 2020 has a 29 February
+      {"5", {2024, 2, 29}, "02/28/19"},       // 2019 has none
+      {"100", {2000, 2, 29}, "02/28/00"},     // 1900 has none
+      {"0", {2026, 12, 22}, "01/01/00"},     {"151", {2026, 12, 22}, "01/01/00"},
+      {"-3", {2026, 12, 22}, "01/01/00"},    {"", {2026, 12, 22}, "01/01/00"},
+  };
+  for (const Case& c : cases) {
+    DropOptions o = options_for(false);
+    o.today = c.today;
+    EXPECT_EQ(line_of(Layout::kDoorSys, 32, {{5, c.age}}, o), c.birth) << c.age;
+  }
+}
+
+TEST(DoorSys, NumbersAndLimits) {
+  for (auto [seconds, clock] : {std::pair{"0", "00:00"},
+                                {"59", "00:00"},
+                                {"3599", "00:59"},
+                                {"45000", "12:30"},
+                                {"86399", "23:59"},
+                                {"86400", "00:00"},
+                                {"-1", "00:00"},
+                                {"abc", "00:00"}}) {
+    EXPECT_EQ(line_of(Layout::kDoorSys, 44, {{24, seconds}}, options_for(false)), clock) << seconds;
+  }
+  for (auto [width, lines] : {std::pair{"25", "25"},
+                              {"50", "50"},
+                              {"0", "25"},
+                              {"-4", "25"},
+                              {"x", "25"},
+                              {"43r", "43"}}) {
+    EXPECT_EQ(line_of(Layout::kDoorSys, 21, {{10, width}}, options_for(false)), lines) << width;
+  }
+  const auto junk =
+      lines_of(Layout::kDoorSys, {{26, "1,024"}, {27, " 12 files"}, {28, "4096k"}, {29, "lots"}},
+               options_for(false));
+  EXPECT_EQ(junk[27], "12");
+  EXPECT_EQ(junk[28], "0");
+  EXPECT_EQ(junk[47], "1");
+  EXPECT_EQ(junk[48], "4096");
+  // Paths and the sysop's name are cut to 77 characters, so no later line moves.
+  const std::string long_text(100, 'p');
+  const auto cut = lines_of(Layout::kDoorSys, {{17, long_text}, {18, long_text}, {23, long_text}},
+                            options_for(false));
+  for (int i : {32, 33, 34}) EXPECT_EQ(cut[static_cast<std::size_t>(i)], long_text.substr(0, 77));
+  EXPECT_EQ(cut.size(), 52u);
+  ChainRecord with_settings = sample_record({});
+  with_settings.password = "PW";
+  with_settings.phone = "PHONE";
+  const auto set = split_dos(
+      render(Layout::kDoorSys, derive_values(with_settings, options_for(false, true, false, 999))));
+  EXPECT_EQ(set[3], "999");
+  EXPECT_EQ(set[11], "PHONE");
+  EXPECT_EQ(set[12], "PHONE");
+  EXPECT_EQ(set[13], "PW");
+  EXPECT_EQ(set[19], "GR");
+}
+
+}  // namespace
+}  // namespace doorutil
