@@ -21,9 +21,9 @@ std::string layout_help() {
   std::string out = "/Fk or -Fk    : Read kind k (" + doorutil::switch_letters(" ") +
                     ") instead of CHAIN.TXT.\r\n";
   for (doorutil::Layout layout : doorutil::kLayouts) {
-    const char letter = doorutil::switch_letter(layout);
-    out += std::string("/") + letter + " or -" + letter + "      : " +
-           std::string(doorutil::switch_help(layout)) + "\r\n";
+    const doorutil::LayoutFacts facts = doorutil::layout_facts(layout);
+    out += std::string("/") + facts.letter + " or -" + facts.letter + "      : " +
+           std::string(facts.help) + "\r\n";
   }
   return out;
 }

@@ -81,8 +81,9 @@ Expected<doorutil::ReadRequest> read_request(const RunConfig& options, std::stri
     }
   }
   // Only the layouts that ask for the date or the clock pay for the look-up.
-  if (doorutil::layout_dated(options.from)) request.today = drop_date();
-  if (doorutil::layout_clocked(options.from)) request.clock = drop_clock();
+  const doorutil::LayoutFacts from = doorutil::layout_facts(options.from);
+  if (from.dated) request.today = drop_date();
+  if (from.clocked) request.clock = drop_clock();
   return request;
 }
 
@@ -124,10 +125,10 @@ struct Output {
            described->values.end();
   }
   bool dated() const {
-    return described != nullptr ? described->dated : doorutil::layout_dated(layout);
+    return described != nullptr ? described->dated : doorutil::layout_facts(layout).dated;
   }
   bool clocked() const {
-    return described != nullptr ? described->clocked : doorutil::layout_clocked(layout);
+    return described != nullptr ? described->clocked : doorutil::layout_facts(layout).clocked;
   }
 };
 
@@ -195,8 +196,9 @@ Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
   // /A, ANSI or BBS, as opposed to what the input asks for.
   const bool ansi_forced = console.ansi_ok() != 0;
   // And the output's, where the input's did not ask for them.
-  if (out.dated() && !doorutil::layout_dated(options.from)) request.today = drop_date();
-  if (out.clocked() && !doorutil::layout_clocked(options.from)) request.clock = drop_clock();
+  const doorutil::LayoutFacts from = doorutil::layout_facts(options.from);
+  if (out.dated() && !from.dated) request.today = drop_date();
+  if (out.clocked() && !from.clocked) request.clock = drop_clock();
 
   // CHAIN.TXT's settings are checked before the file is read, so a bad setting is reported
   // before a missing file, as since the first release; another layout's once it is known what
@@ -310,7 +312,7 @@ std::string other_layout_hint(const RunConfig& options) {
         doorutil::platform::open_drop_file(dir, doorutil::drop_file_name(layout, options.node));
     if (found.missing) continue;
     names.push_back(doorutil::platform::split_file_path(found.path).second);
-    switches.push_back(std::string("/F") + doorutil::switch_letter(layout));
+    switches.push_back(std::string("/F") + doorutil::layout_facts(layout).letter);
   }
   if (names.empty()) return {};
   if (names.size() == 1) return "There is a " + names[0] + ": read it with " + switches[0] + ".";

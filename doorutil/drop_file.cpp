@@ -39,12 +39,13 @@ bool all_utf8_lines(const Lines& lines) {
 std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& request,
                                const std::string& path) {
   const std::string kind = layout_name(request.layout, request.node);
+  const LayoutFacts facts = layout_facts(request.layout);
   if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
   // A UTF-8 layout is UTF-8 without a byte order mark, unlike the DOS text of the others.
-  if (layout_utf8(request.layout) && (text.utf8_bom() || !all_utf8_lines(text.lines()))) {
+  if (facts.utf8 && (text.utf8_bom() || !all_utf8_lines(text.lines()))) {
     return Failure{FailureKind::kNotUtf8, path, 0, kind};
   }
-  if (text.line_count() < fewest_lines(request.layout)) {
+  if (text.line_count() < facts.fewest) {
     return Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()),
                    kind};
   }
@@ -65,7 +66,7 @@ DropParse interpret(DosTextReader& text, const ReadRequest& request, const std::
 }  // namespace
 
 DropParse parse_drop(std::string_view bytes, const ReadRequest& request, const std::string& path) {
-  DosTextReader text(layout_lines(request.layout));
+  DosTextReader text(layout_facts(request.layout).lines);
   text.feed(bytes);
   text.finish();
   return interpret(text, request, path);
@@ -120,7 +121,7 @@ std::optional<Failure> read_text(std::string_view dir, std::string_view name, Do
 Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& request,
                                   Console& console) {
   // Only the layout's lines are read, however large the file is.
-  DosTextReader text(layout_lines(request.layout));
+  DosTextReader text(layout_facts(request.layout).lines);
   std::string path;
   if (auto failure = read_text(dir, input_name(request), text, path)) return *failure;
   DropParse parse = interpret(text, request, path);

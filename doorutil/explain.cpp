@@ -53,6 +53,7 @@ struct Reading {
   LayoutRead read;  // the values, before the name choice
   bool local;
   ExplainRules rules;  // how the checks of every layout read this one
+  LayoutFacts facts;
 
   std::string_view line(int n) const {  // 1-based; the line must be there
     return in.lines[static_cast<std::size_t>(n - 1)];
@@ -67,7 +68,7 @@ std::vector<ExplainValue> values_of(const Reading& r) {
   v.push_back({"path", ExplainValue::Kind::kText, false, 0, in.path});
   v.push_back(
       {"lines", ExplainValue::Kind::kNumber, false, static_cast<std::int64_t>(in.lines.size())});
-  const FileValues file{in.layout, in.lines, r.count,      r.read,
+  const FileValues file{in.layout, in.lines, r.count,          r.read,
                         r.local,   in.node,  in.run.dos_paths, r.rules};
   for (const ValueRow& row : value_rows()) {
     if (row.read == nullptr) continue;
@@ -102,7 +103,7 @@ void name_lengths(const Reading& r, std::vector<Warning>& w) {
 }
 
 void trailing_spaces(const Reading& r, std::vector<Warning>& w) {
-  const int lines = std::min(r.count, layout_lines(r.in.layout));
+  const int lines = std::min(r.count, r.facts.lines);
   for (int n = 1; n <= lines; ++n) {
     if (!is_name(line_value(r.in.layout, n))) continue;
     const std::string_view text = r.line(n);
@@ -118,7 +119,7 @@ void trailing_spaces(const Reading& r, std::vector<Warning>& w) {
 }
 
 void numbers(const Reading& r, std::vector<Warning>& w) {
-  const int lines = std::min(r.count, layout_lines(r.in.layout));
+  const int lines = std::min(r.count, r.facts.lines);
   for (int n = 1; n <= lines; ++n) {
     if (!line_numeric(r.in.layout, n)) continue;
     // An age line may hold a birth date instead.
@@ -181,7 +182,7 @@ void line_ends(const Reading& r, std::vector<Warning>& w) {
 }
 
 void missing_lines(const Reading& r, std::vector<Warning>& w) {
-  const int layout = layout_lines(r.in.layout);
+  const int layout = r.facts.lines;
   if (r.count >= layout) return;
   w.push_back({r.count + 1, "missing, with the lines after it (the file has " +
                                 std::to_string(r.count) + " of " + std::to_string(layout) +
@@ -260,10 +261,15 @@ std::string json_string(std::string_view text) {
 }
 
 Explanation explain(ExplainInput in) {
-  const int layout = layout_lines(in.layout);
+  const LayoutFacts facts = layout_facts(in.layout);
+  const int layout = facts.lines;
   const int count = static_cast<int>(in.lines.size());
-  Reading r{in, count, read_layout(in.layout, in.lines, in.today, in.clock), false,
-            explain_rules(in.layout)};
+  Reading r{in,
+            count,
+            read_layout(in.layout, in.lines, in.today, in.clock),
+            false,
+            explain_rules(in.layout),
+            facts};
   // The node the run uses: /N, else the one the file names, else 1.
   if (!in.run.node_given && r.read.node != 0) in.node = r.read.node;
   r.local = r.rules.exact ? is_local(r.read.record) : r.read.record.syscomport == "KB";
@@ -284,6 +290,7 @@ Explanation explain(ExplainInput in) {
     e.warnings.push_back((w.line == 0 ? "file: " : "line " + std::to_string(w.line) + ": ") +
                          w.text);
   }
+  e.layout_lines = layout;
   // The name column: the longest name of the rows shown, and one space.
   e.names = count > layout ? kBeyond.size() : 0;
   for (int line = 1; line <= layout; ++line)
@@ -293,12 +300,12 @@ Explanation explain(ExplainInput in) {
 }
 
 int row_count(const Explanation& e) {
-  return std::max(static_cast<int>(e.input.lines.size()), layout_lines(e.input.layout));
+  return std::max(static_cast<int>(e.input.lines.size()), e.layout_lines);
 }
 
 std::string row_text(const Explanation& e, int n) {
   const ExplainInput& in = e.input;
-  const int layout = layout_lines(in.layout);
+  const int layout = e.layout_lines;
   const std::string_view name = n <= layout ? line_name(in.layout, n) : kBeyond;
   std::string text = "(missing)";
   if (n <= static_cast<int>(in.lines.size())) {

@@ -102,19 +102,17 @@ std::string drop_file_name(Layout layout, int node) {
                                               : std::string(registered.file_name);
 }
 
-char switch_letter(Layout layout) {
-  return entry(layout).letter;
-}
-
-std::string_view switch_help(Layout layout) {
-  return entry(layout).help;
+LayoutFacts layout_facts(Layout layout) {
+  const Entry& e = entry(layout);
+  return LayoutFacts{e.letter, e.help,   static_cast<int>(e.lines.size()), e.fewest, e.utf8,
+                     e.dated,  e.clocked};
 }
 
 std::string switch_letters(std::string_view separator) {
   std::string out;
   for (Layout layout : kLayouts) {
     if (!out.empty()) out += separator;
-    out += switch_letter(layout);
+    out += entry(layout).letter;
   }
   return out;
 }
@@ -128,7 +126,7 @@ std::array<Layout, kLayouts.size()> layouts_by_likelihood() {
 
 std::optional<Layout> layout_of_switch(char letter) {
   for (Layout layout : kLayouts) {
-    const char own = switch_letter(layout);
+    const char own = entry(layout).letter;
     if (same_case_blind({&letter, 1}, {&own, 1})) return layout;
   }
   return std::nullopt;
@@ -136,14 +134,6 @@ std::optional<Layout> layout_of_switch(char letter) {
 
 std::string layout_name(Layout layout, int node) {
   return allcaps(drop_file_name(layout, node));
-}
-
-int layout_lines(Layout layout) {
-  return static_cast<int>(table(layout).size());
-}
-
-int fewest_lines(Layout layout) {
-  return entry(layout).fewest;
 }
 
 std::optional<int> value_line(Layout layout, Value value) {
@@ -273,20 +263,8 @@ std::optional<std::size_t> line_cut(Layout layout, int line, bool kit) {
   return std::nullopt;
 }
 
-bool layout_utf8(Layout layout) {
-  return entry(layout).utf8;
-}
-
 std::optional<std::string> bad_version(Layout layout, const Lines& lines) {
   return entry(layout).bad_version != nullptr ? entry(layout).bad_version(lines) : std::nullopt;
-}
-
-bool layout_dated(Layout layout) {
-  return entry(layout).dated;
-}
-
-bool layout_clocked(Layout layout) {
-  return entry(layout).clocked;
 }
 
 std::span<const LineLimit> line_limits(Layout layout) {

@@ -60,14 +60,24 @@ enum class Value {
   kLanguage,
 };
 
+// What a run needs to know of a layout, from its registry entry at once.
+struct LayoutFacts {
+  char letter;            // of its switches, in upper case: /W writes CHAIN.TXT, /FW reads it
+  std::string_view help;  // what its switch does, as the help text says it: "Make DOOR.SYS."
+  int lines;              // in the layout
+  int fewest;             // the fewest a file of it may have to be read
+  bool utf8;              // UTF-8 text, read and written so
+  // Reading or writing it needs the run's date (it carries a birth date) or the run's clock (it
+  // carries a time of day to log off by).
+  bool dated;
+  bool clocked;
+};
+LayoutFacts layout_facts(Layout layout);
+
 // The file name of a layout where file names are case-sensitive: lower case, except the node
 // letter of DORINFOn.DEF (node 1 and above 35 "dorinfo1.def", 2-9 the digit, 10-35 "A"-"Z"), and
 // BBSDEV.DRP, upper case on every platform as its writers and readers name it.
 std::string drop_file_name(Layout layout, int node);
-// The letter of a layout's switches, in upper case: /W writes CHAIN.TXT and /FW reads it.
-char switch_letter(Layout layout);
-// What a layout's switch does, as the help text says it: "Make DOOR.SYS."
-std::string_view switch_help(Layout layout);
 // The letters of every layout's switches, in the order of the enum, `separator` between them.
 std::string switch_letters(std::string_view separator);
 // Every layout, in the order a sysop most likely meant when the input is missing beside files
@@ -77,9 +87,6 @@ std::array<Layout, kLayouts.size()> layouts_by_likelihood();
 std::optional<Layout> layout_of_switch(char letter);
 // The layout's name in messages: its file name in upper case ("DORINFO1.DEF" for node 1).
 std::string layout_name(Layout layout, int node);
-// The number of lines a layout has, and the fewest a file of it may have to be read.
-int layout_lines(Layout layout);
-int fewest_lines(Layout layout);
 // The first line (1-based) of a layout that carries `value`, or nothing.
 std::optional<int> value_line(Layout layout, Value value);
 // The name of a layout's line (1-based), as the layout's own documents call it.
@@ -89,15 +96,9 @@ Value line_value(Layout layout, int line);
 bool line_numeric(Layout layout, int line);
 // Whether a value is one of the caller's names.
 bool is_name(Value value);
-// Whether a layout is UTF-8 text, read and written so.
-bool layout_utf8(Layout layout);
 // A version a file of the layout names on its first lines that this program does not read, as
 // the file writes it; nothing where it names none or one it reads.
 std::optional<std::string> bad_version(Layout layout, const Lines& lines);
-// Whether reading or writing a layout needs the run's date (it carries a birth date) or the
-// run's clock (it carries a time of day to log off by).
-bool layout_dated(Layout layout);
-bool layout_clocked(Layout layout);
 
 // A layout read from its lines: the record, whether the caller asked for
 // ANSI, and the node the file names (0 when it names none from 1 to 999).

@@ -138,14 +138,14 @@ void check_readers(std::string_view bytes, unsigned flags) {
                         !doorutil::valid_utf8(bytes.substr(0, doorutil::kMaxDropBytes));
       check(f.kind == doorutil::FailureKind::kUtf16 ||
                 (f.kind == doorutil::FailureKind::kTooFewLines &&
-                 f.count < static_cast<std::size_t>(doorutil::fewest_lines(kind))) ||
+                 f.count < static_cast<std::size_t>(doorutil::layout_facts(kind).fewest)) ||
                 (bbsdev && f.kind == doorutil::FailureKind::kNotUtf8 && utf8) ||
                 (bbsdev && f.kind == doorutil::FailureKind::kBadVersion &&
                  doorutil::bbsdev_major_version(f.detail).value_or(1) != 1),
             "a file is refused only as UTF-16, with too few lines, or as no BBSDEV.DRP");
       continue;
     }
-    check(parse.read->lines.size() <= static_cast<std::size_t>(doorutil::layout_lines(kind)),
+    check(parse.read->lines.size() <= static_cast<std::size_t>(doorutil::layout_facts(kind).lines),
           "no more lines are kept than the layout has");
     check(parse.read->node >= 0 && parse.read->node <= 999, "a node read is 0 or 1 to 999");
     testing_support::Switches s;
@@ -154,7 +154,7 @@ void check_readers(std::string_view bytes, unsigned flags) {
     for (Layout out : kLayouts) {
       const std::string text = testing_support::write_as(out, *parse.read, kind, parse.caller_ansi,
                                                          s, doorutil::Date{2026, 12, 22});
-      check_dos_lines(text, doorutil::layout_lines(out), "every layout from every layout");
+      check_dos_lines(text, doorutil::layout_facts(out).lines, "every layout from every layout");
     }
   }
 }
@@ -237,7 +237,7 @@ void check_explaining(std::string_view bytes, unsigned flags) {
             "--explain is plain text");
     }
     const std::size_t rows =
-        std::max(in->lines.size(), static_cast<std::size_t>(doorutil::layout_lines(kind)));
+        std::max(in->lines.size(), static_cast<std::size_t>(doorutil::layout_facts(kind).lines));
     check(static_cast<std::size_t>(doorutil::row_count(e)) == rows,
           "a row for every line of the file or the layout");
     for (int n = 0; n < doorutil::row_count(e); ++n) {

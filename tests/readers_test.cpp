@@ -387,8 +387,8 @@ TEST(LayoutTable, NamesAndValueLines) {
                                        {Layout::kDorinfo, 12, 12},
                                        {Layout::kDoorSys, 52, 20},
                                        {Layout::kDoor32, 11, 10}}) {
-    EXPECT_EQ(layout_lines(layout), lines);
-    EXPECT_EQ(fewest_lines(layout), fewest);
+    EXPECT_EQ(layout_facts(layout).lines, lines);
+    EXPECT_EQ(layout_facts(layout).fewest, fewest);
     for (int n = 1; n <= lines; ++n) EXPECT_FALSE(line_name(layout, n).empty()) << n;
   }
   EXPECT_EQ(value_line(Layout::kDoorSys, Value::kCity), 11);
