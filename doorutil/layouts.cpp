@@ -229,6 +229,10 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   v.minutes_left = std::max<std::int64_t>(0, integer_value(v.minutes));
   v.seconds_left = saturated_whole(seconds_value(record.userseconds), 0,
                                    std::numeric_limits<std::int64_t>::max());
+  v.uploads = integer_value(record.usernumupload);
+  v.downloads = integer_value(record.usernumdownload);
+  v.k_uploaded = integer_value(record.useruploadk);
+  v.k_downloaded = integer_value(record.userdownloadk);
   const std::int64_t width = integer_value(record.userwidth);
   v.screen_lines = width > 0 ? width : 25;
   const std::int64_t columns = integer_value(record.usercolums);

@@ -252,6 +252,11 @@ struct DropValues {
   std::int64_t minutes_left = 0;  // the same, at least 0
   std::int64_t seconds_left = 0;  // whole seconds, at least 0
   std::int64_t screen_lines = 25;
+  // The caller's transfers: counts and kilobytes, by the integer rule.
+  std::int64_t uploads = 0;
+  std::int64_t downloads = 0;
+  std::int64_t k_uploaded = 0;
+  std::int64_t k_downloaded = 0;
   std::int64_t columns = 80;  // the caller's, where above 0
   Connection connection;      // a local session's is "local", with DOOR32.SYS's 0 and 0
   bool has_user_number = true;
