@@ -41,10 +41,6 @@ int node_number(std::string_view arg) {
   return value;
 }
 
-}  // namespace
-
-namespace {
-
 // The value of `arg` as the long option `name` ("--comm"), or nothing when it is not that option.
 std::optional<std::string_view> long_value(std::string_view arg, std::string_view name) {
   if (!arg.starts_with(name)) return std::nullopt;
@@ -155,16 +151,19 @@ std::string long_option_hint(std::string_view arg) {
          "?";
 }
 
-}  // namespace
-
-namespace {
+// The failure that ends reading the command line `c`.
+void fail(CommandLine& c, doorutil::FailureKind kind, std::string_view arg = {},
+          std::string hint = {}) {
+  c.failure = doorutil::Failure{kind, std::string(arg), 0, {}, std::move(hint)};
+}
 
 // The long options, left to right, into `c`; the first bad one ends the reading with its failure.
 void read_long_options(std::span<const std::string_view> args, CommandLine& c) {
   RunConfig& o = c.config;
+  // Every failure here comes before the switches.
   const auto bad = [&](doorutil::FailureKind kind, std::string_view arg, std::string hint = {}) {
-    c.failure = doorutil::Failure{kind, std::string(arg), 0, {}, std::move(hint)};
     c.before_switches = true;
+    fail(c, kind, arg, std::move(hint));
   };
   for (std::string_view arg : args) {
     // A single-dash spelling of a long option would be taken for its first letter: refused.
@@ -222,10 +221,6 @@ namespace {
 void walk_switches(std::span<const std::string_view> args, const SwitchRules& rules,
                    CommandLine& c) {
   RunConfig& o = c.config;
-  const auto fail = [&](doorutil::FailureKind kind, std::string_view arg = {},
-                        std::string hint = {}) {
-    c.failure = doorutil::Failure{kind, std::string(arg), 0, {}, std::move(hint)};
-  };
   std::string_view previous;
   for (std::string_view arg : args) {
     // The GNU long options, as whole arguments only; like /H they end the walk.
@@ -246,7 +241,7 @@ void walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
       }
       // Reported before /A takes effect, as a bad long option is.
       c.before_switches = true;
-      return fail(doorutil::FailureKind::kSwitchNotFound, arg, std::move(hint));
+      return fail(c, doorutil::FailureKind::kSwitchNotFound, arg, std::move(hint));
     }
     previous = arg;
     const char letter = arg.size() > 1 ? arg[1] : '\0';
@@ -272,14 +267,14 @@ void walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
         break;
       case 'N':
         o.node = node_number(arg);
-        if (o.node == 0) return fail(doorutil::FailureKind::kBadNode);
+        if (o.node == 0) return fail(c, doorutil::FailureKind::kBadNode);
         o.node_given = true;
         break;
       case 'F':  // the kind read, by the letter of its output switch
         if (const auto kind = doorutil::layout_of_switch(arg.size() > 2 ? arg[2] : '\0')) {
           o.from = *kind;
         } else {
-          return fail(doorutil::FailureKind::kBadInputKind);
+          return fail(c, doorutil::FailureKind::kBadInputKind);
         }
         break;
       case 'H':
@@ -302,8 +297,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const Swi
   if (c.failure) return c;
   walk_switches(args, rules, c);
   if (c.failure || c.config.action != Action::kRun) return c;
-  if (c.config.layout && c.config.out)
-    c.failure = doorutil::Failure{doorutil::FailureKind::kBothLayouts, {}};
+  if (c.config.layout && c.config.out) fail(c, doorutil::FailureKind::kBothLayouts);
   return c;
 }
 

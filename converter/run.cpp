@@ -63,8 +63,10 @@ std::int64_t drop_clock() {
 
 // The request to read the input that /I, /F and /N describe. A BBSDEV.DRP without /I is the file
 // the board announces in BBSDEV_DRP, when it does: only a file of that name, read as from /I, so
-// that the setting cannot name any other file to be read.
-Expected<doorutil::ReadRequest> read_request(const RunConfig& options, std::string& dir) {
+// that the setting cannot name any other file to be read. The run's date and clock are looked up
+// only where the input or, with `dated` and `clocked`, the output needs them.
+Expected<doorutil::ReadRequest> read_request(const RunConfig& options, std::string& dir,
+                                             bool dated = false, bool clocked = false) {
   doorutil::ReadRequest request;
   request.layout = options.from;
   request.node = options.node;
@@ -80,10 +82,9 @@ Expected<doorutil::ReadRequest> read_request(const RunConfig& options, std::stri
       request.name = std::move(name);
     }
   }
-  // Only the layouts that ask for the date or the clock pay for the look-up.
   const doorutil::LayoutFacts from = doorutil::layout_facts(options.from);
-  if (from.dated) request.today = drop_date();
-  if (from.clocked) request.clock = drop_clock();
+  if (from.dated || dated) request.today = drop_date();
+  if (from.clocked || clocked) request.clock = drop_clock();
   return request;
 }
 
@@ -190,15 +191,11 @@ Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
                                     doorutil::Console& console) {
   using doorutil::Layout;
   std::string input;
-  auto requested = read_request(options, input);
+  auto requested = read_request(options, input, out.dated(), out.clocked());
   if (!requested) return requested.failure();
   doorutil::ReadRequest request = std::move(*requested);
   // /A, ANSI or BBS, as opposed to what the input asks for.
   const bool ansi_forced = console.ansi_ok() != 0;
-  // And the output's, where the input's did not ask for them.
-  const doorutil::LayoutFacts from = doorutil::layout_facts(options.from);
-  if (out.dated() && !from.dated) request.today = drop_date();
-  if (out.clocked() && !from.clocked) request.clock = drop_clock();
 
   // CHAIN.TXT's settings are checked before the file is read, so a bad setting is reported
   // before a missing file, as since the first release; another layout's once it is known what

@@ -35,7 +35,8 @@ bool all_utf8_lines(const Lines& lines) {
   return true;
 }
 
-// Why a file read is refused as the kind `request` names: UTF-16 text, or too few lines.
+// Why a file read is refused as the kind `request` names: UTF-16 text, a UTF-8 layout that is
+// not UTF-8, too few lines, or a version not read.
 std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& request,
                                const std::string& path) {
   const std::string kind = layout_name(request.layout, request.node);

@@ -47,17 +47,11 @@ std::string quoted(std::string_view text) {
 // ---------------------------------------------------------------------------------------------
 // The values
 
+// The file explained, with its input and its layout's facts.
 struct Reading {
   const ExplainInput& in;
-  int count;        // lines read
-  LayoutRead read;  // the values, before the name choice
-  bool local;
-  ExplainRules rules;  // how the checks of every layout read this one
+  const Explained& file;
   LayoutFacts facts;
-
-  std::string_view line(int n) const {  // 1-based; the line must be there
-    return in.lines[static_cast<std::size_t>(n - 1)];
-  }
 };
 
 // The values a conversion takes from the file, after its kind, path and lines.
@@ -68,11 +62,9 @@ std::vector<ExplainValue> values_of(const Reading& r) {
   v.push_back({"path", ExplainValue::Kind::kText, false, 0, in.path});
   v.push_back(
       {"lines", ExplainValue::Kind::kNumber, false, static_cast<std::int64_t>(in.lines.size())});
-  const FileValues file{in.layout, in.lines, r.count,          r.read,
-                        r.local,   in.node,  in.run.dos_paths, r.rules};
   for (const ValueRow& row : value_rows()) {
     if (row.read == nullptr) continue;
-    ExplainValue value = row.read(file);
+    ExplainValue value = row.read(r.file);
     value.key = row.key;
     v.push_back(std::move(value));
   }
@@ -88,11 +80,11 @@ using Check = void (*)(const Reading&, std::vector<Warning>&);
 
 void name_lengths(const Reading& r, std::vector<Warning>& w) {
   for (const LineLimit& limit : line_limits(r.in.layout)) {
-    if (limit.line > r.count) continue;
+    if (limit.line > r.file.count()) continue;
     // A name a reader joins from two lines is measured as joined.
-    const std::string_view text = r.line(limit.line);
-    const std::string_view name = limit.line == r.rules.joined_name_line
-                                      ? std::string_view(r.read.record.useralias)
+    const std::string_view text = r.file.line(limit.line);
+    const std::string_view name = limit.line == r.file.rules.joined_name_line
+                                      ? std::string_view(r.file.read.record.useralias)
                                   : limit.shifts ? text
                                                  : without_trailing_spaces(text);
     if (name.size() > limit.keeps) {
@@ -103,14 +95,14 @@ void name_lengths(const Reading& r, std::vector<Warning>& w) {
 }
 
 void trailing_spaces(const Reading& r, std::vector<Warning>& w) {
-  const int lines = std::min(r.count, r.facts.lines);
+  const int lines = std::min(r.file.count(), r.facts.lines);
   for (int n = 1; n <= lines; ++n) {
     if (!is_name(line_value(r.in.layout, n))) continue;
-    const std::string_view text = r.line(n);
+    const std::string_view text = r.file.line(n);
     // A single space may be the layout's empty name.
-    if (n == r.rules.blank_name_line && text == " ") continue;
+    if (n == r.file.rules.blank_name_line && text == " ") continue;
     if (!text.empty() && text.back() == ' ') {
-      const bool padded = r.rules.pads_names;
+      const bool padded = r.file.rules.pads_names;
       w.push_back({n, std::string("trailing spaces on the name; door kits that compare names will "
                                   "not match") +
                           (padded ? "; /K writes it without" : "")});
@@ -119,18 +111,19 @@ void trailing_spaces(const Reading& r, std::vector<Warning>& w) {
 }
 
 void numbers(const Reading& r, std::vector<Warning>& w) {
-  const int lines = std::min(r.count, r.facts.lines);
+  const int lines = std::min(r.file.count(), r.facts.lines);
   for (int n = 1; n <= lines; ++n) {
     if (!line_numeric(r.in.layout, n)) continue;
     // An age line may hold a birth date instead.
-    if (line_value(r.in.layout, n) == Value::kAge && looks_like_date(r.line(n))) continue;
-    const bool fraction = r.rules.time_in_seconds && line_value(r.in.layout, n) == Value::kTimeLeft;
-    if (!is_number(r.line(n), fraction)) w.push_back({n, "not a number"});
+    if (line_value(r.in.layout, n) == Value::kAge && looks_like_date(r.file.line(n))) continue;
+    const bool fraction =
+        r.file.rules.time_in_seconds && line_value(r.in.layout, n) == Value::kTimeLeft;
+    if (!is_number(r.file.line(n), fraction)) w.push_back({n, "not a number"});
   }
   const std::optional<int> time = value_line(r.in.layout, Value::kTimeLeft);
-  if (!time || *time > r.count || r.rules.own_time_checks) return;
-  const std::string& seconds = r.read.record.userseconds;
-  const bool in_seconds = r.rules.time_in_seconds;
+  if (!time || *time > r.file.count() || r.file.rules.own_time_checks) return;
+  const std::string& seconds = r.file.read.record.userseconds;
+  const bool in_seconds = r.file.rules.time_in_seconds;
   const double left =
       in_seconds ? seconds_value(seconds) : static_cast<double>(integer_value(seconds));
   if (left < 0) w.push_back({*time, "a negative time left; the door ends at once"});
@@ -144,8 +137,7 @@ void numbers(const Reading& r, std::vector<Warning>& w) {
 }
 
 void own_rules(const Reading& r, std::vector<Warning>& w) {
-  const Explained file{r.in.lines, r.read, r.local, r.in.node, r.in.run.node_given, r.in.clock};
-  layout_warnings(r.in.layout, file, w);
+  layout_warnings(r.file, w);
 }
 
 // A DOS path that a DOS program cannot open: a component longer than 8.3.
@@ -168,8 +160,9 @@ void dos_paths(const Reading& r, std::vector<Warning>& w) {
   if (r.in.run.dos_paths.empty()) return;
   for (Value value : {Value::kDataDir, Value::kGfilesDir}) {
     const std::optional<int> line = value_line(r.in.layout, value);
-    if (!line || *line > r.count) continue;
-    const std::string path = dos_path(without_trailing_spaces(r.line(*line)), r.in.run.dos_paths);
+    if (!line || *line > r.file.count()) continue;
+    const std::string path =
+        dos_path(without_trailing_spaces(r.file.line(*line)), r.in.run.dos_paths);
     if (beyond_8_3(path)) {
       w.push_back({*line, "DOS path '" + path + "' has a component longer than 8.3"});
     }
@@ -177,16 +170,16 @@ void dos_paths(const Reading& r, std::vector<Warning>& w) {
 }
 
 void line_ends(const Reading& r, std::vector<Warning>& w) {
-  if (r.in.lf_only_lines == 0 || r.rules.takes_lf) return;
+  if (r.in.lf_only_lines == 0 || r.file.rules.takes_lf) return;
   w.push_back({r.in.first_lf_only_line + 1, "ends in LF alone; DOS doors need CR LF"});
 }
 
 void missing_lines(const Reading& r, std::vector<Warning>& w) {
   const int layout = r.facts.lines;
-  if (r.count >= layout) return;
-  w.push_back({r.count + 1, "missing, with the lines after it (the file has " +
-                                std::to_string(r.count) + " of " + std::to_string(layout) +
-                                "); the missing lines read as empty"});
+  if (r.file.count() >= layout) return;
+  w.push_back({r.file.count() + 1,
+               "missing, with the lines after it (the file has " + std::to_string(r.file.count()) +
+                   " of " + std::to_string(layout) + "); the missing lines read as empty"});
 }
 
 constexpr std::array<Check, 7> kChecks = {name_lengths, trailing_spaces, numbers,      own_rules,
@@ -264,15 +257,13 @@ Explanation explain(ExplainInput in) {
   const LayoutFacts facts = layout_facts(in.layout);
   const int layout = facts.lines;
   const int count = static_cast<int>(in.lines.size());
-  Reading r{in,
-            count,
-            read_layout(in.layout, in.lines, in.today, in.clock),
-            false,
-            explain_rules(in.layout),
-            facts};
+  const LayoutRead read = read_layout(in.layout, in.lines, in.today, in.clock);
   // The node the run uses: /N, else the one the file names, else 1.
-  if (!in.run.node_given && r.read.node != 0) in.node = r.read.node;
-  r.local = r.rules.exact ? is_local(r.read.record) : r.read.record.syscomport == "KB";
+  if (!in.run.node_given && read.node != 0) in.node = read.node;
+  const ExplainRules rules = explain_rules(in.layout);
+  const bool local = rules.exact ? is_local(read.record) : read.record.syscomport == "KB";
+  const Explained file{in.layout, in.lines, read, local, in.node, in.run, in.clock, rules};
+  const Reading r{in, file, facts};
   Explanation e;
   e.head = layout_name(in.layout, in.node) + " '" + shown_text(in.path) +
            "': " + std::to_string(count) + (count == 1 ? " line" : " lines");

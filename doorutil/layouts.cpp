@@ -250,8 +250,13 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   return v;
 }
 
-void layout_warnings(Layout layout, const Explained& file, std::vector<LineWarning>& out) {
-  if (entry(layout).warn != nullptr) entry(layout).warn(file, out);
+void layout_warnings(const Explained& file, std::vector<LineWarning>& out) {
+  if (entry(file.layout).warn != nullptr) entry(file.layout).warn(file, out);
+}
+
+bool Explained::carries(Value v) const {
+  const std::optional<int> line = value_line(layout, v);
+  return line && *line <= count();
 }
 
 ExplainRules explain_rules(Layout layout) {

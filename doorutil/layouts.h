@@ -100,8 +100,8 @@ bool is_name(Value value);
 // the file writes it; nothing where it names none or one it reads.
 std::optional<std::string> bad_version(Layout layout, const Lines& lines);
 
-// A layout read from its lines: the record, whether the caller asked for
-// ANSI, and the node the file names (0 when it names none from 1 to 999).
+// A layout read from its lines: the record, whether the caller asked for ANSI, and the node the
+// file names (0 when it names none from 1 to 999).
 struct LayoutRead {
   ChainRecord record;
   bool caller_ansi = false;
@@ -114,25 +114,11 @@ struct LayoutRead {
 // against.
 LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64_t clock = 0);
 
-// A file being explained, as a layout's own checks see it: its lines (however many the file
-// has), the values read from them and whether the session is local.
-struct Explained {
-  const Lines& lines;
-  const LayoutRead& read;
-  bool local = false;
-  int node = 1;             // the node the run uses
-  bool node_given = false;  // /N
-  std::int64_t clock = 0;   // the run's clock
-  int count() const { return static_cast<int>(lines.size()); }
-  std::string_view line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }  // 1-based
-};
 // What explaining warns of: the line (0 for the file) and why.
 struct LineWarning {
   int line;
   std::string text;
 };
-// The warnings of a layout's own rules for a file of it, after `out`'s.
-void layout_warnings(Layout layout, const Explained& file, std::vector<LineWarning>& out);
 // A value explaining shows from a line of the layout's own, as read, null where it is empty.
 struct OwnLine {
   std::string_view key;
@@ -153,6 +139,27 @@ struct ExplainRules {
   std::span<const OwnLine> own_lines = {};
 };
 ExplainRules explain_rules(Layout layout);
+
+// A file being explained, as the checks and the values read from it see it: its lines (however
+// many the file has), the values read from them, whether the session is local, the node the run
+// uses, what the run was asked, its clock and how the checks of every layout read this one.
+struct Explained {
+  Layout layout;
+  const Lines& lines;
+  const LayoutRead& read;
+  bool local;
+  int node;
+  const RunConfig& run;
+  std::int64_t clock;
+  ExplainRules rules;
+
+  int count() const { return static_cast<int>(lines.size()); }
+  std::string_view line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }  // 1-based
+  // A value the file carries: the layout has a line for it and the file reaches that line.
+  bool carries(Value v) const;
+};
+// The warnings of a layout's own rules for a file of it, after `out`'s.
+void layout_warnings(const Explained& file, std::vector<LineWarning>& out);
 
 // BBSDEV.DRP's line 2 names one of its connection types: local, stdio, socket, serial,
 // winserial, uart or fossil (exact case).
@@ -247,8 +254,8 @@ struct DropValues {
   std::string alias_name;      // line 2 as read
   std::int64_t connect_speed = 0;
   std::int64_t port_speed = 0;
-  std::string
-      minutes;  // `ctimremain` of the seconds left, as CHAIN.TXT, CALLINFO.BBS and DORINFO write it
+  // `ctimremain` of the seconds left, as CHAIN.TXT, CALLINFO.BBS and DORINFO write it.
+  std::string minutes;
   std::int64_t minutes_left = 0;  // the same, at least 0
   std::int64_t seconds_left = 0;  // whole seconds, at least 0
   std::int64_t screen_lines = 25;

@@ -2,7 +2,6 @@
 #include "doorutil/record.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>

@@ -13,10 +13,9 @@ namespace doorutil {
 namespace {
 
 using layouts::num;
-using layouts::number_of;
 using R = ChainRecord;
 using V = DropValues;
-using F = FileValues;
+using F = Explained;
 using Kind = ExplainValue::Kind;
 
 ExplainValue null() {
@@ -50,13 +49,13 @@ std::string other(const V& v) {
 // The one line of a layout that holds either the screen lines or, from 80 up, the columns.
 std::int64_t screen_line(const F& f) {
   const std::optional<int> line = value_line(f.layout, Value::kColumns);
-  return line && *line <= f.count ? integer_value(f.line(*line)) : 0;
+  return line && *line <= f.count() ? integer_value(f.line(*line)) : 0;
 }
 
 // A directory value as a DOS door sees it, with --dos-path.
 ExplainValue directory(const F& f, Value v, std::string R::*field) {
   ExplainValue d = text_of(f, v, field);
-  if (d.kind == Kind::kText) d.text = dos_path(d.text, f.dos_paths);
+  if (d.kind == Kind::kText) d.text = dos_path(d.text, f.run.dos_paths);
   return d;
 }
 
@@ -64,7 +63,7 @@ ExplainValue directory(const F& f, Value v, std::string R::*field) {
 template <const std::string_view& kKey>
 ExplainValue own_line(const F& f) {
   for (const OwnLine& own : f.rules.own_lines) {
-    if (own.key != kKey || own.line > f.count) continue;
+    if (own.key != kKey || own.line > f.count()) continue;
     const std::string_view t = without_trailing_spaces(f.line(own.line));
     return t.empty() ? null() : text(std::string(t));
   }
@@ -221,11 +220,6 @@ constexpr std::array<Setting, 8> kSettings = {{
 }};
 
 }  // namespace
-
-bool FileValues::carries(Value v) const {
-  const std::optional<int> line = value_line(layout, v);
-  return line && *line <= count;
-}
 
 std::span<const ValueRow> value_rows() {
   return kRows;

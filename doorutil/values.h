@@ -24,22 +24,6 @@ struct ExplainValue {
   std::string text{};
 };
 
-// A file being explained, as the values read from it see it.
-struct FileValues {
-  Layout layout;
-  const Lines& lines;
-  int count;  // lines read
-  const LayoutRead& read;
-  bool local;
-  int node;  // the node the run uses
-  std::span<const DosPath> dos_paths;
-  ExplainRules rules;
-
-  // A value the file carries: the layout has a line for it and the file reaches that line.
-  bool carries(Value v) const;
-  std::string_view line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }
-};
-
 struct ValueRow {
   std::string_view key;
   Value value;  // the layout value it belongs to
@@ -48,7 +32,7 @@ struct ValueRow {
   bool (*truth)(const DropValues&) = nullptr;
   // As explaining reads it from a file (--json and the Values line); null for a key only
   // --layout has.
-  ExplainValue (*read)(const FileValues&) = nullptr;
+  ExplainValue (*read)(const Explained&) = nullptr;
 };
 
 // Every row, in the order --json shows them.

@@ -5,43 +5,19 @@
 #include <map>
 #include <string>
 
-#include "chain_lines.h"
-#include "chain_parse.h"
-#include "doorutil/drop_file.h"
+#include "layout_test.h"
 
 namespace doorutil {
 namespace {
 
-using testing_support::ChainParse;
-using testing_support::parse_chain;
-
-using testing_support::chain_lines;
-using testing_support::join_lines;
+using testing_support::sample_record;
 using testing_support::split_dos;
 
-// The sample CHAIN.TXT with `changes`, as read.
-ChainRecord record(const std::map<int, std::string>& changes) {
-  ChainParse parse =
-      parse_chain(join_lines(chain_lines(changes), "\n"), "SMALLTOWN, USA", "chain.txt");
-  EXPECT_TRUE(parse.record.ok());
-  return parse.record.ok() ? *parse.record : ChainRecord{};
-}
-
-std::string render_as(Layout layout, const ChainRecord& r, DropOptions options = {}) {
-  return render(layout, derive_values(r, options));
-}
-// Written in ANSI mode or not, with the alias kept (/X) or the name choice made.
 std::string callinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
-  DropOptions options;
-  options.ansi = ansi;
-  options.run.alias = alias;
-  return render_as(Layout::kCallinfo, r, options);
+  return testing_support::written_as(Layout::kCallinfo, r, ansi, alias);
 }
 std::string dorinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
-  DropOptions options;
-  options.ansi = ansi;
-  options.run.alias = alias;
-  return render_as(Layout::kDorinfo, r, options);
+  return testing_support::written_as(Layout::kDorinfo, r, ansi, alias);
 }
 
 // The connection lines of CHAIN.TXT and what both writers make of them.
@@ -68,7 +44,7 @@ class Connection : public ::testing::TestWithParam<ConnectionCase> {};
 
 TEST_P(Connection, BothWritersAgreeOnTheSession) {
   const ConnectionCase& c = GetParam();
-  const ChainRecord r = record({{20, c.sysbaud}, {21, c.syscomport}, {31, c.comspeed}});
+  const ChainRecord r = sample_record({{20, c.sysbaud}, {21, c.syscomport}, {31, c.comspeed}});
   const auto callinfo = split_dos(callinfo_of(r, false));
   ASSERT_EQ(callinfo.size(), 31u);
   EXPECT_EQ(callinfo[1], std::to_string(c.baudcode));
@@ -127,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Callinfo, ModeFromAnsiAndMinutesFromSeconds) {
   for (auto [seconds, minutes] :
        {std::pair{"150.5", "2"}, {"59", "0"}, {"-90", "-1"}, {"", "0"}, {"    3540.50", "59"}}) {
-    const ChainRecord r = record({{16, seconds}});
+    const ChainRecord r = sample_record({{16, seconds}});
     const auto mono = split_dos(callinfo_of(r, false));
     const auto color = split_dos(callinfo_of(r, true));
     EXPECT_EQ(mono[4], minutes) << seconds;
@@ -137,13 +113,13 @@ TEST(Callinfo, ModeFromAnsiAndMinutesFromSeconds) {
 }
 
 TEST(Callinfo, NameIsProperCasedAndPaddedWithoutAlias) {
-  const ChainRecord real = record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}});
+  const ChainRecord real = sample_record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}});
   EXPECT_EQ(split_dos(callinfo_of(real, false, false))[0], "John McDonald" + std::string(27, ' '));
   EXPECT_EQ(split_dos(callinfo_of(real, false))[0], "Dark Knight");
 }
 
 TEST(Callinfo, WholeFile) {
-  const ChainRecord r = record({{1, "042"}, {11, "255"}, {14, "1"}});
+  const ChainRecord r = sample_record({{1, "042"}, {11, "255"}, {14, "1"}});
   ChainRecord set = r;
   set.password = "SECRET";
   set.phone = "+1 555 0100";

@@ -4,36 +4,16 @@
 #include <map>
 #include <string>
 
-#include "chain_lines.h"
-#include "chain_parse.h"
-#include "doorutil/drop_file.h"
+#include "layout_test.h"
 
 namespace doorutil {
 namespace {
 
-using testing_support::ChainParse;
-using testing_support::parse_chain;
-
-using testing_support::chain_lines;
-using testing_support::join_lines;
+using testing_support::sample_record;
 using testing_support::split_dos;
 
-// The sample CHAIN.TXT with `changes`, as read.
-ChainRecord record(const std::map<int, std::string>& changes) {
-  ChainParse parse =
-      parse_chain(join_lines(chain_lines(changes), "\n"), "SMALLTOWN, USA", "chain.txt");
-  EXPECT_TRUE(parse.record.ok());
-  return parse.record.ok() ? *parse.record : ChainRecord{};
-}
-
-std::string render_as(Layout layout, const ChainRecord& r, DropOptions options = {}) {
-  return render(layout, derive_values(r, options));
-}
 std::string dorinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
-  DropOptions options;
-  options.ansi = ansi;
-  options.run.alias = alias;
-  return render_as(Layout::kDorinfo, r, options);
+  return testing_support::written_as(Layout::kDorinfo, r, ansi, alias);
 }
 
 TEST(Dorinfo, ParityPositionsAndFixedLines) {
@@ -52,18 +32,18 @@ TEST(Dorinfo, ParityPositionsAndFixedLines) {
                                {"8", "2400 BAUD,N,8,1"},
                                {"", "2400 BAUD,N,8,1"},
                                {"E71X", "2400 BAUD,N,8,1"}}) {
-    const ChainRecord r = record({{30, parity}});
+    const ChainRecord r = sample_record({{30, parity}});
     const auto lines = split_dos(dorinfo_of(r, false));
     EXPECT_EQ(lines[4], line5) << parity;
   }
 }
 
 TEST(Dorinfo, WholeFile) {
-  const ChainRecord r = record({{3, "mary o'brien-SMITH"}, {16, "59"}, {22, "The Tower"}});
+  const ChainRecord r = sample_record({{3, "mary o'brien-SMITH"}, {16, "59"}, {22, "The Tower"}});
   EXPECT_EQ(dorinfo_of(r, true, false),
             "The Tower\r\nJane\r\n \r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
             "Mary O'Brien-smith                      \r\n \r\nSMALLTOWN, USA\r\n1\r\n50\r\n0\r\n");
-  const ChainRecord alias = record({{2, "DARK KNIGHT"}});
+  const ChainRecord alias = sample_record({{2, "DARK KNIGHT"}});
   const auto lines = split_dos(dorinfo_of(alias, false));
   EXPECT_EQ(lines[6], "Dark Knight");
   EXPECT_EQ(lines[9], "0");

@@ -32,6 +32,16 @@ inline doorutil::DropOptions options_for(bool alias, bool ansi = false, bool kit
   return o;
 }
 
+// `layout` written from `r` in ANSI mode or not, with the alias kept (/X) or the name choice
+// made.
+inline std::string written_as(doorutil::Layout layout, const doorutil::ChainRecord& r, bool ansi,
+                              bool alias = true) {
+  doorutil::DropOptions options;
+  options.ansi = ansi;
+  options.run.alias = alias;
+  return doorutil::render(layout, doorutil::derive_values(r, options));
+}
+
 // The lines of `layout` written from the sample record with `changes`.
 inline std::vector<std::string> lines_of(doorutil::Layout layout,
                                          const std::map<int, std::string>& changes,

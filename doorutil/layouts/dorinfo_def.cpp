@@ -118,7 +118,7 @@ namespace {
 // Line 4's COM port, and the one file name that node 1 and nodes 36 and up share.
 void warn(const Explained& file, std::vector<LineWarning>& out) {
   warn_com_port(file, 4, out);
-  if (file.node_given && file.node >= 36) {
+  if (file.run.node_given && file.node >= 36) {
     out.push_back({0,
                    "node 1 and nodes 36 and up share DORINFO1.DEF; no two of them may share a "
                    "door directory"});
