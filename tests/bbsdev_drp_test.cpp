@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "chain_lines.h"
 #include "layout_test.h"
 
 namespace doorutil {
 namespace {
 
-using testing_support::chain_lines;
-using testing_support::join_lines;
 using testing_support::line_of;
-using testing_support::lines_of;
 using testing_support::options_for;
-using testing_support::sample_record;
 using testing_support::split_dos;
 
 // BBSDEV.DRP's access level names the sysop and the co-sysop, and its connection reaches
