@@ -153,7 +153,7 @@ Expected<SettingValues> settings_needed(const Output& out, doorutil::Layout in,
   return values;
 }
 
-void apply_settings(SettingValues& values, doorutil::ChainRecord& record) {
+void apply_settings(SettingValues& values, doorutil::Record& record) {
   const std::span<const doorutil::Setting> all = doorutil::settings();
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (values[i]) record.*all[i].field = std::move(*values[i]);

@@ -176,7 +176,7 @@ std::string render_layout_line(const LayoutLine& line, const DropValues& v) {
 std::string explain_layout(const DescribedLayout& layout, const DropValues& v,
                            std::string_view path, bool show_password, std::string_view line_end) {
   DropValues shown = v;
-  ChainRecord masked = *v.record;
+  Record masked = *v.record;
   if (!show_password) masked.password = "********";
   shown.record = &masked;
   const std::size_t count = layout.lines.size();

@@ -28,7 +28,7 @@ struct ReadRequest {
 // A drop file read: the record as read, the node the file names (0 for none) and
 // its lines as read.
 struct DropRead {
-  ChainRecord record;
+  Record record;
   int node = 0;
   std::vector<std::string> lines;
 };

@@ -84,7 +84,7 @@ void name_lengths(const Reading& r, std::vector<Warning>& w) {
     // A name a reader joins from two lines is measured as joined.
     const std::string_view text = r.file.line(limit.line);
     const std::string_view name = limit.line == r.file.rules.joined_name_line
-                                      ? std::string_view(r.file.read.record.useralias)
+                                      ? std::string_view(r.file.read.record.alias)
                                   : limit.shifts ? text
                                                  : without_trailing_spaces(text);
     if (name.size() > limit.keeps) {
@@ -261,7 +261,7 @@ Explanation explain(ExplainInput in) {
   // The node the run uses: /N, else the one the file names, else 1.
   if (!in.run.node_given && read.node != 0) in.node = read.node;
   const ExplainRules rules = explain_rules(in.layout);
-  const bool local = rules.exact ? is_local(read.record) : read.record.syscomport == "KB";
+  const bool local = rules.exact ? is_local(read.record) : read.record.com_port == "KB";
   const Explained file{in.layout, in.lines, read, local, in.node, in.run, in.clock, rules};
   const Reading r{in, file, facts};
   Explanation e;

@@ -56,24 +56,24 @@ std::span<const Line> table(Layout layout) {
 // Puts what several lines decided together into the record's own form, with what the file lacks
 // as a CHAIN.TXT would carry it.
 void finish_reading(Reading& r) {
-  ChainRecord& record = r.record();
+  Record& record = r.record();
   if (r.connect == 0) r.connect = r.port;
   if (r.port == 0) r.port = r.connect;
   if (r.port == 0) r.connect = r.port = kDefaultSpeed;
   if (r.local) {
     // Both marks, so both the "KB" test of the first WWIV doors and door kits see a local
     // session.
-    record.sysbaud = record.syscomport = "KB";
+    record.sysbaud = record.com_port = "KB";
   } else {
     record.sysbaud = num(r.connect);
-    record.syscomport = num(r.com_port);
+    record.com_port = num(r.com_port);
   }
   record.comspeed = num(r.port);
   record.userremote = r.local ? "0" : "1";
   record.useransi = r.out.caller_ansi ? "1" : "0";
   record.usercosys = r.cosysop ? "1" : "0";
   record.usersysop = r.sysop ? "1" : "0";
-  record.timeon = "0";
+  record.seconds_on = "0";
   // The connection: local, as the file named it, else standard input and output.
   if (r.local) {
     record.connection = "local";
@@ -179,7 +179,7 @@ LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64
   if (registered.start != nullptr) registered.start(r);
   if (!exact) {
     // What the other layouts lack is written as a board that does not know it would.
-    r.record().userparity = "8N1";
+    r.record().parity = "8N1";
     r.record().usercolums = "80";
   }
   const std::span<const Line> table_lines = table(layout);
@@ -200,19 +200,19 @@ LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64
   return std::move(r.out);
 }
 
-DropValues derive_values(const ChainRecord& record, const DropOptions& options) {
+DropValues derive_values(const Record& record, const DropOptions& options) {
   DropValues v;
   v.record = &record;
   v.options = options;
   v.local = is_local(record);
   // The name choice: the alias with /X, else the real name, both names then padded.
-  v.chosen = options.run.alias ? record.useralias : padded_name(record.userrealname);
-  v.other = options.run.alias ? record.userrealname : padded_name(record.useralias);
+  v.chosen = options.run.alias ? record.alias : padded_name(record.real_name);
+  v.other = options.run.alias ? record.real_name : padded_name(record.alias);
   v.padded_name = properize(v.chosen);
   v.chosen_name = properize(without_trailing_spaces(v.chosen));
   v.chosen_as_read = std::string(without_trailing_spaces(v.chosen));
-  v.alias_name = std::string(without_trailing_spaces(record.useralias));
-  v.real_name = std::string(without_trailing_spaces(record.userrealname));
+  v.alias_name = std::string(without_trailing_spaces(record.alias));
+  v.real_name = std::string(without_trailing_spaces(record.real_name));
 
   if (v.local) {
     v.connect_speed = v.port_speed = kDefaultSpeed;
@@ -229,10 +229,10 @@ DropValues derive_values(const ChainRecord& record, const DropOptions& options) 
   v.minutes_left = std::max<std::int64_t>(0, integer_value(v.minutes));
   v.seconds_left = saturated_whole(seconds_value(record.userseconds), 0,
                                    std::numeric_limits<std::int64_t>::max());
-  v.uploads = integer_value(record.usernumupload);
-  v.downloads = integer_value(record.usernumdownload);
-  v.k_uploaded = integer_value(record.useruploadk);
-  v.k_downloaded = integer_value(record.userdownloadk);
+  v.uploads = integer_value(record.uploads);
+  v.downloads = integer_value(record.downloads);
+  v.k_uploaded = integer_value(record.k_uploaded);
+  v.k_downloaded = integer_value(record.k_downloaded);
   const std::int64_t width = integer_value(record.userwidth);
   v.screen_lines = width > 0 ? width : 25;
   const std::int64_t columns = integer_value(record.usercolums);
@@ -325,8 +325,7 @@ std::string render(Layout layout, const DropValues& v) {
   return out;
 }
 
-Connection connection_of(const ChainRecord& record, bool local,
-                         const std::optional<Connection>& given) {
+Connection connection_of(const Record& record, bool local, const std::optional<Connection>& given) {
   if (local) return Connection{"local", "", "0", "0"};
   if (given) return *given;
   Connection c{record.connection.empty() ? std::string("stdio") : record.connection,

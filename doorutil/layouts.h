@@ -103,7 +103,7 @@ std::optional<std::string> bad_version(Layout layout, const Lines& lines);
 // A layout read from its lines: the record, whether the caller asked for ANSI, and the node the
 // file names (0 when it names none from 1 to 999).
 struct LayoutRead {
-  ChainRecord record;
+  Record record;
   bool caller_ansi = false;
   int node = 0;
 };
@@ -181,8 +181,7 @@ std::optional<std::int64_t> bbsdev_major_version(std::string_view line);
 std::optional<std::int64_t> rfc3339_seconds(std::string_view text);
 
 // The connection a remote session has: what --comm gives, else what the record says.
-Connection connection_of(const ChainRecord& record, bool local,
-                         const std::optional<Connection>& given);
+Connection connection_of(const Record& record, bool local, const std::optional<Connection>& given);
 
 // Whether a line is shaped like a date: nn/nn/nn, nn/nn/nnn or nn/nn/nnnn (trailing spaces
 // aside). CALLINFO.BBS line 30 holds a birth date in that shape, else the age.
@@ -239,7 +238,7 @@ struct DorinfoValues {
 
 // The values the layouts share, derived once from the record.
 struct DropValues {
-  const ChainRecord* record = nullptr;
+  const Record* record = nullptr;
   DropOptions options;
   bool local = false;  // the one local-session test
   // The name choice: the chosen name and the other one, as read, padded to kNameWidth without /X.
@@ -270,7 +269,7 @@ struct DropValues {
   CallinfoValues callinfo;
   DorinfoValues dorinfo;
 };
-DropValues derive_values(const ChainRecord& record, const DropOptions& options);
+DropValues derive_values(const Record& record, const DropOptions& options);
 
 // What door kits keep of a line of a layout, and where writing cuts it.
 struct LineLimit {

@@ -57,8 +57,8 @@ std::int64_t integer_value(std::string_view text) {
   return value;
 }
 
-bool is_local(const ChainRecord& record) {
-  return record.syscomport == "KB" || record.sysbaud == "KB" || record.userremote == "0";
+bool is_local(const Record& record) {
+  return record.com_port == "KB" || record.sysbaud == "KB" || record.userremote == "0";
 }
 
 std::string padded_name(std::string name) {

@@ -27,48 +27,48 @@ struct Placeholders {
   static constexpr std::string_view kDefaultLanguage = "en-US";
 };
 
-struct ChainRecord {
-  std::int16_t usernumber = 0;  // line 1
-  std::string useralias;        // line 2: the alias, as read
-  std::string userrealname;     // line 3: the real name, as read
-  std::string usercallsign;     // line 4
-  std::string userage;          // line 5
-  std::string usersex;          // line 6
-  std::string usergold;         // line 7
-  std::string userlaston;       // line 8
-  std::string usercolums;       // line 9
-  std::string userwidth;        // line 10
-  std::int16_t usersl = 0;      // line 11
-  std::string usercosys;        // line 12
-  std::string usersysop;        // line 13
-  std::string useransi;         // line 14: "1..." means the caller uses ANSI
-  std::string userremote;       // line 15
-  std::string userseconds;      // line 16: seconds left, may have a fraction
-  std::string sysgfilesdir;     // line 17
-  std::string sysdatadir;       // line 18
-  std::string syslog;           // line 19
-  std::string sysbaud;          // line 20
-  std::string syscomport;       // line 21: com port, or the local marker "KB"
-  std::string sysname;          // line 22
-  std::string syssysop;         // line 23
-  std::string timefrommid;      // line 24
-  std::string timeon;           // line 25
-  std::string useruploadk;      // line 26
-  std::string usernumupload;    // line 27
-  std::string userdownloadk;    // line 28
-  std::string usernumdownload;  // line 29
-  std::string userparity;       // line 30
-  std::string comspeed;         // line 31
-  std::string netsysnum;        // line 32
+struct Record {
+  std::int16_t user_number = 0;  // line 1
+  std::string alias;             // line 2: the alias, as read
+  std::string real_name;         // line 3: the real name, as read
+  std::string call_sign;         // line 4
+  std::string age;               // line 5
+  std::string sex;               // line 6
+  std::string gold;              // line 7
+  std::string last_logon;        // line 8
+  std::string usercolums;        // line 9
+  std::string userwidth;         // line 10
+  std::int16_t security = 0;     // line 11
+  std::string usercosys;         // line 12
+  std::string usersysop;         // line 13
+  std::string useransi;          // line 14: "1..." means the caller uses ANSI
+  std::string userremote;        // line 15
+  std::string userseconds;       // line 16: seconds left, may have a fraction
+  std::string gfiles_dir;        // line 17
+  std::string data_dir;          // line 18
+  std::string log_file;          // line 19
+  std::string sysbaud;           // line 20
+  std::string com_port;          // line 21: com port, or the local marker "KB"
+  std::string board_name;        // line 22
+  std::string sysop_name;        // line 23
+  std::string logon_time;        // line 24
+  std::string seconds_on;        // line 25
+  std::string k_uploaded;        // line 26
+  std::string uploads;           // line 27
+  std::string k_downloaded;      // line 28
+  std::string downloads;         // line 29
+  std::string parity;            // line 30
+  std::string comspeed;          // line 31
+  std::string network_node;      // line 32
 
   // Not in CHAIN.TXT: from another layout read, else from the sysop's settings.
-  std::string citystate{Placeholders::kDefaultCity};
+  std::string city{Placeholders::kDefaultCity};
   std::string phone{Placeholders::kDefaultPhone};
   std::string password{Placeholders::kDefaultPassword};
   // DOOR32.SYS's own lines, written back only to DOOR32.SYS.
   std::string commtype = "0";
   std::string commhandle = "0";
-  std::string bbssoftware{Placeholders::kDefaultSoftware};
+  std::string bbs_software{Placeholders::kDefaultSoftware};
   // How a remote caller is connected, as BBSDEV.DRP names it ("socket", "stdio", ...), and its
   // descriptor, port or handle; empty where the input does not say (a COM port's layouts).
   std::string connection;
@@ -80,7 +80,7 @@ struct ChainRecord {
   std::string charset{Placeholders::kDefaultCharset};
   std::string language{Placeholders::kDefaultLanguage};
 
-  bool operator==(const ChainRecord&) const = default;
+  bool operator==(const Record&) const = default;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -94,7 +94,7 @@ std::int64_t integer_value(std::string_view text);
 
 // A session is local when the board marks it "KB" on the com port line or on the baud line, or
 // "0" on the remote line (boards that mark a local session only there, as WWIV documents it).
-bool is_local(const ChainRecord& record);
+bool is_local(const Record& record);
 
 // A name padded with spaces to kNameWidth, as the name choice writes it without /X.
 std::string padded_name(std::string name);

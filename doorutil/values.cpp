@@ -13,7 +13,7 @@ namespace doorutil {
 namespace {
 
 using layouts::num;
-using R = ChainRecord;
+using R = Record;
 using V = DropValues;
 using F = Explained;
 using Kind = ExplainValue::Kind;
@@ -79,7 +79,7 @@ const std::array<ValueRow, 47> kRows = {{
     {"local", Value::kComPort, nullptr, [](const V& v) { return v.local; },
      [](const F& f) { return truth(f.local); }},
     {"com_port", Value::kComPort, layouts::write_com_port_or_0, nullptr,
-     [](const F& f) { return f.local ? null() : number(integer_value(f.read.record.syscomport)); }},
+     [](const F& f) { return f.local ? null() : number(integer_value(f.read.record.com_port)); }},
     {"connect_speed", Value::kConnectSpeed, [](const V& v) { return num(v.connect_speed); },
      nullptr,
      [](const F& f) { return f.local ? null() : number_of(f, Value::kConnectSpeed, &R::sysbaud); }},
@@ -94,34 +94,32 @@ const std::array<ValueRow, 47> kRows = {{
            f.carries(Value::kUserNumber) &&
            (!f.rules.user_key ||
             !without_trailing_spaces(f.line(*value_line(f.layout, Value::kUserNumber))).empty());
-       return carried ? number(f.read.record.usernumber) : null();
+       return carried ? number(f.read.record.user_number) : null();
      }},
     {"alias", Value::kAlias, [](const V& v) { return v.alias_name; }, nullptr,
      [](const F& f) {
-       return f.carries(Value::kName) ? text(f.read.record.useralias)
-                                      : text_of(f, Value::kAlias, &R::useralias);
+       return f.carries(Value::kName) ? text(f.read.record.alias)
+                                      : text_of(f, Value::kAlias, &R::alias);
      }},
     {"real_name", Value::kRealName, [](const V& v) { return v.real_name; }, nullptr,
      [](const F& f) {
-       return f.carries(Value::kName) ? text(f.read.record.userrealname)
-                                      : text_of(f, Value::kRealName, &R::userrealname);
+       return f.carries(Value::kName) ? text(f.read.record.real_name)
+                                      : text_of(f, Value::kRealName, &R::real_name);
      }},
     {"chosen_name", Value::kName, chosen},
     {"other_name", Value::kName, other},
     {"first_name", Value::kName, layouts::first_name},
     {"last_name", Value::kName, layouts::last_name},
-    {"age", Value::kAge, [](const V& v) { return layouts::number_text(v.record->userage); },
-     nullptr,
+    {"age", Value::kAge, [](const V& v) { return layouts::number_text(v.record->age); }, nullptr,
      [](const F& f) {
        // A birth date gives an age only where it can be read; an empty age line gives none.
-       return !f.rules.exact && f.read.record.userage.empty()
-                  ? null()
-                  : number_of(f, Value::kAge, &R::userage);
+       return !f.rules.exact && f.read.record.age.empty() ? null()
+                                                          : number_of(f, Value::kAge, &R::age);
      }},
     {"birth_date", Value::kAge, layouts::birth_date},
     {"security_level", Value::kSecurity, layouts::write_security, nullptr,
      [](const F& f) {
-       return f.carries(Value::kSecurity) ? number(f.read.record.usersl) : null();
+       return f.carries(Value::kSecurity) ? number(f.read.record.security) : null();
      }},
     {"seconds_left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); }, nullptr,
      [](const F& f) {
@@ -147,37 +145,37 @@ const std::array<ValueRow, 47> kRows = {{
        const std::int64_t n = screen_line(f);
        return n >= 80 ? number(n) : null();
      }},
-    {"last_logon", Value::kLastLogon, [](const V& v) { return v.record->userlaston; }, nullptr,
-     [](const F& f) { return text_of(f, Value::kLastLogon, &R::userlaston); }},
-    {"data_dir", Value::kDataDir, [](const V& v) { return v.record->sysdatadir; }, nullptr,
-     [](const F& f) { return directory(f, Value::kDataDir, &R::sysdatadir); }},
-    {"gfiles_dir", Value::kGfilesDir, [](const V& v) { return v.record->sysgfilesdir; }, nullptr,
-     [](const F& f) { return directory(f, Value::kGfilesDir, &R::sysgfilesdir); }},
-    {"board_name", Value::kBoardName, [](const V& v) { return v.record->sysname; }, nullptr,
-     [](const F& f) { return text_of(f, Value::kBoardName, &R::sysname); }},
-    {"sysop_name", Value::kSysopName, [](const V& v) { return v.record->syssysop; }, nullptr,
-     [](const F& f) { return text_of(f, Value::kSysopName, &R::syssysop); }},
+    {"last_logon", Value::kLastLogon, [](const V& v) { return v.record->last_logon; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kLastLogon, &R::last_logon); }},
+    {"data_dir", Value::kDataDir, [](const V& v) { return v.record->data_dir; }, nullptr,
+     [](const F& f) { return directory(f, Value::kDataDir, &R::data_dir); }},
+    {"gfiles_dir", Value::kGfilesDir, [](const V& v) { return v.record->gfiles_dir; }, nullptr,
+     [](const F& f) { return directory(f, Value::kGfilesDir, &R::gfiles_dir); }},
+    {"board_name", Value::kBoardName, [](const V& v) { return v.record->board_name; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kBoardName, &R::board_name); }},
+    {"sysop_name", Value::kSysopName, [](const V& v) { return v.record->sysop_name; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kSysopName, &R::sysop_name); }},
     {"logon_time", Value::kLogonTime,
-     [](const V& v) { return layouts::number_text(v.record->timefrommid); }, nullptr,
+     [](const V& v) { return layouts::number_text(v.record->logon_time); }, nullptr,
      [](const F& f) {
-       return f.rules.logon_time_may_be_absent && f.read.record.timefrommid.empty()
+       return f.rules.logon_time_may_be_absent && f.read.record.logon_time.empty()
                   ? null()
-                  : number_of(f, Value::kLogonTime, &R::timefrommid);
+                  : number_of(f, Value::kLogonTime, &R::logon_time);
      }},
     {"logon_clock", Value::kLogonTime,
-     [](const V& v) { return layouts::clock_time(v.record->timefrommid); }},
+     [](const V& v) { return layouts::clock_time(v.record->logon_time); }},
     {"uploads", Value::kUploads, [](const V& v) { return num(v.uploads); }, nullptr,
-     [](const F& f) { return number_of(f, Value::kUploads, &R::usernumupload); }},
+     [](const F& f) { return number_of(f, Value::kUploads, &R::uploads); }},
     {"downloads", Value::kDownloads, [](const V& v) { return num(v.downloads); }, nullptr,
-     [](const F& f) { return number_of(f, Value::kDownloads, &R::usernumdownload); }},
+     [](const F& f) { return number_of(f, Value::kDownloads, &R::downloads); }},
     {"k_uploaded", Value::kUploadK, [](const V& v) { return num(v.k_uploaded); }, nullptr,
-     [](const F& f) { return number_of(f, Value::kUploadK, &R::useruploadk); }},
+     [](const F& f) { return number_of(f, Value::kUploadK, &R::k_uploaded); }},
     {"k_downloaded", Value::kDownloadK, [](const V& v) { return num(v.k_downloaded); }, nullptr,
-     [](const F& f) { return number_of(f, Value::kDownloadK, &R::userdownloadk); }},
-    {"parity", Value::kParity, [](const V& v) { return v.record->userparity; }, nullptr,
-     [](const F& f) { return text_of(f, Value::kParity, &R::userparity); }},
-    {"city", Value::kCity, [](const V& v) { return v.record->citystate; }, nullptr,
-     [](const F& f) { return text_of(f, Value::kCity, &R::citystate); }},
+     [](const F& f) { return number_of(f, Value::kDownloadK, &R::k_downloaded); }},
+    {"parity", Value::kParity, [](const V& v) { return v.record->parity; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kParity, &R::parity); }},
+    {"city", Value::kCity, [](const V& v) { return v.record->city; }, nullptr,
+     [](const F& f) { return text_of(f, Value::kCity, &R::city); }},
     {"phone", Value::kPhone, [](const V& v) { return v.record->phone; }, nullptr,
      [](const F& f) { return text_of(f, Value::kPhone, &R::phone); }},
     {"password", Value::kPassword, [](const V& v) { return v.record->password; }, nullptr,
@@ -186,8 +184,8 @@ const std::array<ValueRow, 47> kRows = {{
      [](const F& f) { return number_of(f, Value::kCommType, &R::commtype); }},
     {"handle", Value::kCommHandle, [](const V& v) { return v.connection.door32_handle; }, nullptr,
      [](const F& f) { return number_of(f, Value::kCommHandle, &R::commhandle); }},
-    {"bbs_software", Value::kBbsSoftware, [](const V& v) { return v.record->bbssoftware; }, nullptr,
-     [](const F& f) { return text_of(f, Value::kBbsSoftware, &R::bbssoftware); }},
+    {"bbs_software", Value::kBbsSoftware, [](const V& v) { return v.record->bbs_software; },
+     nullptr, [](const F& f) { return text_of(f, Value::kBbsSoftware, &R::bbs_software); }},
     {"logoff_time", Value::kTimeLeft, layouts::logoff_time, nullptr, own_line<kLogoffTime>},
     {"charset", Value::kCharset, [](const V& v) { return v.record->charset; }, nullptr,
      own_line<kCharset>},
@@ -209,12 +207,12 @@ const std::array<ValueRow, 47> kRows = {{
 }};
 
 constexpr std::array<Setting, 8> kSettings = {{
-    {Value::kCity, env::kCity, Placeholders::kDefaultCity, &R::citystate},
+    {Value::kCity, env::kCity, Placeholders::kDefaultCity, &R::city},
     {Value::kPassword, env::kPassword, Placeholders::kDefaultPassword, &R::password},
     {Value::kPhone, env::kPhone, Placeholders::kDefaultPhone, &R::phone},
-    {Value::kBoardName, env::kBoard, "", &R::sysname},
-    {Value::kSysopName, env::kSysop, "", &R::syssysop},
-    {Value::kBbsSoftware, env::kBbsSoftware, Placeholders::kDefaultSoftware, &R::bbssoftware},
+    {Value::kBoardName, env::kBoard, "", &R::board_name},
+    {Value::kSysopName, env::kSysop, "", &R::sysop_name},
+    {Value::kBbsSoftware, env::kBbsSoftware, Placeholders::kDefaultSoftware, &R::bbs_software},
     {Value::kCharset, env::kCharset, Placeholders::kDefaultCharset, &R::charset},
     {Value::kLanguage, env::kLanguage, Placeholders::kDefaultLanguage, &R::language},
 }};

@@ -46,7 +46,7 @@ struct Setting {
   Value value;
   const char* name;
   std::string_view fallback;
-  std::string ChainRecord::*field;
+  std::string Record::*field;
 };
 std::span<const Setting> settings();
 

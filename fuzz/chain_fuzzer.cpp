@@ -50,7 +50,7 @@ void check_dos_lines(const std::string& text, int lines, const char* what) {
   check(count == lines, what);
 }
 
-void check_record(const doorutil::ChainRecord& r, bool alias, unsigned flags) {
+void check_record(const doorutil::Record& r, bool alias, unsigned flags) {
   using namespace doorutil;
   DropOptions options;
   options.run.alias = alias;
@@ -92,7 +92,7 @@ bool reads_back_whole(const std::string& text) {
 // Every layout written from the record, read back with /F of that layout and written again with
 // the same switches, is the same file; on a record every layout can hold, a value goes through
 // every layout that carries it unchanged.
-void check_conversions(const doorutil::ChainRecord& r, unsigned flags) {
+void check_conversions(const doorutil::Record& r, unsigned flags) {
   using doorutil::Layout;
   testing_support::Switches s;
   s.alias = flags & 1;
@@ -111,7 +111,7 @@ void check_conversions(const doorutil::ChainRecord& r, unsigned flags) {
     check(!differs, "a layout written reads back as itself");
   }
   if (s.kit) return;  // CALLINFO.BBS line 23 holds the screen lines under /K
-  const doorutil::ChainRecord holdable = testing_support::holdable(r);
+  const doorutil::Record holdable = testing_support::holdable(r);
   for (Layout via : kLayouts) {
     if (via == Layout::kChain && !s.alias) continue;
     for (Layout out : kLayouts) {
@@ -298,7 +298,7 @@ void check_described(std::string_view bytes, unsigned flags) {
     chain.emplace_back(rest.substr(0, lf));
     rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
   }
-  const doorutil::ChainRecord record =
+  const doorutil::Record record =
       doorutil::read_layout(doorutil::Layout::kChain, chain, options.today).record;
   check_dos_lines(doorutil::render_layout(layout, doorutil::derive_values(record, options)),
                   static_cast<int>(layout.lines.size()), "a layout writes exactly its lines");
@@ -315,7 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing_support::ChainParse parse =
       testing_support::parse_chain(bytes, "SMALLTOWN, USA", "chain.txt");
   if (parse.record.ok()) {
-    const doorutil::ChainRecord& record = *parse.record;
+    const doorutil::Record& record = *parse.record;
     check_record(record, alias, flags);
     // Written with the alias kept, CHAIN.TXT reads back as the very same record, but for its
     // control characters, which are written as "?".
@@ -323,9 +323,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kept.run.alias = true;
     testing_support::ChainParse again = testing_support::parse_chain(
         doorutil::render(doorutil::Layout::kChain, doorutil::derive_values(record, kept)),
-        record.citystate, "x");
+        record.city, "x");
     check(again.record.ok(), "a written CHAIN.TXT can be read");
-    doorutil::ChainRecord expected = record;
+    doorutil::Record expected = record;
     for (const doorutil::layouts::Line& line : doorutil::layouts::kChainTxt.lines) {
       if (line.field == nullptr) continue;
       for (char& c : expected.*line.field) {

@@ -13,19 +13,19 @@ namespace {
 using testing_support::sample_record;
 using testing_support::split_dos;
 
-std::string callinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
+std::string callinfo_of(const Record& r, bool ansi, bool alias = true) {
   return testing_support::written_as(Layout::kCallinfo, r, ansi, alias);
 }
-std::string dorinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
+std::string dorinfo_of(const Record& r, bool ansi, bool alias = true) {
   return testing_support::written_as(Layout::kDorinfo, r, ansi, alias);
 }
 
 // The connection lines of CHAIN.TXT and what both writers make of them.
 struct ConnectionCase {
   const char* name;
-  const char* sysbaud;     // line 20
-  const char* syscomport;  // line 21
-  const char* comspeed;    // line 31
+  const char* sysbaud;   // line 20
+  const char* com_port;  // line 21
+  const char* comspeed;  // line 31
   // CALLINFO.BBS
   int baudcode;       // line 2
   const char* where;  // line 28
@@ -44,7 +44,7 @@ class Connection : public ::testing::TestWithParam<ConnectionCase> {};
 
 TEST_P(Connection, BothWritersAgreeOnTheSession) {
   const ConnectionCase& c = GetParam();
-  const ChainRecord r = sample_record({{20, c.sysbaud}, {21, c.syscomport}, {31, c.comspeed}});
+  const Record r = sample_record({{20, c.sysbaud}, {21, c.com_port}, {31, c.comspeed}});
   const auto callinfo = split_dos(callinfo_of(r, false));
   ASSERT_EQ(callinfo.size(), 31u);
   EXPECT_EQ(callinfo[1], std::to_string(c.baudcode));
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Callinfo, ModeFromAnsiAndMinutesFromSeconds) {
   for (auto [seconds, minutes] :
        {std::pair{"150.5", "2"}, {"59", "0"}, {"-90", "-1"}, {"", "0"}, {"    3540.50", "59"}}) {
-    const ChainRecord r = sample_record({{16, seconds}});
+    const Record r = sample_record({{16, seconds}});
     const auto mono = split_dos(callinfo_of(r, false));
     const auto color = split_dos(callinfo_of(r, true));
     EXPECT_EQ(mono[4], minutes) << seconds;
@@ -113,14 +113,14 @@ TEST(Callinfo, ModeFromAnsiAndMinutesFromSeconds) {
 }
 
 TEST(Callinfo, NameIsProperCasedAndPaddedWithoutAlias) {
-  const ChainRecord real = sample_record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}});
+  const Record real = sample_record({{2, "DARK KNIGHT"}, {3, "john mcdonald"}});
   EXPECT_EQ(split_dos(callinfo_of(real, false, false))[0], "John McDonald" + std::string(27, ' '));
   EXPECT_EQ(split_dos(callinfo_of(real, false))[0], "Dark Knight");
 }
 
 TEST(Callinfo, WholeFile) {
-  const ChainRecord r = sample_record({{1, "042"}, {11, "255"}, {14, "1"}});
-  ChainRecord set = r;
+  const Record r = sample_record({{1, "042"}, {11, "255"}, {14, "1"}});
+  Record set = r;
   set.password = "SECRET";
   set.phone = "+1 555 0100";
   std::string expected =

@@ -10,7 +10,7 @@
 namespace testing_support {
 
 struct ChainParse {
-  doorutil::Expected<doorutil::ChainRecord> record;
+  doorutil::Expected<doorutil::Record> record;
   bool caller_ansi;
 };
 
@@ -18,7 +18,7 @@ inline ChainParse parse_chain(std::string_view bytes, std::string city, const st
   doorutil::ReadRequest request;
   doorutil::DropParse parse = doorutil::parse_drop(bytes, request, path);
   if (!parse.read) return {parse.read.failure(), parse.caller_ansi};
-  parse.read->record.citystate = std::move(city);
+  parse.read->record.city = std::move(city);
   return {std::move(parse.read->record), parse.caller_ansi};
 }
 

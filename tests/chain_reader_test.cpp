@@ -19,7 +19,7 @@ using testing_support::parse_chain;
 using testing_support::chain_lines;
 using testing_support::join_lines;
 
-ChainRecord parse_ok(std::string_view bytes) {
+Record parse_ok(std::string_view bytes) {
   ChainParse parse = parse_chain(bytes, "CITY", "chain.txt");
   EXPECT_TRUE(parse.record.ok());
   if (!parse.record.ok()) return {};
@@ -27,29 +27,29 @@ ChainRecord parse_ok(std::string_view bytes) {
 }
 
 TEST(ChainReader, FieldsInFileOrder) {
-  const ChainRecord r = parse_ok(join_lines(chain_lines(), "\r\n"));
-  EXPECT_EQ(r.usernumber, 7);
-  EXPECT_EQ(r.useralias, "Bob");
-  EXPECT_EQ(r.userrealname, "Robert Smith");
-  EXPECT_EQ(r.userlaston, "09/26/93");
-  EXPECT_EQ(r.usersl, 50);
+  const Record r = parse_ok(join_lines(chain_lines(), "\r\n"));
+  EXPECT_EQ(r.user_number, 7);
+  EXPECT_EQ(r.alias, "Bob");
+  EXPECT_EQ(r.real_name, "Robert Smith");
+  EXPECT_EQ(r.last_logon, "09/26/93");
+  EXPECT_EQ(r.security, 50);
   EXPECT_EQ(r.userseconds, "3540.5");
   EXPECT_EQ(r.sysbaud, "2400");
-  EXPECT_EQ(r.syscomport, "1");
-  EXPECT_EQ(r.sysname, "Tower BBS");
-  EXPECT_EQ(r.userparity, "N81");
+  EXPECT_EQ(r.com_port, "1");
+  EXPECT_EQ(r.board_name, "Tower BBS");
+  EXPECT_EQ(r.parity, "N81");
   EXPECT_EQ(r.comspeed, "2400");
-  EXPECT_EQ(r.netsysnum, "1");
-  EXPECT_EQ(r.citystate, "CITY");
+  EXPECT_EQ(r.network_node, "1");
+  EXPECT_EQ(r.city, "CITY");
 }
 
 TEST(ChainReader, LineEndsAndCarriageReturns) {
   const auto lines = chain_lines();
-  const ChainRecord dos = parse_ok(join_lines(lines, "\r\n"));
+  const Record dos = parse_ok(join_lines(lines, "\r\n"));
   EXPECT_EQ(parse_ok(join_lines(lines, "\n")), dos);
   EXPECT_EQ(parse_ok(join_lines(lines, "\r\r\n")), dos);
   // A carriage return is dropped wherever it stands.
-  EXPECT_EQ(parse_ok(join_lines(chain_lines({{22, "To\rwer \rBBS\r"}}), "\n")).sysname,
+  EXPECT_EQ(parse_ok(join_lines(chain_lines({{22, "To\rwer \rBBS\r"}}), "\n")).board_name,
             "Tower BBS");
   // A last line without its line end counts.
   std::string no_end = join_lines(lines, "\r\n");
@@ -60,14 +60,14 @@ TEST(ChainReader, LineEndsAndCarriageReturns) {
 TEST(ChainReader, CtrlZEndsTheText) {
   auto lines = chain_lines();
   std::string text = join_lines(lines, "\r\n");
-  const ChainRecord whole = parse_ok(text + "\x1A" + "garbage\r\n");
+  const Record whole = parse_ok(text + "\x1A" + "garbage\r\n");
   EXPECT_EQ(whole, parse_ok(text));
   // Inside line 31: that line ends there and line 32 is empty.
   std::string cut =
       join_lines({lines.begin(), lines.begin() + 30}, "\r\n") + "24\x1A" + "00\r\n1\r\n";
-  const ChainRecord r = parse_ok(cut);
+  const Record r = parse_ok(cut);
   EXPECT_EQ(r.comspeed, "24");
-  EXPECT_EQ(r.netsysnum, "");
+  EXPECT_EQ(r.network_node, "");
 }
 
 // A Ctrl-Z ends the text also where the rest of a line is being skipped: after a NUL, or past
@@ -99,27 +99,27 @@ TEST(ChainReader, CtrlZEndsTheTextWhileALineIsSkipped) {
 
 TEST(ChainReader, NulEndsTheFieldText) {
   std::string line = std::string("Tower") + '\0' + "hidden";
-  const ChainRecord r = parse_ok(join_lines(chain_lines({{22, line}}), "\n"));
-  EXPECT_EQ(r.sysname, "Tower");
-  EXPECT_EQ(r.syssysop, "Jane");
+  const Record r = parse_ok(join_lines(chain_lines({{22, line}}), "\n"));
+  EXPECT_EQ(r.board_name, "Tower");
+  EXPECT_EQ(r.sysop_name, "Jane");
 }
 
 TEST(ChainReader, LongLinesAreKeptUpToTheLimitAndNeverSpill) {
   const std::string wide = "   1234567890";  // wider than the DOS-era field: kept whole
   const std::string huge(kMaxLineLength + 100000, 'x');
-  const ChainRecord r = parse_ok(join_lines(chain_lines({{7, wide}, {22, huge}}), "\n"));
-  EXPECT_EQ(r.usergold, wide);
-  EXPECT_EQ(r.sysname, std::string(kMaxLineLength, 'x'));
-  EXPECT_EQ(r.syssysop, "Jane");
+  const Record r = parse_ok(join_lines(chain_lines({{7, wide}, {22, huge}}), "\n"));
+  EXPECT_EQ(r.gold, wide);
+  EXPECT_EQ(r.board_name, std::string(kMaxLineLength, 'x'));
+  EXPECT_EQ(r.sysop_name, "Jane");
 }
 
 TEST(ChainReader, ShortFiles) {
   auto lines = chain_lines();
   for (std::size_t count : {30u, 31u}) {
-    const ChainRecord r = parse_ok(join_lines({lines.begin(), lines.begin() + count}, "\n"));
-    EXPECT_EQ(r.userparity, "N81");
+    const Record r = parse_ok(join_lines({lines.begin(), lines.begin() + count}, "\n"));
+    EXPECT_EQ(r.parity, "N81");
     EXPECT_EQ(r.comspeed, count == 31 ? "2400" : "");
-    EXPECT_EQ(r.netsysnum, "");
+    EXPECT_EQ(r.network_node, "");
   }
   for (std::size_t count : {0u, 1u, 29u}) {
     ChainParse parse = parse_chain(join_lines({lines.begin(), lines.begin() + count}, "\n"), "CITY",
@@ -167,9 +167,9 @@ DosTextReader bytewise(std::string_view bytes) {
 
 TEST(ChainReader, ByteOrderMarks) {
   const std::string text = join_lines(chain_lines(), "\r\n");
-  const ChainRecord plain = parse_ok(text);
+  const Record plain = parse_ok(text);
   EXPECT_EQ(parse_ok("\xEF\xBB\xBF" + text), plain);  // skipped, once
-  EXPECT_EQ(parse_ok("\xEF\xBB\xBF\xEF\xBB\xBF" + text).usernumber, 0);
+  EXPECT_EQ(parse_ok("\xEF\xBB\xBF\xEF\xBB\xBF" + text).user_number, 0);
   const DosTextReader split = bytewise("\xEF\xBB\xBF" + text);
   EXPECT_EQ(split.line_count(), 32);
   EXPECT_EQ(split.line(0), "7");
@@ -278,9 +278,9 @@ TEST(IntegerValue, LeadingSpaceSignAndDigits) {
 // Without /X the chosen name is the real name, and both names are padded to 40: CHAIN.TXT gets
 // them swapped, as WWIV's own doors expect. With /X they are kept as read.
 TEST(NameChoice, SwapsPaddedNamesUnlessTheAliasIsKept) {
-  const ChainRecord r = parse_ok(join_lines(chain_lines(), "\n"));
-  EXPECT_EQ(r.useralias, "Bob");  // read as the file has them
-  EXPECT_EQ(r.userrealname, "Robert Smith");
+  const Record r = parse_ok(join_lines(chain_lines(), "\n"));
+  EXPECT_EQ(r.alias, "Bob");  // read as the file has them
+  EXPECT_EQ(r.real_name, "Robert Smith");
   DropOptions choice;
   const DropValues swapped = derive_values(r, choice);
   EXPECT_EQ(swapped.chosen, "Robert Smith" + std::string(28, ' '));
@@ -305,7 +305,7 @@ TEST(NameChoice, SwapsPaddedNamesUnlessTheAliasIsKept) {
 }
 
 TEST(ChainWriter, ThirtyTwoDosLinesWithPlainIntegers) {
-  const ChainRecord r = parse_ok(join_lines(chain_lines({{1, "042"}, {11, "none"}}), "\n"));
+  const Record r = parse_ok(join_lines(chain_lines({{1, "042"}, {11, "none"}}), "\n"));
   auto expected = chain_lines({{1, "42"}, {11, "0"}});
   DropOptions alias;
   alias.run.alias = true;
@@ -315,11 +315,10 @@ TEST(ChainWriter, ThirtyTwoDosLinesWithPlainIntegers) {
 // Written with the name choice made and read back, CHAIN.TXT gives the record with its names
 // swapped and padded; with /X, the very same record.
 TEST(ChainWriter, ReadingBackWhatWasWrittenGivesTheSameRecord) {
-  const ChainRecord r =
-      parse_ok(join_lines(chain_lines({{1, "-0"}, {7, "  99999"}, {30, "E7"}}), "\n"));
-  ChainRecord swapped = r;
-  swapped.useralias = padded_name(r.userrealname);
-  swapped.userrealname = padded_name(r.useralias);
+  const Record r = parse_ok(join_lines(chain_lines({{1, "-0"}, {7, "  99999"}, {30, "E7"}}), "\n"));
+  Record swapped = r;
+  swapped.alias = padded_name(r.real_name);
+  swapped.real_name = padded_name(r.alias);
   EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, {}))), swapped);
   DropOptions alias;
   alias.run.alias = true;

@@ -80,14 +80,14 @@ TEST(DescribedLayout, WritesEveryKeyForm) {
 
 TEST(DescribedLayout, CutsOnWholeCharactersAndWritesNoControlCharacter) {
   Sample s;
-  s.read.record.userrealname = "Zo\xC3\xAB";
+  s.read.record.real_name = "Zo\xC3\xAB";
   EXPECT_EQ(s.render("{real_name:3}\n"), "Zo\r\n");
-  s.read.record.userrealname = "Zo\xEB";  // code page 437 bytes are cut where they are
+  s.read.record.real_name = "Zo\xEB";  // code page 437 bytes are cut where they are
   EXPECT_EQ(s.render("{real_name:3}\n"), "Zo\xEB\r\n");
-  s.read.record.userrealname = "A\x1B[31mB";
+  s.read.record.real_name = "A\x1B[31mB";
   EXPECT_EQ(s.render("{real_name}\x07\n"), "A?[31mB?\r\n");
   s.options.cp437 = true;
-  s.read.record.userrealname = "Zo\xC3\xAB \xE2\x82\xAC";
+  s.read.record.real_name = "Zo\xC3\xAB \xE2\x82\xAC";
   EXPECT_EQ(s.render("{real_name}\n"), "Zo\x89 ?\r\n");
 }
 

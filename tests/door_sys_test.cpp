@@ -18,7 +18,7 @@ using testing_support::sample_record;
 using testing_support::split_dos;
 
 TEST(DoorSys, WholeFile) {
-  const ChainRecord r = sample_record({});
+  const Record r = sample_record({});
   const std::string expected =
       "COM1:\r\n2400\r\n8\r\n3\r\n2400\r\nY\r\nN\r\nN\r\nN\r\n"
       "Robert Smith\r\nSMALLTOWN, USA\r\n555-555-0142\r\n555-555-0142\r\nKTRVMQZBLHWN\r\n"
@@ -108,7 +108,7 @@ TEST(DoorSys, NumbersAndLimits) {
                             options_for(false));
   for (int i : {32, 33, 34}) EXPECT_EQ(cut[static_cast<std::size_t>(i)], long_text.substr(0, 77));
   EXPECT_EQ(cut.size(), 52u);
-  ChainRecord with_settings = sample_record({});
+  Record with_settings = sample_record({});
   with_settings.password = "PW";
   with_settings.phone = "PHONE";
   const auto set = split_dos(

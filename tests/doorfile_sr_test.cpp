@@ -32,12 +32,12 @@ TEST(DoorfileSr, WrittenFromTheSampleRecord) {
 TEST(DoorfileSr, ABoardsFileReadsAsItsValues) {
   const LayoutRead read =
       read_lines(Layout::kDoorfile, {"jdoe", "1 ", "1", "24", "14400", "2", "45", "Jane Doe"});
-  EXPECT_EQ(read.record.useralias, "jdoe");
-  EXPECT_EQ(read.record.userrealname, "Jane Doe");
+  EXPECT_EQ(read.record.alias, "jdoe");
+  EXPECT_EQ(read.record.real_name, "Jane Doe");
   EXPECT_TRUE(read.caller_ansi);
   EXPECT_EQ(read.record.userwidth, "24");
   EXPECT_EQ(read.record.sysbaud, "14400");
-  EXPECT_EQ(read.record.syscomport, "2");
+  EXPECT_EQ(read.record.com_port, "2");
   EXPECT_EQ(read.record.userseconds, "2700");
   EXPECT_EQ(read.record.userremote, "1");
   // A COM port of 0, written with the space some boards add, is local.

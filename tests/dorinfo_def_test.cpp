@@ -12,7 +12,7 @@ namespace {
 using testing_support::sample_record;
 using testing_support::split_dos;
 
-std::string dorinfo_of(const ChainRecord& r, bool ansi, bool alias = true) {
+std::string dorinfo_of(const Record& r, bool ansi, bool alias = true) {
   return testing_support::written_as(Layout::kDorinfo, r, ansi, alias);
 }
 
@@ -32,18 +32,18 @@ TEST(Dorinfo, ParityPositionsAndFixedLines) {
                                {"8", "2400 BAUD,N,8,1"},
                                {"", "2400 BAUD,N,8,1"},
                                {"E71X", "2400 BAUD,N,8,1"}}) {
-    const ChainRecord r = sample_record({{30, parity}});
+    const Record r = sample_record({{30, parity}});
     const auto lines = split_dos(dorinfo_of(r, false));
     EXPECT_EQ(lines[4], line5) << parity;
   }
 }
 
 TEST(Dorinfo, WholeFile) {
-  const ChainRecord r = sample_record({{3, "mary o'brien-SMITH"}, {16, "59"}, {22, "The Tower"}});
+  const Record r = sample_record({{3, "mary o'brien-SMITH"}, {16, "59"}, {22, "The Tower"}});
   EXPECT_EQ(dorinfo_of(r, true, false),
             "The Tower\r\nJane\r\n \r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
             "Mary O'Brien-smith                      \r\n \r\nSMALLTOWN, USA\r\n1\r\n50\r\n0\r\n");
-  const ChainRecord alias = sample_record({{2, "DARK KNIGHT"}});
+  const Record alias = sample_record({{2, "DARK KNIGHT"}});
   const auto lines = split_dos(dorinfo_of(alias, false));
   EXPECT_EQ(lines[6], "Dark Knight");
   EXPECT_EQ(lines[9], "0");

@@ -151,9 +151,9 @@ TEST_F(Program, ATwentyGigabyteSparseFileCostsWhatASmallFileCosts) {
 }
 
 TEST_F(Program, NulBytesEndTheirFieldAndNeverReachAFile) {
-  std::string sysname = std::string("Tower") + '\0' + "BBS";
+  std::string board_name = std::string("Tower") + '\0' + "BBS";
   write_file(path("chain.txt"),
-             join_lines(chain_lines({{2, std::string("Bo\0b", 4)}, {22, sysname}}), "\r\n"));
+             join_lines(chain_lines({{2, std::string("Bo\0b", 4)}, {22, board_name}}), "\r\n"));
   EXPECT_EQ(run({"/D", "/X"}).status, 0);
   const std::string dorinfo = read_file(path("dorinfo1.def"));
   EXPECT_EQ(dorinfo.find('\0'), std::string::npos);

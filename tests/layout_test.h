@@ -13,11 +13,11 @@
 namespace testing_support {
 
 // The sample CHAIN.TXT with `changes`, as read.
-inline doorutil::ChainRecord sample_record(const std::map<int, std::string>& changes) {
+inline doorutil::Record sample_record(const std::map<int, std::string>& changes) {
   ChainParse parse =
       parse_chain(join_lines(chain_lines(changes), "\r\n"), "SMALLTOWN, USA", "chain.txt");
   EXPECT_TRUE(parse.record.ok());
-  return parse.record.ok() ? *parse.record : doorutil::ChainRecord{};
+  return parse.record.ok() ? *parse.record : doorutil::Record{};
 }
 
 // A run's options: the name choice, ANSI mode, the door-kit form, the node, on 2026-12-22.
@@ -34,7 +34,7 @@ inline doorutil::DropOptions options_for(bool alias, bool ansi = false, bool kit
 
 // `layout` written from `r` in ANSI mode or not, with the alias kept (/X) or the name choice
 // made.
-inline std::string written_as(doorutil::Layout layout, const doorutil::ChainRecord& r, bool ansi,
+inline std::string written_as(doorutil::Layout layout, const doorutil::Record& r, bool ansi,
                               bool alias = true) {
   doorutil::DropOptions options;
   options.ansi = ansi;
@@ -46,7 +46,7 @@ inline std::string written_as(doorutil::Layout layout, const doorutil::ChainReco
 inline std::vector<std::string> lines_of(doorutil::Layout layout,
                                          const std::map<int, std::string>& changes,
                                          const doorutil::DropOptions& options) {
-  const doorutil::ChainRecord r = sample_record(changes);
+  const doorutil::Record r = sample_record(changes);
   return split_dos(doorutil::render(layout, doorutil::derive_values(r, options)));
 }
 

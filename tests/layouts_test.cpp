@@ -30,7 +30,7 @@ using testing_support::sample_record;
 // Connect and port speed from lines 20, 21 and 31.
 struct SpeedCase {
   const char* sysbaud;
-  const char* syscomport;
+  const char* com_port;
   const char* comspeed;
   const char* door_line1;
   const char* connect;
@@ -51,9 +51,9 @@ TEST(SharedValues, Speeds) {
       {"kb", "kb", "2400", "COMkb:", "2400", "2400", "2400"},  // lower case is not local
   };
   for (const SpeedCase& c : cases) {
-    SCOPED_TRACE(std::string(c.sysbaud) + "/" + c.syscomport + "/" + c.comspeed);
+    SCOPED_TRACE(std::string(c.sysbaud) + "/" + c.com_port + "/" + c.comspeed);
     const std::map<int, std::string> changes = {
-        {20, c.sysbaud}, {21, c.syscomport}, {31, c.comspeed}};
+        {20, c.sysbaud}, {21, c.com_port}, {31, c.comspeed}};
     const auto door = lines_of(Layout::kDoorSys, changes, options_for(false));
     EXPECT_EQ(door[0], c.door_line1);
     EXPECT_EQ(door[1], c.connect);

@@ -38,18 +38,18 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 std::string local(const LayoutRead& r) {
-  return r.record.sysbaud == "KB" && r.record.syscomport == "KB" && r.record.userremote == "0"
+  return r.record.sysbaud == "KB" && r.record.com_port == "KB" && r.record.userremote == "0"
              ? "local"
-             : "remote COM" + r.record.syscomport + " remote line " + r.record.userremote;
+             : "remote COM" + r.record.com_port + " remote line " + r.record.userremote;
 }
 std::string speeds(const LayoutRead& r) {
   return r.record.sysbaud + "/" + r.record.comspeed;
 }
 std::string names(const LayoutRead& r) {
-  return r.record.useralias + "|" + r.record.userrealname;
+  return r.record.alias + "|" + r.record.real_name;
 }
 std::string sysop(const LayoutRead& r) {
-  return r.record.syssysop;
+  return r.record.sysop_name;
 }
 std::string ansi(const LayoutRead& r) {
   return std::string(r.caller_ansi ? "ansi" : "plain") + " line 14 " + r.record.useransi;
@@ -58,25 +58,25 @@ std::string seconds(const LayoutRead& r) {
   return r.record.userseconds;
 }
 std::string age(const LayoutRead& r) {
-  return r.record.userage;
+  return r.record.age;
 }
 std::string logon(const LayoutRead& r) {
-  return r.record.timefrommid;
+  return r.record.logon_time;
 }
 std::string parity(const LayoutRead& r) {
-  return r.record.userparity;
+  return r.record.parity;
 }
 std::string node(const LayoutRead& r) {
   return std::to_string(r.node);
 }
 std::string uploads(const LayoutRead& r) {
-  return r.record.usernumupload;
+  return r.record.uploads;
 }
 std::string connection(const LayoutRead& r) {
   return r.record.connection + " " + r.record.connparam + (local(r) == "local" ? " local" : "");
 }
 std::string user(const LayoutRead& r) {
-  return std::to_string(r.record.usernumber) + " level " + std::to_string(r.record.usersl) +
+  return std::to_string(r.record.user_number) + " level " + std::to_string(r.record.security) +
          " sysop " + r.record.usersysop + " co-sysop " + r.record.usercosys;
 }
 std::string rip(const LayoutRead& r) {
@@ -342,36 +342,36 @@ INSTANTIATE_TEST_SUITE_P(
 // line, with the few defaults a board that does not know it would write.
 TEST(Lacking, ShortFilesAndLinesNoLayoutCarries) {
   const LayoutRead door = read(Layout::kDoorSys, {}, 20);
-  EXPECT_EQ(door.record.useralias, "");
-  EXPECT_EQ(door.record.userrealname, "Ann Lee");
-  EXPECT_EQ(door.record.syssysop, "");
-  EXPECT_EQ(door.record.userage, "");
-  EXPECT_EQ(door.record.userparity, "8N1");
+  EXPECT_EQ(door.record.alias, "");
+  EXPECT_EQ(door.record.real_name, "Ann Lee");
+  EXPECT_EQ(door.record.sysop_name, "");
+  EXPECT_EQ(door.record.age, "");
+  EXPECT_EQ(door.record.parity, "8N1");
   EXPECT_EQ(door.record.usercolums, "80");
   EXPECT_EQ(door.record.userwidth, "");
-  EXPECT_EQ(door.record.sysname, "");
+  EXPECT_EQ(door.record.board_name, "");
   const LayoutRead d32 = read(Layout::kDoor32, {}, 10);
   EXPECT_EQ(d32.node, 0);
   for (const LayoutRead& r : {door, d32, read(Layout::kCallinfo), read(Layout::kDorinfo)}) {
     EXPECT_EQ(r.record.usercosys, "0");
     EXPECT_EQ(r.record.usersysop, "0");
-    EXPECT_EQ(r.record.timeon, "0");
+    EXPECT_EQ(r.record.seconds_on, "0");
     EXPECT_EQ(r.record.userremote, "1");
-    for (auto field : {&ChainRecord::usercallsign, &ChainRecord::usersex, &ChainRecord::usergold,
-                       &ChainRecord::syslog, &ChainRecord::netsysnum}) {
+    for (auto field : {&Record::call_sign, &Record::sex, &Record::gold, &Record::log_file,
+                       &Record::network_node}) {
       EXPECT_EQ(r.record.*field, "");
     }
   }
   // Columns come from CALLINFO line 23 only; a present but empty line is carried as empty.
   EXPECT_EQ(read(Layout::kCallinfo).record.usercolums, "132");
-  EXPECT_EQ(read(Layout::kCallinfo, {{27, ""}}).record.userparity, "");
+  EXPECT_EQ(read(Layout::kCallinfo, {{27, ""}}).record.parity, "");
   // DOOR32.SYS's own lines, as read.
   const LayoutRead own = read(Layout::kDoor32, {{4, "Board 1.0  "}});
   EXPECT_EQ(own.record.commtype, "2");
   EXPECT_EQ(own.record.commhandle, "1234");
-  EXPECT_EQ(own.record.bbssoftware, "Board 1.0");
+  EXPECT_EQ(own.record.bbs_software, "Board 1.0");
   // CHAIN.TXT's own defaults stay as the lines say.
-  EXPECT_EQ(read(Layout::kChain).record.userparity, "N81");
+  EXPECT_EQ(read(Layout::kChain).record.parity, "N81");
   EXPECT_EQ(read(Layout::kChain, {{9, ""}}).record.usercolums, "");
 }
 

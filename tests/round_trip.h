@@ -41,7 +41,7 @@ inline std::string write_as(doorutil::Layout out, const doorutil::DropRead& read
   return render(out, derive_values(read.record, o));
 }
 
-inline bool asks_for_ansi(const doorutil::ChainRecord& r) {
+inline bool asks_for_ansi(const doorutil::Record& r) {
   return !r.useransi.empty() && r.useransi[0] == '1';
 }
 
@@ -58,7 +58,7 @@ inline doorutil::DropParse read_as(doorutil::Layout layout, std::string_view tex
 
 // A file written as `kind` from a CHAIN.TXT record (read with the switches' name choice), read
 // back as `kind` and written again with the same switches, is the same file.
-inline std::optional<std::string> rewrite_differs(const doorutil::ChainRecord& record,
+inline std::optional<std::string> rewrite_differs(const doorutil::Record& record,
                                                   doorutil::Layout kind, const Switches& s,
                                                   doorutil::Date today) {
   using doorutil::Layout;
@@ -85,9 +85,9 @@ inline doorutil::LayoutRead values_of(doorutil::Layout layout, std::string_view 
 
 // The line that carries the name a layout is written with (the chosen name), as read: the
 // real-name line of DOOR.SYS and TRIBBS.SYS, else the alias line.
-inline std::string chosen_name(doorutil::Layout layout, const doorutil::ChainRecord& r) {
+inline std::string chosen_name(doorutil::Layout layout, const doorutil::Record& r) {
   const bool real = layout == doorutil::Layout::kDoorSys || layout == doorutil::Layout::kTribbs;
-  return std::string(doorutil::without_trailing_spaces(real ? r.userrealname : r.useralias));
+  return std::string(doorutil::without_trailing_spaces(real ? r.real_name : r.alias));
 }
 
 // Whether a layout written with the name choice `alias` keeps both names: DOOR.SYS and
@@ -121,8 +121,8 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
   auto both = [&](Value v) {
     return doorutil::value_line(via, v).has_value() && doorutil::value_line(out, v).has_value();
   };
-  const doorutil::ChainRecord& x = a.record;
-  const doorutil::ChainRecord& y = b.record;
+  const doorutil::Record& x = a.record;
+  const doorutil::Record& y = b.record;
   // BBSDEV.DRP carries the alias, not the chosen name: compared below where `via` keeps it; and
   // through BBSDEV.DRP without /X the real name is lost, as through any layout of one name.
   const bool alias_only =
@@ -133,44 +133,44 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
   }
   const bool labels =
       keeps_both_names(via, s.alias) && doorutil::value_line(out, Value::kAlias).has_value();
-  if (labels && (doorutil::without_trailing_spaces(x.useralias) !=
-                     doorutil::without_trailing_spaces(y.useralias) ||
-                 doorutil::without_trailing_spaces(x.userrealname) !=
-                     doorutil::without_trailing_spaces(y.userrealname))) {
-    return route + "alias and real name '" + x.useralias + "|" + x.userrealname + "' against '" +
-           y.useralias + "|" + y.userrealname + "'";
+  if (labels &&
+      (doorutil::without_trailing_spaces(x.alias) != doorutil::without_trailing_spaces(y.alias) ||
+       doorutil::without_trailing_spaces(x.real_name) !=
+           doorutil::without_trailing_spaces(y.real_name))) {
+    return route + "alias and real name '" + x.alias + "|" + x.real_name + "' against '" + y.alias +
+           "|" + y.real_name + "'";
   }
   // /A states colour in every layout but CHAIN.TXT, whose line 14 is the caller's own.
   if (!s.ansi && a.caller_ansi != b.caller_ansi) return route + "ANSI";
   if (a.node != b.node) return route + "node";
-  const bool local_a = x.syscomport == "KB";
-  if (local_a != (y.syscomport == "KB")) return route + "local or remote";
+  const bool local_a = x.com_port == "KB";
+  if (local_a != (y.com_port == "KB")) return route + "local or remote";
   struct Field {
     Value value;
-    std::string doorutil::ChainRecord::*field;
+    std::string doorutil::Record::*field;
     bool remote_only;
   };
-  using R = doorutil::ChainRecord;
+  using R = doorutil::Record;
   const Field fields[] = {
-      {Value::kAge, &R::userage, false},
-      {Value::kLastLogon, &R::userlaston, false},
+      {Value::kAge, &R::age, false},
+      {Value::kLastLogon, &R::last_logon, false},
       {Value::kColumns, &R::usercolums, false},
       {Value::kScreenLines, &R::userwidth, false},
       {Value::kTimeLeft, &R::userseconds, false},
-      {Value::kDataDir, &R::sysdatadir, false},
-      {Value::kGfilesDir, &R::sysgfilesdir, false},
-      {Value::kComPort, &R::syscomport, true},
+      {Value::kDataDir, &R::data_dir, false},
+      {Value::kGfilesDir, &R::gfiles_dir, false},
+      {Value::kComPort, &R::com_port, true},
       {Value::kConnectSpeed, &R::sysbaud, true},
       {Value::kPortSpeed, &R::comspeed, true},
-      {Value::kBoardName, &R::sysname, false},
-      {Value::kSysopName, &R::syssysop, false},
-      {Value::kLogonTime, &R::timefrommid, false},
-      {Value::kUploads, &R::usernumupload, false},
-      {Value::kDownloads, &R::usernumdownload, false},
-      {Value::kUploadK, &R::useruploadk, false},
-      {Value::kDownloadK, &R::userdownloadk, false},
-      {Value::kParity, &R::userparity, false},
-      {Value::kCity, &R::citystate, false},
+      {Value::kBoardName, &R::board_name, false},
+      {Value::kSysopName, &R::sysop_name, false},
+      {Value::kLogonTime, &R::logon_time, false},
+      {Value::kUploads, &R::uploads, false},
+      {Value::kDownloads, &R::downloads, false},
+      {Value::kUploadK, &R::k_uploaded, false},
+      {Value::kDownloadK, &R::k_downloaded, false},
+      {Value::kParity, &R::parity, false},
+      {Value::kCity, &R::city, false},
       {Value::kPhone, &R::phone, false},
       {Value::kPassword, &R::password, false},
   };
@@ -201,15 +201,15 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
              "' against '" + q + "'";
     }
   }
-  if (both(Value::kUserNumber) && x.usernumber != y.usernumber) return route + "user number";
-  if (both(Value::kSecurity) && x.usersl != y.usersl) return route + "security level";
+  if (both(Value::kUserNumber) && x.user_number != y.user_number) return route + "user number";
+  if (both(Value::kSecurity) && x.security != y.security) return route + "security level";
   return std::nullopt;
 }
 
 // Converting a CHAIN.TXT record to `out` through `via` gives every value that both `via` and
 // `out` carry as converting it to `out` directly does. Through CHAIN.TXT only with /X: the name
 // choice swaps the names on every pass.
-inline std::optional<std::string> route_differs(const doorutil::ChainRecord& record,
+inline std::optional<std::string> route_differs(const doorutil::Record& record,
                                                 doorutil::Layout via, doorutil::Layout out,
                                                 const Switches& s, doorutil::Date today) {
   using doorutil::Layout;
@@ -227,9 +227,9 @@ inline std::optional<std::string> route_differs(const doorutil::ChainRecord& rec
 // 80 or more and screen lines from 1 to 79 (CALLINFO.BBS tells them apart so), a parity of a letter
 // and two digits, a local session marked on lines 20 and 21, names of at most 32 characters without
 // trailing spaces and in proper case, texts without control characters or trailing spaces.
-inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
+inline doorutil::Record holdable(const doorutil::Record& raw) {
   using doorutil::integer_value;
-  doorutil::ChainRecord r = raw;
+  doorutil::Record r = raw;
   auto text = [](std::string s, std::size_t most) {
     for (char& c : s) {
       const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -244,41 +244,41 @@ inline doorutil::ChainRecord holdable(const doorutil::ChainRecord& raw) {
     const std::int64_t n = integer_value(s) % range;
     return std::to_string(n < 0 ? -n : n);
   };
-  r.useralias = doorutil::properize(text(r.useralias, 32));
-  r.userrealname = doorutil::properize(text(r.userrealname, 32));
-  r.useralias = text(r.useralias, 32);
-  r.userrealname = text(r.userrealname, 32);
-  r.userage = std::to_string(integer_value(number(r.userage, 99)) + 1);
-  r.userlaston = text(r.userlaston, 8);  // DOOR.SYS holds a date in 8 bytes
+  r.alias = doorutil::properize(text(r.alias, 32));
+  r.real_name = doorutil::properize(text(r.real_name, 32));
+  r.alias = text(r.alias, 32);
+  r.real_name = text(r.real_name, 32);
+  r.age = std::to_string(integer_value(number(r.age, 99)) + 1);
+  r.last_logon = text(r.last_logon, 8);  // DOOR.SYS holds a date in 8 bytes
   r.usercolums = std::to_string(integer_value(number(r.usercolums, 200)) + 80);
   r.userwidth = std::to_string(integer_value(number(r.userwidth, 79)) + 1);
-  r.usernumber =
-      static_cast<std::int16_t>(integer_value(number(std::to_string(r.usernumber), 30000)));
-  r.usersl = static_cast<std::int16_t>(integer_value(number(std::to_string(r.usersl), 30000)));
+  r.user_number =
+      static_cast<std::int16_t>(integer_value(number(std::to_string(r.user_number), 30000)));
+  r.security = static_cast<std::int16_t>(integer_value(number(std::to_string(r.security), 30000)));
   r.useransi = integer_value(r.useransi) % 2 != 0 ? "1" : "0";
   // BBSDEV.DRP writes a sysop's or co-sysop's level as the word, read back as 255.
   r.usersysop = r.usercosys = "0";
   // At most 546 minutes: CHAIN.TXT from another kind holds 32,767 seconds, as boards cap it.
   r.userseconds = std::to_string(60 * integer_value(number(r.userseconds, 546)));
-  r.sysgfilesdir = text(r.sysgfilesdir, 77);
-  r.sysdatadir = text(r.sysdatadir, 77);
+  r.gfiles_dir = text(r.gfiles_dir, 77);
+  r.data_dir = text(r.data_dir, 77);
   const bool local = integer_value(r.userremote) % 2 == 0;
   r.sysbaud = local ? "KB" : std::to_string(integer_value(number(r.sysbaud, 1000000)) + 300);
-  r.syscomport = local ? "KB" : std::to_string(integer_value(number(r.syscomport, 9)) + 1);
+  r.com_port = local ? "KB" : std::to_string(integer_value(number(r.com_port, 9)) + 1);
   r.userremote = local ? "0" : "1";
   r.comspeed = std::to_string(integer_value(number(r.comspeed, 1000000)) + 300);
-  r.sysname = text(r.sysname, 77);
-  r.syssysop = text(r.syssysop, 77);
-  r.timefrommid = std::to_string(60 * integer_value(number(r.timefrommid, 1440)));
-  for (auto f : {&doorutil::ChainRecord::useruploadk, &doorutil::ChainRecord::usernumupload,
-                 &doorutil::ChainRecord::userdownloadk, &doorutil::ChainRecord::usernumdownload}) {
+  r.board_name = text(r.board_name, 77);
+  r.sysop_name = text(r.sysop_name, 77);
+  r.logon_time = std::to_string(60 * integer_value(number(r.logon_time, 1440)));
+  for (auto f : {&doorutil::Record::k_uploaded, &doorutil::Record::uploads,
+                 &doorutil::Record::k_downloaded, &doorutil::Record::downloads}) {
     r.*f = number(r.*f, 1000000);
   }
   unsigned p = 0;
-  for (char c : r.userparity) p = p * 31 + static_cast<unsigned char>(c);
-  r.userparity = std::string{"NEOMS"[p % 5], static_cast<char>('5' + p / 5 % 4),
-                             static_cast<char>('1' + p / 20 % 2)};
-  r.citystate = text(r.citystate, 77);
+  for (char c : r.parity) p = p * 31 + static_cast<unsigned char>(c);
+  r.parity = std::string{"NEOMS"[p % 5], static_cast<char>('5' + p / 5 % 4),
+                         static_cast<char>('1' + p / 20 % 2)};
+  r.city = text(r.city, 77);
   return r;
 }
 

@@ -43,17 +43,17 @@ std::vector<Switches> switch_sets() {
   return sets;
 }
 
-ChainRecord record_of(const std::map<int, std::string>& changes) {
+Record record_of(const std::map<int, std::string>& changes) {
   ChainParse parse = parse_chain(join_lines(chain_lines(changes), "\r\n"),
                                  std::string(Placeholders::kDefaultCity), "chain.txt");
   EXPECT_TRUE(parse.record.ok());
-  return parse.record.ok() ? *parse.record : ChainRecord{};
+  return parse.record.ok() ? *parse.record : Record{};
 }
 
 TEST(RoundTrip, EveryLayoutWrittenReadsBackAsItself) {
   for (const auto& changes : boards()) {
     for (const Switches& s : switch_sets()) {
-      const ChainRecord r = record_of(changes);
+      const Record r = record_of(changes);
       for (Layout kind : doorutil::kLayouts) {
         // CHAIN.TXT's name choice swaps the names on every pass but with /X or with /K.
         if (kind == Layout::kChain && s.alias == s.kit) continue;
@@ -70,7 +70,7 @@ TEST(RoundTrip, EveryValueGoesThroughEveryLayoutThatCarriesIt) {
   for (const auto& changes : boards()) {
     for (const Switches& s : switch_sets()) {
       if (s.kit) continue;  // CALLINFO.BBS line 23 holds the screen lines under /K
-      const ChainRecord r = testing_support::holdable(record_of(changes));
+      const Record r = testing_support::holdable(record_of(changes));
       for (Layout via : doorutil::kLayouts) {
         if (via == Layout::kChain && !s.alias) continue;
         for (Layout out : doorutil::kLayouts) {
@@ -88,7 +88,7 @@ TEST(RoundTrip, EveryValueGoesThroughEveryLayoutThatCarriesIt) {
 // The comparison sees a slip: one value of the file changed, in a layout that carries it and
 // through one that carries it too.
 TEST(RoundTrip, TheComparisonFindsOneChangedValue) {
-  const ChainRecord r = testing_support::holdable(record_of({}));
+  const Record r = testing_support::holdable(record_of({}));
   Switches s;
   s.alias = true;
   const std::string chain =

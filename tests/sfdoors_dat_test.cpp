@@ -66,7 +66,7 @@ TEST(SfdoorsDat, TheLogonTimeOfLine8OrLine15) {
                         Case{"", "", ""}}) {
     file.at(7) = c.line8;
     file.at(14) = c.line15;
-    EXPECT_EQ(read_lines(Layout::kSfdoors, file).record.timefrommid, c.seconds)
+    EXPECT_EQ(read_lines(Layout::kSfdoors, file).record.logon_time, c.seconds)
         << c.line8 << " / " << c.line15;
   }
 }
@@ -80,15 +80,15 @@ TEST(SfdoorsDat, ABoardsFileReadsAsItsValues) {
   file.at(10) = "20";
   file.at(23) = "4";
   const LayoutRead read = read_lines(Layout::kSfdoors, file);
-  EXPECT_EQ(read.record.usernumber, 12);
-  EXPECT_EQ(read.record.useralias, "Jane Doe");
-  EXPECT_EQ(read.record.userrealname, "Jane Doe");  // one name for both
+  EXPECT_EQ(read.record.user_number, 12);
+  EXPECT_EQ(read.record.alias, "Jane Doe");
+  EXPECT_EQ(read.record.real_name, "Jane Doe");  // one name for both
   EXPECT_EQ(read.record.userseconds, "1800");
   EXPECT_TRUE(read.caller_ansi);  // TRUE in either case
-  EXPECT_EQ(read.record.usersl, 20);
+  EXPECT_EQ(read.record.security, 20);
   EXPECT_EQ(read.node, 4);
-  EXPECT_EQ(read.record.usernumupload, "12");
-  EXPECT_EQ(read.record.userdownloadk, "4096");
+  EXPECT_EQ(read.record.uploads, "12");
+  EXPECT_EQ(read.record.k_downloaded, "4096");
 }
 
 }  // namespace

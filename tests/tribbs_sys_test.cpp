@@ -56,7 +56,7 @@ TEST(TribbsSys, LocalIsAPortSpeedOf0) {
   const LayoutRead remote =
       read_lines(Layout::kTribbs, lines_of(Layout::kTribbs, {}, options_for(false)));
   EXPECT_EQ(remote.record.userremote, "1");
-  EXPECT_EQ(remote.record.syscomport, "1");
+  EXPECT_EQ(remote.record.com_port, "1");
 }
 
 TEST(TribbsSys, ABoardsFileReadsAsItsValues) {
@@ -65,21 +65,21 @@ TEST(TribbsSys, ABoardsFileReadsAsItsValues) {
                                          "3",  "2",        "19200",     "38400",       "Y",
                                          "Y",  "Some BBS", "The Sysop", "jdoe",        "Y"};
   const LayoutRead read = read_lines(Layout::kTribbs, file);
-  EXPECT_EQ(read.record.usernumber, 42);
-  EXPECT_EQ(read.record.userrealname, "Jane Doe");
-  EXPECT_EQ(read.record.useralias, "jdoe");
+  EXPECT_EQ(read.record.user_number, 42);
+  EXPECT_EQ(read.record.real_name, "Jane Doe");
+  EXPECT_EQ(read.record.alias, "jdoe");
   EXPECT_EQ(read.record.password, "SECRET");
-  EXPECT_EQ(read.record.usersl, 100);
+  EXPECT_EQ(read.record.security, 100);
   EXPECT_EQ(read.record.userseconds, "2700");
   EXPECT_EQ(read.record.phone, "555-0100");
-  EXPECT_EQ(read.record.citystate, "Anytown, ST");
-  EXPECT_EQ(read.record.userage, "46");  // on 2026-12-22
+  EXPECT_EQ(read.record.city, "Anytown, ST");
+  EXPECT_EQ(read.record.age, "46");  // on 2026-12-22
   EXPECT_EQ(read.node, 3);
-  EXPECT_EQ(read.record.syscomport, "2");
+  EXPECT_EQ(read.record.com_port, "2");
   EXPECT_EQ(read.record.sysbaud, "19200");
   EXPECT_EQ(read.record.comspeed, "38400");
-  EXPECT_EQ(read.record.sysname, "Some BBS");
-  EXPECT_EQ(read.record.syssysop, "The Sysop");
+  EXPECT_EQ(read.record.board_name, "Some BBS");
+  EXPECT_EQ(read.record.sysop_name, "The Sysop");
   EXPECT_TRUE(read.record.rip);
   EXPECT_TRUE(read.caller_ansi);
 }

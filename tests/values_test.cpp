@@ -71,7 +71,7 @@ TEST(Values, JsonShowsTheseKeysInThisOrder) {
 }
 
 TEST(Values, SettingsFallBackToWhatARecordHoldsUnfilled) {
-  const ChainRecord unfilled;
+  const Record unfilled;
   std::set<std::string_view> names;
   for (const Setting& s : settings()) {
     EXPECT_TRUE(names.insert(s.name).second) << s.name;

@@ -20,7 +20,7 @@ std::string or_else(std::string_view text, std::string_view fallback) {
 }
 
 std::string software(const V& v) {
-  return or_else(v.record->bbssoftware, Placeholders::kDefaultSoftware);
+  return or_else(v.record->bbs_software, Placeholders::kDefaultSoftware);
 }
 
 const std::array<Line, 19> kBbsdev = {
@@ -58,7 +58,7 @@ const std::array<Line, 19> kBbsdev = {
         [](const V& v) { return v.has_user_number ? write_user_number(v) : v.chosen_as_read; },
         [](std::string_view t, Reading& r) {
           t = without_trailing_spaces(t);
-          if (!t.empty()) r.record().usernumber = bbsdev_user_number(t);
+          if (!t.empty()) r.record().user_number = bbsdev_user_number(t);
         }),
     made_number(
         "screen width", Value::kColumns, [](const V& v) { return num(v.columns); },  // 6
@@ -101,28 +101,28 @@ const std::array<Line, 19> kBbsdev = {
         [](std::string_view t, Reading& r) { r.record().language = trimmed(t); }),
     made(
         "BBS software", Value::kBbsSoftware, [](const V& v) { return software(v); },  // 14
-        [](std::string_view t, Reading& r) { r.record().bbssoftware = trimmed(t); }),
+        [](std::string_view t, Reading& r) { r.record().bbs_software = trimmed(t); }),
     made(
         "board name", Value::kBoardName,  // 15
-        [](const V& v) { return or_else(v.record->sysname, software(v)); },
-        [](std::string_view t, Reading& r) { r.record().sysname = trimmed(t); }),
+        [](const V& v) { return or_else(v.record->board_name, software(v)); },
+        [](std::string_view t, Reading& r) { r.record().board_name = trimmed(t); }),
     made(
         "sysop", Value::kSysopName,  // 16
-        [](const V& v) { return or_else(v.record->syssysop, "Sysop"); },
-        [](std::string_view t, Reading& r) { r.record().syssysop = trimmed(t); }),
+        [](const V& v) { return or_else(v.record->sysop_name, "Sysop"); },
+        [](std::string_view t, Reading& r) { r.record().sysop_name = trimmed(t); }),
     made(
         "access level", Value::kSecurity,  // 17
         [](const V& v) -> std::string {
           if (v.record->usersysop == "1") return "sysop";
           if (v.record->usercosys == "1") return "cosysop";
-          return num(v.record->usersl);
+          return num(v.record->security);
         },
         [](std::string_view t, Reading& r) {
           t = without_trailing_spaces(t);
           r.sysop = same_case_blind(t, "sysop");
           r.cosysop = same_case_blind(t, "cosysop");
           if (r.sysop || r.cosysop) {
-            r.record().usersl = 255;
+            r.record().security = 255;
           } else {
             read_security(t, r);
           }
@@ -138,7 +138,7 @@ void start(Reading& r) {
 
 // A socket without its descriptor is lacking: standard input and output.
 void finish(Reading& r) {
-  ChainRecord& record = r.record();
+  Record& record = r.record();
   if (record.connection == "socket" && !all_digits(record.connparam)) record.connection.clear();
 }
 

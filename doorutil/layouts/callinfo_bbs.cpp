@@ -24,7 +24,7 @@ const std::array<Line, 31> kCallinfo = {
     // One name, so /X changes nothing here; /K writes it unpadded.
     made("user name", Value::kName, write_seed_name, read_name, kOnKit),                   // 1
     made("baud code", Value::kNone, [](const V& v) { return num(v.callinfo.baudcode); }),  // 2
-    field("city", Value::kCity, &ChainRecord::citystate),                                  // 3
+    field("city", Value::kCity, &Record::city),                                            // 3
     made_number("security level", Value::kSecurity, write_security, read_security),        // 4
     made_number("minutes left", Value::kTimeLeft, write_minutes, read_minutes),            // 5
     made(
@@ -33,7 +33,7 @@ const std::array<Line, 31> kCallinfo = {
           r.out.caller_ansi = same_case_blind(without_trailing_spaces(t), "COLOR");
         },
         kOnAnsi),
-    field("password", Value::kPassword, &ChainRecord::password),                          // 7
+    field("password", Value::kPassword, &Record::password),                               // 7
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 8
     fixed("minutes used today", "0"),                                                     // 9
     fixed("files downloaded today", "0"),                                                 // 10
@@ -43,12 +43,12 @@ const std::array<Line, 31> kCallinfo = {
     fixed("messages left", "0"),                                                          // 14
     fixed("download limit", "0"),                                                         // 15
     fixed("upload credits", "0"),                                                         // 16
-    field("phone", Value::kPhone, &ChainRecord::phone),                                   // 17
+    field("phone", Value::kPhone, &Record::phone),                                        // 17
     made("last logon date and time", Value::kNone,                                        // 18
-         [](const V& v) { return v.record->userlaston + " 00:01"; }),
+         [](const V& v) { return v.record->last_logon + " 00:01"; }),
     made("expert level", Value::kNone, [](const V& v) { return v.callinfo.level; }),  // 19
     fixed("transfer protocol", "Z"),                                                  // 20
-    field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),            // 21
+    field("last logon date", Value::kLastLogon, &Record::last_logon),                 // 21
     fixed("times on", "1"),                                                           // 22
     // Columns as CALLINFO.BBS has always written them, screen lines in the door-kit form. Boards
     // and
@@ -67,10 +67,10 @@ const std::array<Line, 31> kCallinfo = {
                if (n >= kFewestColumns) r.record().usercolums = num(n);
              },
          .numeric = true},
-    fixed("last message read", "1"),                                        // 24
-    number("uploads", Value::kUploads, &ChainRecord::usernumupload),        // 25
-    number("downloads", Value::kDownloads, &ChainRecord::usernumdownload),  // 26
-    field("parity", Value::kParity, &ChainRecord::userparity),              // 27
+    fixed("last message read", "1"),                             // 24
+    number("uploads", Value::kUploads, &Record::uploads),        // 25
+    number("downloads", Value::kDownloads, &Record::downloads),  // 26
+    field("parity", Value::kParity, &Record::parity),            // 27
     made(
         "local or remote", Value::kComPort, [](const V& v) { return v.callinfo.where; },  // 28
         [](std::string_view t, Reading& r) {
@@ -83,13 +83,13 @@ const std::array<Line, 31> kCallinfo = {
     made_number(
         "birth date or age", Value::kAge,  // 30
         [](const V& v) {
-          return v.record->birthdate.empty() ? v.record->userage : v.record->birthdate;
+          return v.record->birthdate.empty() ? v.record->age : v.record->birthdate;
         },
         [](std::string_view t, Reading& r) {
           if (date_shaped(t)) {
             read_birth_date(t, r);
           } else {
-            r.record().userage = number_text(t);
+            r.record().age = number_text(t);
           }
         }),
     made_number(
@@ -128,7 +128,7 @@ const Entry kCallinfoBbs{.letter = 'C',
 
 // `port_speed` is the shared port speed: line 31 when above 0, else the connect speed, so that a
 // board that leaves line 31 out does not look like a local session.
-CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local,
+CallinfoValues derive_callinfo(const Record& record, bool ansi, bool local,
                                std::int64_t port_speed) {
   CallinfoValues v;
   v.modem_speed = port_speed;
@@ -145,7 +145,7 @@ CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local,
   }
   v.mode = ansi ? "COLOR" : "MONO";
   v.level = "NOVICE";
-  v.port = local ? "0" : record.syscomport;
+  v.port = local ? "0" : record.com_port;
   v.where = local ? "LOCAL" : "REMOTE";
   return v;
 }

@@ -16,7 +16,7 @@ const std::array<Line, kChainLines> kChain = {
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 1
     Line{.name = "alias",                                                                 // 2
          .value = Value::kAlias,
-         .field = &ChainRecord::useralias,
+         .field = &Record::alias,
          .make =
              [](const V& v) {
                if (!v.options.run.kit) return v.chosen;
@@ -24,32 +24,32 @@ const std::array<Line, kChainLines> kChain = {
              }},
     Line{.name = "real name",  // 3
          .value = Value::kRealName,
-         .field = &ChainRecord::userrealname,
+         .field = &Record::real_name,
          .make = [](const V& v) { return v.options.run.kit ? v.chosen_as_read : v.other; }},
-    field("call sign", Value::kNone, &ChainRecord::usercallsign),                    // 4
-    counted("age", Value::kAge, &ChainRecord::userage),                              // 5
-    field("sex", Value::kNone, &ChainRecord::usersex),                               // 6
-    field("gold", Value::kNone, &ChainRecord::usergold),                             // 7
-    field("last logon date", Value::kLastLogon, &ChainRecord::userlaston),           // 8
-    counted("screen columns", Value::kColumns, &ChainRecord::usercolums),            // 9
-    counted("screen lines", Value::kScreenLines, &ChainRecord::userwidth),           // 10
+    field("call sign", Value::kNone, &Record::call_sign),                            // 4
+    counted("age", Value::kAge, &Record::age),                                       // 5
+    field("sex", Value::kNone, &Record::sex),                                        // 6
+    field("gold", Value::kNone, &Record::gold),                                      // 7
+    field("last logon date", Value::kLastLogon, &Record::last_logon),                // 8
+    counted("screen columns", Value::kColumns, &Record::usercolums),                 // 9
+    counted("screen lines", Value::kScreenLines, &Record::userwidth),                // 10
     made_number("security level", Value::kSecurity, write_security, read_security),  // 11
-    field("co-sysop", Value::kNone, &ChainRecord::usercosys),                        // 12
-    field("sysop", Value::kNone, &ChainRecord::usersysop),                           // 13
+    field("co-sysop", Value::kNone, &Record::usercosys),                             // 12
+    field("sysop", Value::kNone, &Record::usersysop),                                // 13
     Line{.name = "ANSI",                                                             // 14
          .value = Value::kAnsi,
-         .field = &ChainRecord::useransi,
+         .field = &Record::useransi,
          .read =
              [](std::string_view t, Reading& r) {
                r.record().useransi = std::string(t);
                r.out.caller_ansi = !t.empty() && t[0] == '1';
              }},
-    field("remote", Value::kNone, &ChainRecord::userremote),  // 15
+    field("remote", Value::kNone, &Record::userremote),  // 15
     // OpenDoors keeps 16 bits of it: capped in the door-kit form and from another kind, as
     // boards cap it; a CHAIN.TXT rewritten keeps it as read.
     Line{.name = "seconds left",  // 16
          .value = Value::kTimeLeft,
-         .field = &ChainRecord::userseconds,
+         .field = &Record::userseconds,
          .make =
              [](const V& v) {
                const bool as_read = !v.options.run.kit && v.options.run.from == Layout::kChain;
@@ -59,35 +59,35 @@ const std::array<Line, kChainLines> kChain = {
                return num(kInt16Max);
              },
          .numeric = true},
-    field("gfiles directory", Value::kGfilesDir, &ChainRecord::sysgfilesdir),  // 17
-    field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),        // 18
-    field("log file", Value::kNone, &ChainRecord::syslog),                     // 19
+    field("gfiles directory", Value::kGfilesDir, &Record::gfiles_dir),  // 17
+    field("data directory", Value::kDataDir, &Record::data_dir),        // 18
+    field("log file", Value::kNone, &Record::log_file),                 // 19
     // Door kits take a session as local from line 20 alone: the door-kit form marks both.
     Line{.name = "connect speed",  // 20
          .value = Value::kConnectSpeed,
-         .field = &ChainRecord::sysbaud,
+         .field = &Record::sysbaud,
          .make =
              [](const V& v) {
                return v.options.run.kit && v.local ? std::string("KB") : v.record->sysbaud;
              }},
     Line{.name = "com port",  // 21
          .value = Value::kComPort,
-         .field = &ChainRecord::syscomport,
+         .field = &Record::com_port,
          .make =
              [](const V& v) {
-               return v.options.run.kit && v.local ? std::string("KB") : v.record->syscomport;
+               return v.options.run.kit && v.local ? std::string("KB") : v.record->com_port;
              }},
-    field("board name", Value::kBoardName, &ChainRecord::sysname),            // 22
-    field("sysop name", Value::kSysopName, &ChainRecord::syssysop),           // 23
-    counted("logon time", Value::kLogonTime, &ChainRecord::timefrommid),      // 24
-    counted("seconds on", Value::kNone, &ChainRecord::timeon),                // 25
-    counted("K uploaded", Value::kUploadK, &ChainRecord::useruploadk),        // 26
-    counted("uploads", Value::kUploads, &ChainRecord::usernumupload),         // 27
-    counted("K downloaded", Value::kDownloadK, &ChainRecord::userdownloadk),  // 28
-    counted("downloads", Value::kDownloads, &ChainRecord::usernumdownload),   // 29
-    field("parity", Value::kParity, &ChainRecord::userparity),                // 30
-    counted("port speed", Value::kPortSpeed, &ChainRecord::comspeed),         // 31
-    field("network node", Value::kNone, &ChainRecord::netsysnum),             // 32
+    field("board name", Value::kBoardName, &Record::board_name),        // 22
+    field("sysop name", Value::kSysopName, &Record::sysop_name),        // 23
+    counted("logon time", Value::kLogonTime, &Record::logon_time),      // 24
+    counted("seconds on", Value::kNone, &Record::seconds_on),           // 25
+    counted("K uploaded", Value::kUploadK, &Record::k_uploaded),        // 26
+    counted("uploads", Value::kUploads, &Record::uploads),              // 27
+    counted("K downloaded", Value::kDownloadK, &Record::k_downloaded),  // 28
+    counted("downloads", Value::kDownloads, &Record::downloads),        // 29
+    field("parity", Value::kParity, &Record::parity),                   // 30
+    counted("port speed", Value::kPortSpeed, &Record::comspeed),        // 31
+    field("network node", Value::kNone, &Record::network_node),         // 32
 };
 
 // The door-kit form cuts the names, so no later field moves for OpenDoors.
@@ -110,9 +110,9 @@ namespace {
 
 // OpenDoors takes a local session from line 20 alone.
 void warn(const Explained& file, std::vector<LineWarning>& out) {
-  const ChainRecord& rec = file.read.record;
+  const Record& rec = file.read.record;
   if (file.local && rec.sysbaud != "KB") {
-    const char* by = rec.syscomport == "KB" ? "line 21" : "line 15";
+    const char* by = rec.com_port == "KB" ? "line 21" : "line 15";
     out.push_back({20, std::string("not KB, though ") + by +
                            " marks the session local; OpenDoors takes local from line 20"});
   }

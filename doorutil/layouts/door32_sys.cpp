@@ -40,7 +40,7 @@ const std::array<Line, 11> kDoor32 = {
                   r.local = r.stdio &&
                             (integer_value(t) == 0 || integer_value(r.record().commhandle) == -1);
                 }),
-    field("BBS software", Value::kBbsSoftware, &ChainRecord::bbssoftware),                // 4
+    field("BBS software", Value::kBbsSoftware, &Record::bbs_software),                    // 4
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 5
     made(
         "real name", Value::kRealName, [](const V& v) { return v.real_name; },  // 6
@@ -52,10 +52,10 @@ const std::array<Line, 11> kDoor32 = {
     made_number(
         "minutes left (seconds on WWIV)", Value::kTimeLeft,  // 9
         [](const V& v) {
-          return num(wwiv_seconds(v.record->bbssoftware) ? v.minutes_left * 60 : v.minutes_left);
+          return num(wwiv_seconds(v.record->bbs_software) ? v.minutes_left * 60 : v.minutes_left);
         },
         [](std::string_view t, Reading& r) {
-          if (!wwiv_seconds(r.record().bbssoftware)) {
+          if (!wwiv_seconds(r.record().bbs_software)) {
             read_minutes(t, r);
             return;
           }
@@ -83,7 +83,7 @@ constexpr std::array<LineLimit, 2> kLimits = {{
 // The connection its comm type and handle name: a handle of -1 is standard input and output, as
 // Mystic and ENiGMA write it.
 void finish(Reading& r) {
-  ChainRecord& record = r.record();
+  Record& record = r.record();
   if (r.local) return;
   const std::int64_t type = integer_value(record.commtype);
   const bool handle = integer_value(record.commhandle) >= 0;

@@ -35,7 +35,7 @@ const std::array<Line, 52> kDoorSysLines = {
     made(
         "COM port", Value::kComPort,  // 1
         [](const V& v) {
-          return v.local ? std::string("COM0:") : "COM" + v.record->syscomport + ":";
+          return v.local ? std::string("COM0:") : "COM" + v.record->com_port + ":";
         },
         [](std::string_view t, Reading& r) {
           t = without_trailing_spaces(t);
@@ -58,17 +58,17 @@ const std::array<Line, 52> kDoorSysLines = {
     made(
         "real name", Value::kRealName, [](const V& v) { return v.chosen_as_read; },  // 10
         read_real_name, kOnAlias),
-    field("city", Value::kCity, &ChainRecord::citystate),                            // 11
-    field("home phone", Value::kPhone, &ChainRecord::phone),                         // 12
+    field("city", Value::kCity, &Record::city),                                      // 11
+    field("home phone", Value::kPhone, &Record::phone),                              // 12
     made("data phone", Value::kNone, [](const V& v) { return v.record->phone; }),    // 13
-    field("password", Value::kPassword, &ChainRecord::password),                     // 14
+    field("password", Value::kPassword, &Record::password),                          // 14
     made_number("security level", Value::kSecurity, write_security, read_security),  // 15
     fixed("times on", "1"),                                                          // 16
     // OpenDoors copies it into 9 bytes: a four-digit year is written with two.
     made(
         "last logon date", Value::kLastLogon,  // 17
-        [](const V& v) { return short_date(v.record->userlaston); },
-        [](std::string_view t, Reading& r) { r.record().userlaston = trimmed(t); }),
+        [](const V& v) { return short_date(v.record->last_logon); },
+        [](std::string_view t, Reading& r) { r.record().last_logon = trimmed(t); }),
     made_number(
         "seconds left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); },  // 18
         [](std::string_view t, Reading& r) { r.record().userseconds = number_of(t); }),
@@ -88,7 +88,7 @@ const std::array<Line, 52> kDoorSysLines = {
         kOnAnsi),
     Line{.name = "screen lines",  // 21
          .value = Value::kScreenLines,
-         .field = &ChainRecord::userwidth,
+         .field = &Record::userwidth,
          .make = [](const V& v) { return num(v.screen_lines); },
          .number = true,
          .numeric = true},
@@ -100,22 +100,22 @@ const std::array<Line, 52> kDoorSysLines = {
     fixed("default protocol", "Z"),                                                       // 27
     Line{.name = "uploads",                                                               // 28
          .value = Value::kUploads,
-         .field = &ChainRecord::usernumupload,
+         .field = &Record::uploads,
          .make = [](const V& v) { return num(v.uploads); },
          .number = true,
          .numeric = true},
     Line{.name = "downloads",  // 29
          .value = Value::kDownloads,
-         .field = &ChainRecord::usernumdownload,
+         .field = &Record::downloads,
          .make = [](const V& v) { return num(v.downloads); },
          .number = true,
          .numeric = true},
-    fixed("K downloaded today", "0"),                                          // 30
-    fixed("daily download limit K", "999999"),                                 // 31
-    made("birth date", Value::kAge, birth_date, read_birth_date),              // 32
-    field("data directory", Value::kDataDir, &ChainRecord::sysdatadir),        // 33
-    field("gfiles directory", Value::kGfilesDir, &ChainRecord::sysgfilesdir),  // 34
-    field("sysop name", Value::kSysopName, &ChainRecord::syssysop),            // 35
+    fixed("K downloaded today", "0"),                                   // 30
+    fixed("daily download limit K", "999999"),                          // 31
+    made("birth date", Value::kAge, birth_date, read_birth_date),       // 32
+    field("data directory", Value::kDataDir, &Record::data_dir),        // 33
+    field("gfiles directory", Value::kGfilesDir, &Record::gfiles_dir),  // 34
+    field("sysop name", Value::kSysopName, &Record::sysop_name),        // 35
     made(
         "alias", Value::kAlias, [](const V& v) { return v.alias_name; },  // 36
         read_alias, kOnAlias),
@@ -126,23 +126,23 @@ const std::array<Line, 52> kDoorSysLines = {
     fixed("default colour", "7"),                   // 41
     fixed("time credits", "0"),                     // 42
     made("last new-files scan date", Value::kNone,  // 43
-         [](const V& v) { return v.record->userlaston; }),
+         [](const V& v) { return v.record->last_logon; }),
     made(
         "logon time", Value::kLogonTime,  // 44
-        [](const V& v) { return clock_time(v.record->timefrommid); },
-        [](std::string_view t, Reading& r) { r.record().timefrommid = seconds_of_clock(t); }),
+        [](const V& v) { return clock_time(v.record->logon_time); },
+        [](std::string_view t, Reading& r) { r.record().logon_time = seconds_of_clock(t); }),
     fixed("last logon time", "00:00"),     // 45
     fixed("daily file limit", "99"),       // 46
     fixed("files downloaded today", "0"),  // 47
     Line{.name = "K uploaded",             // 48
          .value = Value::kUploadK,
-         .field = &ChainRecord::useruploadk,
+         .field = &Record::k_uploaded,
          .make = [](const V& v) { return num(v.k_uploaded); },
          .number = true,
          .numeric = true},
     Line{.name = "K downloaded",  // 49
          .value = Value::kDownloadK,
-         .field = &ChainRecord::userdownloadk,
+         .field = &Record::k_downloaded,
          .make = [](const V& v) { return num(v.k_downloaded); },
          .number = true,
          .numeric = true},

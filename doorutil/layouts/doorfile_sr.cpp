@@ -19,7 +19,7 @@ const std::array<Line, 8> kDoorfile = {
     fixed("IBM graphics", "1"),   // 3
     Line{.name = "screen lines",  // 4
          .value = Value::kScreenLines,
-         .field = &ChainRecord::userwidth,
+         .field = &Record::userwidth,
          .make = [](const V& v) { return num(v.screen_lines); },
          .number = true,
          .numeric = true},

@@ -44,54 +44,53 @@ std::string write_second_half(const V& v) {
 }
 
 const std::array<Line, 12> kDorinfo = {
-    field("board name", Value::kBoardName, &ChainRecord::sysname),  // 1
+    field("board name", Value::kBoardName, &Record::board_name),  // 1
     // The whole sysop name; boards that split it write the last name on line 3. The door-kit
     // form writes it without trailing spaces, as it writes the caller's.
     Line{.name = "sysop first name",  // 2
          .value = Value::kSysopName,
-         .field = &ChainRecord::syssysop,
+         .field = &Record::sysop_name,
          .make =
              [](const V& v) {
-               return v.options.run.kit ? trimmed(v.record->syssysop) : v.record->syssysop;
+               return v.options.run.kit ? trimmed(v.record->sysop_name) : v.record->sysop_name;
              },
          .rewrite = kOnKit},
     made(
         "sysop last name", Value::kSysopName, write_second_half,  // 3
-        [](std::string_view t, Reading& r) { join_name(r.record().syssysop, t); }, kOnKit),
+        [](std::string_view t, Reading& r) { join_name(r.record().sysop_name, t); }, kOnKit),
     made(
         "COM port", Value::kComPort, [](const V& v) { return "COM" + v.dorinfo.port; },  // 4
         [](std::string_view t, Reading& r) {
           r.local = same_case_blind(without_trailing_spaces(t), "COM0");
           r.com_port = com_port_of(t);
         }),
-    Line{.name = "speed and parity",  // 5
-         .value = Value::kPortSpeed,
-         .also = Value::kParity,
-         .make =
-             [](const V& v) {
-               return v.dorinfo.baud + " BAUD," + dorinfo_parity(v.record->userparity);
-             },
-         .read =
-             [](std::string_view t, Reading& r) {
-               r.port = speed_of(t);
-               const std::size_t mark = allcaps(t).find(" BAUD,");
-               if (mark == std::string_view::npos) return;  // the parity is lacking
-               std::string parity;
-               for (char c : t.substr(mark + 6)) {
-                 if (c != ',') parity += c;
-               }
-               r.record().userparity = trimmed(parity);
-             }},
+    Line{
+        .name = "speed and parity",  // 5
+        .value = Value::kPortSpeed,
+        .also = Value::kParity,
+        .make =
+            [](const V& v) { return v.dorinfo.baud + " BAUD," + dorinfo_parity(v.record->parity); },
+        .read =
+            [](std::string_view t, Reading& r) {
+              r.port = speed_of(t);
+              const std::size_t mark = allcaps(t).find(" BAUD,");
+              if (mark == std::string_view::npos) return;  // the parity is lacking
+              std::string parity;
+              for (char c : t.substr(mark + 6)) {
+                if (c != ',') parity += c;
+              }
+              r.record().parity = trimmed(parity);
+            }},
     fixed("network", "0"),                                                      // 6
     made("user first name", Value::kName, write_seed_name, read_name, kOnKit),  // 7
     made(
         "user last name", Value::kName, write_second_half,  // 8
         [](std::string_view t, Reading& r) {
-          join_name(r.record().useralias, t);
-          join_name(r.record().userrealname, t);
+          join_name(r.record().alias, t);
+          join_name(r.record().real_name, t);
         },
         kOnKit),
-    field("city", Value::kCity, &ChainRecord::citystate),  // 9
+    field("city", Value::kCity, &Record::city),  // 9
     made_number(
         "graphics mode", Value::kAnsi, [](const V& v) { return num(v.dorinfo.modetype); },  // 10
         [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; }, kOnAnsi),
@@ -139,14 +138,13 @@ const Entry kDorinfoDef{
     .warn = warn,
     .explain = {.joined_name_line = 7, .blank_name_line = 8, .pads_names = true}};
 
-DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
-                             std::int64_t port_speed) {
+DorinfoValues derive_dorinfo(const Record& record, bool ansi, bool local, std::int64_t port_speed) {
   DorinfoValues v;
   if (local) {
     v.port = "0";
     v.baud = "9600";
   } else {
-    v.port = record.syscomport;
+    v.port = record.com_port;
     // A line 31 above 0 is written as the board wrote it.
     v.baud = integer_value(record.comspeed) > 0 ? record.comspeed : num(port_speed);
   }

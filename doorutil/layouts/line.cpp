@@ -90,16 +90,16 @@ std::string age_of_birth_date(std::string_view text, Date today) {
 
 void read_birth_date(std::string_view t, Reading& r) {
   const std::optional<Birth> b = birth_of(t, r.today);
-  r.record().userage = b ? num(b->age) : std::string();
+  r.record().age = b ? num(b->age) : std::string();
   r.record().birthdate = b ? mm_dd_yy(b->date.month, b->date.day, b->date.year) : std::string();
 }
 
 void read_user_number(std::string_view t, Reading& r) {
-  r.record().usernumber = integer_value16(t);
+  r.record().user_number = integer_value16(t);
 }
 
 void read_security(std::string_view t, Reading& r) {
-  r.record().usersl = integer_value16(t);
+  r.record().security = integer_value16(t);
 }
 
 void read_minutes(std::string_view t, Reading& r) {
@@ -112,15 +112,15 @@ void read_node(std::string_view t, Reading& r) {
 }
 
 void read_real_name(std::string_view t, Reading& r) {
-  r.record().userrealname = trimmed(t);
+  r.record().real_name = trimmed(t);
 }
 
 void read_alias(std::string_view t, Reading& r) {
-  r.record().useralias = trimmed(t);
+  r.record().alias = trimmed(t);
 }
 
 void read_name(std::string_view t, Reading& r) {
-  r.record().useralias = r.record().userrealname = trimmed(t);
+  r.record().alias = r.record().real_name = trimmed(t);
 }
 
 void read_connect_speed(std::string_view t, Reading& r) {
@@ -132,7 +132,7 @@ void read_port_speed(std::string_view t, Reading& r) {
 }
 
 std::string write_user_number(const V& v) {
-  return num(v.record->usernumber);
+  return num(v.record->user_number);
 }
 
 std::string write_user_key(const V& v) {
@@ -140,7 +140,7 @@ std::string write_user_key(const V& v) {
 }
 
 std::string write_security(const V& v) {
-  return num(v.record->usersl);
+  return num(v.record->security);
 }
 
 std::string write_minutes(const V& v) {
@@ -160,7 +160,7 @@ std::string write_connect_speed_or_0(const V& v) {
 }
 
 std::string write_com_port_or_0(const V& v) {
-  return v.local ? std::string("0") : v.record->syscomport;
+  return v.local ? std::string("0") : v.record->com_port;
 }
 
 std::string write_minutes_left(const V& v) {
@@ -191,7 +191,7 @@ void read_com_port(std::string_view t, Reading& r) {
 // today's month and day that many years ago, so a door that computes the age gets it back.
 std::string birth_date(const V& v) {
   if (!v.record->birthdate.empty()) return v.record->birthdate;
-  const std::int64_t age = integer_value(v.record->userage);
+  const std::int64_t age = integer_value(v.record->age);
   if (age < 1 || age > 150) return "01/01/00";
   const Date& today = v.options.today;
   const int year = today.year - static_cast<int>(age);
@@ -231,7 +231,7 @@ std::string logoff_time(const V& v) {
 
 void warn_com_port(const Explained& file, int line, std::vector<LineWarning>& out) {
   if (line > file.count() || file.local) return;
-  const std::int64_t port = integer_value(file.read.record.syscomport);
+  const std::int64_t port = integer_value(file.read.record.com_port);
   if (port >= 10) {
     out.push_back({line, "COM port " + std::to_string(port) + "; OpenDoors reads one digit"});
   }

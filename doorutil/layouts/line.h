@@ -27,7 +27,7 @@ struct Reading {
   std::int64_t com_port = 1;  // a remote session without a port number is on COM1
   std::int64_t connect = 0;   // 0: missing
   std::int64_t port = 0;      // 0: missing
-  ChainRecord& record() { return out.record; }
+  Record& record() { return out.record; }
 };
 
 // When a layout written from a file of its own kind writes a line from the values rather than
@@ -49,7 +49,7 @@ struct Line {
   Value value = Value::kNone;
   Value also = Value::kNone;  // a second value the line carries
   std::string_view fixed = {};
-  std::string ChainRecord::*field = nullptr;
+  std::string Record::*field = nullptr;
   std::string (*make)(const V&) = nullptr;
   void (*read)(std::string_view, Reading&) = nullptr;
   bool number = false;
@@ -62,12 +62,12 @@ struct Line {
 constexpr Line fixed(std::string_view name, std::string_view text) {
   return Line{.name = name, .fixed = text};
 }
-constexpr Line field(std::string_view name, Value value, std::string ChainRecord::*f,
+constexpr Line field(std::string_view name, Value value, std::string Record::*f,
                      unsigned rewrite = kAsRead) {
   return Line{.name = name, .value = value, .field = f, .rewrite = rewrite};
 }
 // A field written as it is and read as a number.
-constexpr Line number(std::string_view name, Value value, std::string ChainRecord::*f) {
+constexpr Line number(std::string_view name, Value value, std::string Record::*f) {
   return Line{.name = name, .value = value, .field = f, .number = true, .numeric = true};
 }
 constexpr Line made(std::string_view name, Value value, std::string (*make)(const V&),
@@ -85,7 +85,7 @@ constexpr Line made_number(std::string_view name, Value value, std::string (*mak
   return line;
 }
 // A CHAIN.TXT field that holds a number.
-constexpr Line counted(std::string_view name, Value value, std::string ChainRecord::*f) {
+constexpr Line counted(std::string_view name, Value value, std::string Record::*f) {
   return Line{.name = name, .value = value, .field = f, .numeric = true};
 }
 
@@ -145,10 +145,9 @@ extern const Entry kSfdoorsDat;
 extern const Entry kDoorfileSr;
 
 // The values CALLINFO.BBS and DORINFO derive from the record, as part of DropValues.
-CallinfoValues derive_callinfo(const ChainRecord& record, bool ansi, bool local,
+CallinfoValues derive_callinfo(const Record& record, bool ansi, bool local,
                                std::int64_t port_speed);
-DorinfoValues derive_dorinfo(const ChainRecord& record, bool ansi, bool local,
-                             std::int64_t port_speed);
+DorinfoValues derive_dorinfo(const Record& record, bool ansi, bool local, std::int64_t port_speed);
 
 // ---------------------------------------------------------------------------------------------
 // Shared readers, writers and helpers

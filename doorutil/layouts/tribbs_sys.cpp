@@ -12,7 +12,7 @@ const std::array<Line, 20> kTribbs = {
     made(
         "user name", Value::kRealName, [](const V& v) { return v.chosen_as_read; },  // 2
         read_real_name, kOnAlias),
-    field("password", Value::kPassword, &ChainRecord::password),                     // 3
+    field("password", Value::kPassword, &Record::password),                          // 3
     made_number("security level", Value::kSecurity, write_security, read_security),  // 4
     fixed("expert mode", "N"),                                                       // 5
     made(
@@ -20,8 +20,8 @@ const std::array<Line, 20> kTribbs = {
         [](std::string_view t, Reading& r) { r.out.caller_ansi = yes_or_no(t).value_or(false); },
         kOnAnsi),
     minutes_left_line(),                                                // 7
-    field("phone", Value::kPhone, &ChainRecord::phone),                 // 8
-    field("city", Value::kCity, &ChainRecord::citystate),               // 9
+    field("phone", Value::kPhone, &Record::phone),                      // 8
+    field("city", Value::kCity, &Record::city),                         // 9
     made("birth date", Value::kAge, birth_date, read_birth_date),       // 10
     made_number("node", Value::kNode, write_node, read_node, kOnNode),  // 11
     com_port_or_0_line(),                                               // 12
@@ -30,10 +30,10 @@ const std::array<Line, 20> kTribbs = {
     made_number(
         "port speed", Value::kPortSpeed,  // 14
         [](const V& v) { return num(v.local ? 0 : v.port_speed); }, read_port_speed),
-    fixed("RTS/CTS flow control", "Y"),                              // 15
-    fixed("error-free connection", "Y"),                             // 16
-    field("board name", Value::kBoardName, &ChainRecord::sysname),   // 17
-    field("sysop name", Value::kSysopName, &ChainRecord::syssysop),  // 18
+    fixed("RTS/CTS flow control", "Y"),                           // 15
+    fixed("error-free connection", "Y"),                          // 16
+    field("board name", Value::kBoardName, &Record::board_name),  // 17
+    field("sysop name", Value::kSysopName, &Record::sysop_name),  // 18
     made(
         "alias", Value::kAlias, [](const V& v) { return v.alias_name; },  // 19
         read_alias, kOnAlias),
