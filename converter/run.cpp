@@ -217,9 +217,15 @@ Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
   }
   apply_settings(*settings, read->record);
   // --max-minutes lowers the time left; a time under the cap is written as it is.
-  const bool capped = options.max_minutes > 0 && doorutil::seconds_value(read->record.userseconds) >
-                                                     options.max_minutes * 60.0;
-  if (capped) read->record.userseconds = std::to_string(options.max_minutes * 60);
+  doorutil::Record& record = read->record;
+  const std::int64_t cap = std::int64_t{options.max_minutes} * 60;
+  const std::int64_t seconds = record.seconds_left.value_or(0);
+  const bool capped =
+      options.max_minutes > 0 && (seconds > cap || (seconds == cap && record.part_second));
+  if (capped) {
+    record.seconds_left = cap;
+    record.part_second = false;
+  }
 
   const doorutil::DropOptions drop = drop_options(options, *read, console.ansi_ok() != 0,
                                                   ansi_forced, request.today, request.clock);

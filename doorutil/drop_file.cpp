@@ -60,8 +60,9 @@ DropParse interpret(DosTextReader& text, const ReadRequest& request, const std::
   if (text.utf16()) return {*refusal(text, request, path), false};
   LayoutRead read = read_layout(request.layout, text.lines(), request.today, request.clock);
   // A refused CHAIN.TXT still tells whether it asked for ANSI.
-  if (auto refused = refusal(text, request, path)) return {std::move(*refused), read.caller_ansi};
-  return {DropRead{std::move(read.record), read.node, text.take_lines()}, read.caller_ansi};
+  if (auto refused = refusal(text, request, path)) return {std::move(*refused), read.record.ansi};
+  const bool ansi = read.record.ansi;
+  return {DropRead{std::move(read.record), read.node, text.take_lines()}, ansi};
 }
 
 }  // namespace

@@ -122,10 +122,10 @@ void numbers(const Reading& r, std::vector<Warning>& w) {
   }
   const std::optional<int> time = value_line(r.in.layout, Value::kTimeLeft);
   if (!time || *time > r.file.count() || r.file.rules.own_time_checks) return;
-  const std::string& seconds = r.file.read.record.userseconds;
+  // Seconds are checked with their fraction, as the line holds them.
   const bool in_seconds = r.file.rules.time_in_seconds;
-  const double left =
-      in_seconds ? seconds_value(seconds) : static_cast<double>(integer_value(seconds));
+  const double left = in_seconds ? seconds_value(r.file.line(*time))
+                                 : static_cast<double>(r.file.read.record.seconds_left.value_or(0));
   if (left < 0) w.push_back({*time, "a negative time left; the door ends at once"});
   if (left == 0) w.push_back({*time, "no time left; the door ends at once"});
   // OpenDoors keeps CHAIN.TXT's seconds, and every layout's minutes, in 16 signed bits.
@@ -261,8 +261,8 @@ Explanation explain(ExplainInput in) {
   // The node the run uses: /N, else the one the file names, else 1.
   if (!in.run.node_given && read.node != 0) in.node = read.node;
   const ExplainRules rules = explain_rules(in.layout);
-  const bool local = rules.exact ? is_local(read.record) : read.record.com_port == "KB";
-  const Explained file{in.layout, in.lines, read, local, in.node, in.run, in.clock, rules};
+  const Explained file{in.layout, in.lines, read,     read.record.local,
+                       in.node,   in.run,   in.clock, rules};
   const Reading r{in, file, facts};
   Explanation e;
   e.head = layout_name(in.layout, in.node) + " '" + shown_text(in.path) +

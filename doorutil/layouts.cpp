@@ -53,41 +53,31 @@ std::span<const Line> table(Layout layout) {
   return entry(layout).lines;
 }
 
-// Puts what several lines decided together into the record's own form, with what the file lacks
-// as a CHAIN.TXT would carry it.
+// Puts what several lines decided together into the record, with what the file lacks as a
+// board that does not know it would give it.
 void finish_reading(Reading& r) {
   Record& record = r.record();
   if (r.connect == 0) r.connect = r.port;
   if (r.port == 0) r.port = r.connect;
   if (r.port == 0) r.connect = r.port = kDefaultSpeed;
-  if (r.local) {
-    // Both marks, so both the "KB" test of the first WWIV doors and door kits see a local
-    // session.
-    record.sysbaud = record.com_port = "KB";
-  } else {
-    record.sysbaud = num(r.connect);
-    record.com_port = num(r.com_port);
-  }
-  record.comspeed = num(r.port);
-  record.userremote = r.local ? "0" : "1";
-  record.useransi = r.out.caller_ansi ? "1" : "0";
-  record.usercosys = r.cosysop ? "1" : "0";
-  record.usersysop = r.sysop ? "1" : "0";
-  record.seconds_on = "0";
+  record.connect_speed = r.connect;
+  record.port_speed = r.port;
+  record.com_port = num(r.com_port);
   // The connection: local, as the file named it, else standard input and output.
-  if (r.local) {
-    record.connection = "local";
-    record.connparam.clear();
-  } else if (record.connection.empty() || record.connection == "local") {
-    record.connection = "stdio";
-    record.connparam.clear();
+  if (record.local) {
+    record.connection.type = "local";
+    record.connection.parameter.clear();
+  } else if (record.connection.type.empty() || record.connection.type == "local") {
+    record.connection.type = "stdio";
+    record.connection.parameter.clear();
   }
 }
 
 // Whether a layout written from a file of its own kind writes line `line` from the values.
 bool rewritten(const Line& line, const DropOptions& o) {
   if (line.value == Value::kTimeLeft && o.time_capped) return true;
-  return ((line.rewrite & layouts::kOnAlias) != 0 && o.run.alias) ||
+  return (line.rewrite & layouts::kAlways) != 0 ||
+         ((line.rewrite & layouts::kOnAlias) != 0 && o.run.alias) ||
          ((line.rewrite & layouts::kOnKit) != 0 && o.run.kit) ||
          ((line.rewrite & layouts::kOnNode) != 0 && o.run.node_given) ||
          ((line.rewrite & layouts::kOnAnsi) != 0 && o.ansi_forced) ||
@@ -180,7 +170,8 @@ LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64
   if (!exact) {
     // What the other layouts lack is written as a board that does not know it would.
     r.record().parity = "8N1";
-    r.record().usercolums = "80";
+    r.record().columns = 80;
+    r.record().seconds_on = "0";
   }
   const std::span<const Line> table_lines = table(layout);
   const std::size_t count = std::min(lines.size(), table_lines.size());
@@ -204,7 +195,7 @@ DropValues derive_values(const Record& record, const DropOptions& options) {
   DropValues v;
   v.record = &record;
   v.options = options;
-  v.local = is_local(record);
+  v.local = record.local;
   // The name choice: the alias with /X, else the real name, both names then padded.
   v.chosen = options.run.alias ? record.alias : padded_name(record.real_name);
   v.other = options.run.alias ? record.real_name : padded_name(record.alias);
@@ -217,26 +208,29 @@ DropValues derive_values(const Record& record, const DropOptions& options) {
   if (v.local) {
     v.connect_speed = v.port_speed = kDefaultSpeed;
   } else {
-    const std::int64_t baud = integer_value(record.sysbaud);
-    const std::int64_t com = integer_value(record.comspeed);
+    const std::int64_t baud = record.connect_speed;
+    const std::int64_t com = record.port_speed;
     v.connect_speed = baud > 0 ? baud : com > 0 ? com : kDefaultSpeed;
     v.port_speed = com > 0 ? com : v.connect_speed;
   }
 
   // OpenDoors keeps the minutes left in 16 signed bits: no line says more than 32767.
-  v.minutes = ctimremain(record.userseconds);
-  if (integer_value(v.minutes) > layouts::kInt16Max) v.minutes = layouts::num(layouts::kInt16Max);
-  v.minutes_left = std::max<std::int64_t>(0, integer_value(v.minutes));
-  v.seconds_left = saturated_whole(seconds_value(record.userseconds), 0,
-                                   std::numeric_limits<std::int64_t>::max());
+  // Whole minutes, rounded toward zero and held to 32 bits, as WWIV counts them.
+  const std::int64_t seconds = record.seconds_left.value_or(0);
+  std::int64_t minutes =
+      std::clamp<std::int64_t>(seconds / 60, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max());
+  // OpenDoors keeps the minutes left in 16 signed bits: no line says more than 32767.
+  minutes = std::min(minutes, layouts::kInt16Max);
+  v.minutes = layouts::num(minutes);
+  v.minutes_left = std::max<std::int64_t>(0, minutes);
+  v.seconds_left = std::max<std::int64_t>(0, seconds);
   v.uploads = integer_value(record.uploads);
   v.downloads = integer_value(record.downloads);
   v.k_uploaded = integer_value(record.k_uploaded);
   v.k_downloaded = integer_value(record.k_downloaded);
-  const std::int64_t width = integer_value(record.userwidth);
-  v.screen_lines = width > 0 ? width : 25;
-  const std::int64_t columns = integer_value(record.usercolums);
-  v.columns = columns > 0 ? columns : 80;
+  v.screen_lines = record.screen_lines.value_or(0) > 0 ? *record.screen_lines : 25;
+  v.columns = record.columns.value_or(0) > 0 ? *record.columns : 80;
   v.connection = connection_of(record, v.local, options.run.comm);
   // Whether the input carries a user number (a layout may have no line for it, or the file end
   // before it); CHAIN.TXT always does.
@@ -246,7 +240,15 @@ DropValues derive_values(const Record& record, const DropOptions& options) {
                                  static_cast<std::size_t>(*line) <= options.input_lines->size());
   }
   v.callinfo = layouts::derive_callinfo(record, options.ansi, v.local, v.port_speed);
-  v.dorinfo = layouts::derive_dorinfo(record, options.ansi, v.local, v.port_speed);
+  // DORINFO writes the port speed as a CHAIN.TXT wrote it, leading zeros and all.
+  std::string baud = layouts::num(v.port_speed);
+  const std::optional<int> speed_line = value_line(options.run.from, Value::kPortSpeed);
+  if (entry(options.run.from).exact && options.input_lines != nullptr && speed_line &&
+      static_cast<std::size_t>(*speed_line) <= options.input_lines->size()) {
+    const std::string& text = (*options.input_lines)[static_cast<std::size_t>(*speed_line - 1)];
+    if (integer_value(text) > 0) baud = text;
+  }
+  v.dorinfo = layouts::derive_dorinfo(record, options.ansi, v.local, std::move(baud));
   return v;
 }
 
@@ -282,7 +284,7 @@ std::span<const LineLimit> line_limits(Layout layout) {
 
 std::string render(Layout layout, const DropValues& v) {
   const std::vector<std::string>* as_read =
-      layout != Layout::kChain && layout == v.options.run.from ? v.options.input_lines : nullptr;
+      layout == v.options.run.from ? v.options.input_lines : nullptr;
   const bool utf8 = entry(layout).utf8;
   std::string out;
   int number = 0;
@@ -294,7 +296,7 @@ std::string render(Layout layout, const DropValues& v) {
     if (kept) {
       // Written as read, and not cut: the board wrote it so.
       const std::string& read = (*as_read)[static_cast<std::size_t>(number - 1)];
-      text = line.mend != nullptr ? line.mend(read) : read;
+      text = line.mend != nullptr ? line.mend(read, v) : read;
     } else if (line.make != nullptr) {
       text = line.make(v);
     } else if (line.field != nullptr) {
@@ -328,8 +330,8 @@ std::string render(Layout layout, const DropValues& v) {
 Connection connection_of(const Record& record, bool local, const std::optional<Connection>& given) {
   if (local) return Connection{"local", "", "0", "0"};
   if (given) return *given;
-  Connection c{record.connection.empty() ? std::string("stdio") : record.connection,
-               record.connparam, "0", "0"};
+  Connection c{record.connection.type.empty() ? std::string("stdio") : record.connection.type,
+               record.connection.parameter, "0", "0"};
   if (c.type == "socket") c.door32_type = "2";
   if (c.type == "winserial") c.door32_type = "1";
   if (c.door32_type != "0") c.door32_handle = c.parameter;

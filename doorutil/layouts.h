@@ -100,14 +100,13 @@ bool is_name(Value value);
 // the file writes it; nothing where it names none or one it reads.
 std::optional<std::string> bad_version(Layout layout, const Lines& lines);
 
-// A layout read from its lines: the record, whether the caller asked for ANSI, and the node the
-// file names (0 when it names none from 1 to 999).
+// A layout read from its lines: the record, and the node the file names (0 when it names none
+// from 1 to 999).
 struct LayoutRead {
   Record record;
-  bool caller_ansi = false;
   int node = 0;
 };
-// Reads the lines of a file of `layout` (at least `fewest_lines`). CHAIN.TXT's lines are taken
+// Reads the lines of a file of `layout` (at least `fewest_lines`). CHAIN.TXT's texts are taken
 // exactly; the other layouts' by their own rules, with what they lack as described for each.
 // `today` is the date a birth date is read against.
 // `clock` is the run's clock in seconds since 1970, which BBSDEV.DRP's logoff time is read

@@ -1,4 +1,4 @@
-// The record: CHAIN.TXT's line fields, the integer rule, the local test and the name choice.
+// The integer rule and the padded name.
 #include "doorutil/record.h"
 
 #include <algorithm>
@@ -55,10 +55,6 @@ std::int64_t integer_value(std::string_view text) {
     }
   }
   return value;
-}
-
-bool is_local(const Record& record) {
-  return record.com_port == "KB" || record.sysbaud == "KB" || record.userremote == "0";
 }
 
 std::string padded_name(std::string name) {

@@ -1,12 +1,14 @@
-// The record: the one set of values that every reader fills and every writer reads. Its fields
-// are CHAIN.TXT's lines, as the first layout read; the readers of the other layouts fill them in
-// the same form, and a few values that CHAIN.TXT does not carry sit beside them.
+// The record: the caller's session, the one set of values that every reader fills and every
+// writer reads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "doorutil/date.h"
 
 namespace doorutil {
 
@@ -27,58 +29,67 @@ struct Placeholders {
   static constexpr std::string_view kDefaultLanguage = "en-US";
 };
 
-struct Record {
-  std::int16_t user_number = 0;  // line 1
-  std::string alias;             // line 2: the alias, as read
-  std::string real_name;         // line 3: the real name, as read
-  std::string call_sign;         // line 4
-  std::string age;               // line 5
-  std::string sex;               // line 6
-  std::string gold;              // line 7
-  std::string last_logon;        // line 8
-  std::string usercolums;        // line 9
-  std::string userwidth;         // line 10
-  std::int16_t security = 0;     // line 11
-  std::string usercosys;         // line 12
-  std::string usersysop;         // line 13
-  std::string useransi;          // line 14: "1..." means the caller uses ANSI
-  std::string userremote;        // line 15
-  std::string userseconds;       // line 16: seconds left, may have a fraction
-  std::string gfiles_dir;        // line 17
-  std::string data_dir;          // line 18
-  std::string log_file;          // line 19
-  std::string sysbaud;           // line 20
-  std::string com_port;          // line 21: com port, or the local marker "KB"
-  std::string board_name;        // line 22
-  std::string sysop_name;        // line 23
-  std::string logon_time;        // line 24
-  std::string seconds_on;        // line 25
-  std::string k_uploaded;        // line 26
-  std::string uploads;           // line 27
-  std::string k_downloaded;      // line 28
-  std::string downloads;         // line 29
-  std::string parity;            // line 30
-  std::string comspeed;          // line 31
-  std::string network_node;      // line 32
+// How a remote caller is connected: the type as BBSDEV.DRP names it ("stdio", "socket",
+// "serial", "winserial", ...) and its descriptor, port or handle; and DOOR32.SYS's comm type and
+// handle for it.
+struct Connection {
+  std::string type;
+  std::string parameter;
+  std::string door32_type = "0";
+  std::string door32_handle = "0";
 
-  // Not in CHAIN.TXT: from another layout read, else from the sysop's settings.
+  bool operator==(const Connection&) const = default;
+};
+
+// A caller's session. Texts that are only passed through stay as the input wrote them (a
+// CHAIN.TXT line exactly, another layout's without trailing spaces); what a writer computes with
+// is typed. A number the input leaves empty is nothing.
+struct Record {
+  std::int16_t user_number = 0;
+  std::string alias;      // as read
+  std::string real_name;  // as read
+  std::string call_sign;
+  std::string age;
+  std::string sex;
+  std::string gold;
+  std::string last_logon;
+  std::optional<std::int64_t> columns;
+  std::optional<std::int64_t> screen_lines;
+  std::int16_t security = 0;
+  bool cosysop = false;
+  bool sysop = false;
+  bool ansi = false;  // the caller asked for ANSI
+  bool rip = false;   // the caller uses RIP graphics (the other layouts count it as ANSI)
+  bool local = false;
+  std::optional<std::int64_t> seconds_left;  // whole seconds
+  bool part_second = false;                  // and a fraction more (CHAIN.TXT counts them)
+  std::string gfiles_dir;
+  std::string data_dir;
+  std::string log_file;
+  std::int64_t connect_speed = 0;  // 0 or less: none given
+  std::int64_t port_speed = 0;
+  std::string com_port;  // the port's number as the input wrote it
+  std::string board_name;
+  std::string sysop_name;
+  std::string logon_time;  // seconds after midnight
+  std::string seconds_on;
+  std::string k_uploaded;
+  std::string uploads;
+  std::string k_downloaded;
+  std::string downloads;
+  std::string parity;
+  std::string network_node;
+  // From the input, else from the sysop's settings.
   std::string city{Placeholders::kDefaultCity};
   std::string phone{Placeholders::kDefaultPhone};
   std::string password{Placeholders::kDefaultPassword};
-  // DOOR32.SYS's own lines, written back only to DOOR32.SYS.
-  std::string commtype = "0";
-  std::string commhandle = "0";
   std::string bbs_software{Placeholders::kDefaultSoftware};
-  // How a remote caller is connected, as BBSDEV.DRP names it ("socket", "stdio", ...), and its
-  // descriptor, port or handle; empty where the input does not say (a COM port's layouts).
-  std::string connection;
-  std::string connparam;
-  bool rip = false;  // the caller uses RIP graphics (the other layouts count it as ANSI)
-  // The caller's birth date, mm/dd/yy, where the input carries one (empty for just an age).
-  std::string birthdate;
-  // BBSDEV.DRP's character set and language, from the input or the sysop's settings.
   std::string charset{Placeholders::kDefaultCharset};
   std::string language{Placeholders::kDefaultLanguage};
+  // As the input names it: an empty type where it does not (the COM port layouts). DOOR32.SYS's
+  // comm type and handle are its lines as read.
+  Connection connection;
+  std::optional<Date> birth_date;  // where the input carries one, not just an age
 
   bool operator==(const Record&) const = default;
 };
@@ -91,10 +102,6 @@ struct Record {
 std::int16_t integer_value16(std::string_view text);
 // The same value whole, saturated to the 64-bit range.
 std::int64_t integer_value(std::string_view text);
-
-// A session is local when the board marks it "KB" on the com port line or on the baud line, or
-// "0" on the remote line (boards that mark a local session only there, as WWIV documents it).
-bool is_local(const Record& record);
 
 // A name padded with spaces to kNameWidth, as the name choice writes it without /X.
 std::string padded_name(std::string name);

@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "doorutil/layout_kind.h"
+#include "doorutil/record.h"
 
 namespace doorutil {
-
-// How the board connects the caller to the door, as --comm gives it: BBSDEV.DRP's type and
-// parameter, and DOOR32.SYS's comm type and handle.
-struct Connection {
-  std::string type;  // "stdio", "socket", "serial" or "winserial"
-  std::string parameter;
-  std::string door32_type;
-  std::string door32_handle;
-};
 
 // A directory prefix of the board's system and the DOS path a DOS door sees it as (--dos-path).
 struct DosPath {

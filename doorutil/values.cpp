@@ -37,6 +37,9 @@ ExplainValue text_of(const F& f, Value v, std::string R::*field) {
 ExplainValue number_of(const F& f, Value v, std::string R::*field) {
   return f.carries(v) ? number(integer_value(f.read.record.*field)) : null();
 }
+ExplainValue number_of(const F& f, Value v, std::int64_t n) {
+  return f.carries(v) ? number(n) : null();
+}
 
 // The names a run writes: the chosen one, and the other as read.
 std::string chosen(const V& v) {
@@ -82,9 +85,13 @@ const std::array<ValueRow, 47> kRows = {{
      [](const F& f) { return f.local ? null() : number(integer_value(f.read.record.com_port)); }},
     {"connect_speed", Value::kConnectSpeed, [](const V& v) { return num(v.connect_speed); },
      nullptr,
-     [](const F& f) { return f.local ? null() : number_of(f, Value::kConnectSpeed, &R::sysbaud); }},
+     [](const F& f) {
+       return f.local ? null() : number_of(f, Value::kConnectSpeed, f.read.record.connect_speed);
+     }},
     {"port_speed", Value::kPortSpeed, [](const V& v) { return num(v.port_speed); }, nullptr,
-     [](const F& f) { return f.local ? null() : number_of(f, Value::kPortSpeed, &R::comspeed); }},
+     [](const F& f) {
+       return f.local ? null() : number_of(f, Value::kPortSpeed, f.read.record.port_speed);
+     }},
     {"baud", Value::kPortSpeed, [](const V& v) { return num(v.port_speed); }},
     {"node", Value::kNode, layouts::write_node, nullptr, [](const F& f) { return number(f.node); }},
     {"user_number", Value::kUserNumber, layouts::write_user_number, nullptr,
@@ -123,25 +130,22 @@ const std::array<ValueRow, 47> kRows = {{
      }},
     {"seconds_left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); }, nullptr,
      [](const F& f) {
-       if (!f.carries(Value::kTimeLeft)) return null();
-       const std::string& seconds = f.read.record.userseconds;
-       if (!f.rules.time_in_seconds) return number(integer_value(seconds));
-       return number(saturated_whole(seconds_value(seconds),
-                                     std::numeric_limits<std::int64_t>::min(),
-                                     std::numeric_limits<std::int64_t>::max()));
+       return number_of(f, Value::kTimeLeft, f.read.record.seconds_left.value_or(0));
      }},
     {"minutes_left", Value::kTimeLeft, layouts::write_minutes_left},
     {"ansi", Value::kAnsi, nullptr, [](const V& v) { return v.options.ansi; },
-     [](const F& f) { return f.carries(Value::kAnsi) ? truth(f.read.caller_ansi) : null(); }},
+     [](const F& f) { return f.carries(Value::kAnsi) ? truth(f.read.record.ansi) : null(); }},
     {"screen_lines", Value::kScreenLines, [](const V& v) { return num(v.screen_lines); }, nullptr,
      [](const F& f) {
-       if (!f.rules.one_screen_line) return number_of(f, Value::kScreenLines, &R::userwidth);
+       if (!f.rules.one_screen_line)
+         return number_of(f, Value::kScreenLines, f.read.record.screen_lines.value_or(0));
        const std::int64_t n = screen_line(f);
        return n >= 1 && n < 80 ? number(n) : null();
      }},
     {"columns", Value::kColumns, [](const V& v) { return num(v.columns); }, nullptr,
      [](const F& f) {
-       if (!f.rules.one_screen_line) return number_of(f, Value::kColumns, &R::usercolums);
+       if (!f.rules.one_screen_line)
+         return number_of(f, Value::kColumns, f.read.record.columns.value_or(0));
        const std::int64_t n = screen_line(f);
        return n >= 80 ? number(n) : null();
      }},
@@ -181,9 +185,14 @@ const std::array<ValueRow, 47> kRows = {{
     {"password", Value::kPassword, [](const V& v) { return v.record->password; }, nullptr,
      [](const F& f) { return text_of(f, Value::kPassword, &R::password); }},
     {"comm_type", Value::kCommType, [](const V& v) { return v.connection.door32_type; }, nullptr,
-     [](const F& f) { return number_of(f, Value::kCommType, &R::commtype); }},
+     [](const F& f) {
+       return number_of(f, Value::kCommType, integer_value(f.read.record.connection.door32_type));
+     }},
     {"handle", Value::kCommHandle, [](const V& v) { return v.connection.door32_handle; }, nullptr,
-     [](const F& f) { return number_of(f, Value::kCommHandle, &R::commhandle); }},
+     [](const F& f) {
+       return number_of(f, Value::kCommHandle,
+                        integer_value(f.read.record.connection.door32_handle));
+     }},
     {"bbs_software", Value::kBbsSoftware, [](const V& v) { return v.record->bbs_software; },
      nullptr, [](const F& f) { return text_of(f, Value::kBbsSoftware, &R::bbs_software); }},
     {"logoff_time", Value::kTimeLeft, layouts::logoff_time, nullptr, own_line<kLogoffTime>},

@@ -103,8 +103,8 @@ void check_conversions(const doorutil::Record& r, unsigned flags) {
   for (Layout kind : kLayouts) {
     if (kind == Layout::kChain && s.alias == s.kit) continue;
     const doorutil::DropRead original{r, 0, {}};
-    const std::string written = testing_support::write_as(
-        kind, original, Layout::kChain, testing_support::asks_for_ansi(r), s, today);
+    const std::string written =
+        testing_support::write_as(kind, original, Layout::kChain, r.ansi, s, today);
     if (!reads_back_whole(written)) continue;
     const auto differs = testing_support::rewrite_differs(r, kind, s, today);
     if (differs) std::fprintf(stderr, "%s\n", differs->c_str());
@@ -317,10 +317,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parse.record.ok()) {
     const doorutil::Record& record = *parse.record;
     check_record(record, alias, flags);
-    // Written with the alias kept, CHAIN.TXT reads back as the very same record, but for its
+    // Rewritten with the alias kept, CHAIN.TXT reads back as the very same record, but for its
     // control characters, which are written as "?".
     doorutil::DropOptions kept;
     kept.run.alias = true;
+    kept.input_lines = &parse.lines;
     testing_support::ChainParse again = testing_support::parse_chain(
         doorutil::render(doorutil::Layout::kChain, doorutil::derive_values(record, kept)),
         record.city, "x");
@@ -331,6 +332,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (char& c : expected.*line.field) {
         if (control(c)) c = '?';
       }
+    }
+    for (char& c : expected.com_port) {
+      if (control(c)) c = '?';
     }
     check(*again.record == expected, "a written CHAIN.TXT reads back as the same record");
     check_conversions(record, flags);

@@ -10,14 +10,13 @@
 namespace doorutil {
 namespace {
 
+using testing_support::lines_of;
+using testing_support::options_for;
 using testing_support::sample_record;
 using testing_support::split_dos;
 
 std::string callinfo_of(const Record& r, bool ansi, bool alias = true) {
   return testing_support::written_as(Layout::kCallinfo, r, ansi, alias);
-}
-std::string dorinfo_of(const Record& r, bool ansi, bool alias = true) {
-  return testing_support::written_as(Layout::kDorinfo, r, ansi, alias);
 }
 
 // The connection lines of CHAIN.TXT and what both writers make of them.
@@ -44,14 +43,14 @@ class Connection : public ::testing::TestWithParam<ConnectionCase> {};
 
 TEST_P(Connection, BothWritersAgreeOnTheSession) {
   const ConnectionCase& c = GetParam();
-  const Record r = sample_record({{20, c.sysbaud}, {21, c.com_port}, {31, c.comspeed}});
-  const auto callinfo = split_dos(callinfo_of(r, false));
+  const std::map<int, std::string> changes = {{20, c.sysbaud}, {21, c.com_port}, {31, c.comspeed}};
+  const auto callinfo = lines_of(Layout::kCallinfo, changes, options_for(true));
   ASSERT_EQ(callinfo.size(), 31u);
   EXPECT_EQ(callinfo[1], std::to_string(c.baudcode));
   EXPECT_EQ(callinfo[27], c.where);
   EXPECT_EQ(callinfo[28], c.port);
   EXPECT_EQ(callinfo[30], c.speed);
-  const auto dorinfo = split_dos(dorinfo_of(r, false));
+  const auto dorinfo = lines_of(Layout::kDorinfo, changes, options_for(true));
   ASSERT_EQ(dorinfo.size(), 12u);
   EXPECT_EQ(dorinfo[3], c.dor_port);
   EXPECT_EQ(dorinfo[4], c.dor_baud);

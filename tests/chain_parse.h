@@ -1,9 +1,10 @@
 // CHAIN.TXT read from its bytes as a run reads it, with `city` for the board's city: the record
-// as read, and whether the file asked for ANSI.
+// and the lines as read, and whether the file asked for ANSI.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doorutil/drop_file.h"
 
@@ -12,6 +13,7 @@ namespace testing_support {
 struct ChainParse {
   doorutil::Expected<doorutil::Record> record;
   bool caller_ansi;
+  std::vector<std::string> lines = {};
 };
 
 inline ChainParse parse_chain(std::string_view bytes, std::string city, const std::string& path) {
@@ -19,7 +21,7 @@ inline ChainParse parse_chain(std::string_view bytes, std::string city, const st
   doorutil::DropParse parse = doorutil::parse_drop(bytes, request, path);
   if (!parse.read) return {parse.read.failure(), parse.caller_ansi};
   parse.read->record.city = std::move(city);
-  return {std::move(parse.read->record), parse.caller_ansi};
+  return {std::move(parse.read->record), parse.caller_ansi, std::move(parse.read->lines)};
 }
 
 }  // namespace testing_support

@@ -33,12 +33,12 @@ TEST(ChainReader, FieldsInFileOrder) {
   EXPECT_EQ(r.real_name, "Robert Smith");
   EXPECT_EQ(r.last_logon, "09/26/93");
   EXPECT_EQ(r.security, 50);
-  EXPECT_EQ(r.userseconds, "3540.5");
-  EXPECT_EQ(r.sysbaud, "2400");
+  EXPECT_EQ(r.seconds_left, 3540);  // whole seconds; the line itself is kept as read
+  EXPECT_EQ(r.connect_speed, 2400);
   EXPECT_EQ(r.com_port, "1");
   EXPECT_EQ(r.board_name, "Tower BBS");
   EXPECT_EQ(r.parity, "N81");
-  EXPECT_EQ(r.comspeed, "2400");
+  EXPECT_EQ(r.port_speed, 2400);
   EXPECT_EQ(r.network_node, "1");
   EXPECT_EQ(r.city, "CITY");
 }
@@ -66,7 +66,7 @@ TEST(ChainReader, CtrlZEndsTheText) {
   std::string cut =
       join_lines({lines.begin(), lines.begin() + 30}, "\r\n") + "24\x1A" + "00\r\n1\r\n";
   const Record r = parse_ok(cut);
-  EXPECT_EQ(r.comspeed, "24");
+  EXPECT_EQ(r.port_speed, 24);
   EXPECT_EQ(r.network_node, "");
 }
 
@@ -118,7 +118,7 @@ TEST(ChainReader, ShortFiles) {
   for (std::size_t count : {30u, 31u}) {
     const Record r = parse_ok(join_lines({lines.begin(), lines.begin() + count}, "\n"));
     EXPECT_EQ(r.parity, "N81");
-    EXPECT_EQ(r.comspeed, count == 31 ? "2400" : "");
+    EXPECT_EQ(r.port_speed, count == 31 ? 2400 : 0);
     EXPECT_EQ(r.network_node, "");
   }
   for (std::size_t count : {0u, 1u, 29u}) {
@@ -304,23 +304,34 @@ TEST(NameChoice, SwapsPaddedNamesUnlessTheAliasIsKept) {
             long_name);
 }
 
+// Rewritten, CHAIN.TXT keeps every line as read but the names and the numbers of 16 bits.
 TEST(ChainWriter, ThirtyTwoDosLinesWithPlainIntegers) {
-  const Record r = parse_ok(join_lines(chain_lines({{1, "042"}, {11, "none"}}), "\n"));
+  const std::vector<std::string> read = chain_lines({{1, "042"}, {11, "none"}});
+  const Record r = parse_ok(join_lines(read, "\n"));
   auto expected = chain_lines({{1, "42"}, {11, "0"}});
   DropOptions alias;
   alias.run.alias = true;
+  alias.input_lines = &read;
+  EXPECT_EQ(render(Layout::kChain, derive_values(r, alias)), join_lines(expected, "\r\n"));
+  // From the record alone, as from another layout, the seconds left are whole.
+  alias.input_lines = nullptr;
+  expected[15] = "3540";
   EXPECT_EQ(render(Layout::kChain, derive_values(r, alias)), join_lines(expected, "\r\n"));
 }
 
 // Written with the name choice made and read back, CHAIN.TXT gives the record with its names
 // swapped and padded; with /X, the very same record.
 TEST(ChainWriter, ReadingBackWhatWasWrittenGivesTheSameRecord) {
-  const Record r = parse_ok(join_lines(chain_lines({{1, "-0"}, {7, "  99999"}, {30, "E7"}}), "\n"));
+  const std::vector<std::string> read = chain_lines({{1, "-0"}, {7, "  99999"}, {30, "E7"}});
+  const Record r = parse_ok(join_lines(read, "\n"));
   Record swapped = r;
   swapped.alias = padded_name(r.real_name);
   swapped.real_name = padded_name(r.alias);
-  EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, {}))), swapped);
+  DropOptions choice;
+  choice.input_lines = &read;
+  EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, choice))), swapped);
   DropOptions alias;
+  alias.input_lines = &read;
   alias.run.alias = true;
   EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, alias))), r);
 }

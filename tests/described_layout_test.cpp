@@ -19,7 +19,7 @@ struct Sample {
     const std::vector<std::string> lines = testing_support::sample_lines(Layout::kDoorSys);
     read = read_layout(Layout::kDoorSys, lines, Date{2026, 12, 22}, 1797897600);
     options.run.alias = true;
-    options.ansi = read.caller_ansi;
+    options.ansi = read.record.ansi;
     options.node = 4;
     options.today = Date{2026, 12, 22};
     options.clock = 1797897600;

@@ -34,17 +34,17 @@ TEST(DoorfileSr, ABoardsFileReadsAsItsValues) {
       read_lines(Layout::kDoorfile, {"jdoe", "1 ", "1", "24", "14400", "2", "45", "Jane Doe"});
   EXPECT_EQ(read.record.alias, "jdoe");
   EXPECT_EQ(read.record.real_name, "Jane Doe");
-  EXPECT_TRUE(read.caller_ansi);
-  EXPECT_EQ(read.record.userwidth, "24");
-  EXPECT_EQ(read.record.sysbaud, "14400");
+  EXPECT_TRUE(read.record.ansi);
+  EXPECT_EQ(read.record.screen_lines, 24);
+  EXPECT_EQ(read.record.connect_speed, 14400);
   EXPECT_EQ(read.record.com_port, "2");
-  EXPECT_EQ(read.record.userseconds, "2700");
-  EXPECT_EQ(read.record.userremote, "1");
+  EXPECT_EQ(read.record.seconds_left, 2700);
+  EXPECT_FALSE(read.record.local);
   // A COM port of 0, written with the space some boards add, is local.
   const LayoutRead local =
       read_lines(Layout::kDoorfile, {"jdoe", "0 ", "1", "24", "0", "0 ", "45", "Jane Doe"});
-  EXPECT_EQ(local.record.userremote, "0");
-  EXPECT_FALSE(local.caller_ansi);
+  EXPECT_TRUE(local.record.local);
+  EXPECT_FALSE(local.record.ansi);
 }
 
 }  // namespace

@@ -42,11 +42,14 @@ inline std::string written_as(doorutil::Layout layout, const doorutil::Record& r
   return doorutil::render(layout, doorutil::derive_values(r, options));
 }
 
-// The lines of `layout` written from the sample record with `changes`.
+// The lines of `layout` written from the sample record with `changes`, as a run writes them:
+// with the lines as read.
 inline std::vector<std::string> lines_of(doorutil::Layout layout,
                                          const std::map<int, std::string>& changes,
-                                         const doorutil::DropOptions& options) {
+                                         doorutil::DropOptions options) {
   const doorutil::Record r = sample_record(changes);
+  const std::vector<std::string> read = chain_lines(changes);
+  options.input_lines = &read;
   return split_dos(doorutil::render(layout, doorutil::derive_values(r, options)));
 }
 

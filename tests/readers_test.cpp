@@ -37,13 +37,14 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.what;
 }
 
+std::string number(const std::optional<std::int64_t>& n) {
+  return n ? std::to_string(*n) : std::string();
+}
 std::string local(const LayoutRead& r) {
-  return r.record.sysbaud == "KB" && r.record.com_port == "KB" && r.record.userremote == "0"
-             ? "local"
-             : "remote COM" + r.record.com_port + " remote line " + r.record.userremote;
+  return r.record.local ? "local" : "remote COM" + r.record.com_port;
 }
 std::string speeds(const LayoutRead& r) {
-  return r.record.sysbaud + "/" + r.record.comspeed;
+  return std::to_string(r.record.connect_speed) + "/" + std::to_string(r.record.port_speed);
 }
 std::string names(const LayoutRead& r) {
   return r.record.alias + "|" + r.record.real_name;
@@ -52,10 +53,10 @@ std::string sysop(const LayoutRead& r) {
   return r.record.sysop_name;
 }
 std::string ansi(const LayoutRead& r) {
-  return std::string(r.caller_ansi ? "ansi" : "plain") + " line 14 " + r.record.useransi;
+  return r.record.ansi ? "ansi" : "plain";
 }
 std::string seconds(const LayoutRead& r) {
-  return r.record.userseconds;
+  return number(r.record.seconds_left);
 }
 std::string age(const LayoutRead& r) {
   return r.record.age;
@@ -73,17 +74,18 @@ std::string uploads(const LayoutRead& r) {
   return r.record.uploads;
 }
 std::string connection(const LayoutRead& r) {
-  return r.record.connection + " " + r.record.connparam + (local(r) == "local" ? " local" : "");
+  return r.record.connection.type + " " + r.record.connection.parameter +
+         (r.record.local ? " local" : "");
 }
 std::string user(const LayoutRead& r) {
   return std::to_string(r.record.user_number) + " level " + std::to_string(r.record.security) +
-         " sysop " + r.record.usersysop + " co-sysop " + r.record.usercosys;
+         " sysop " + (r.record.sysop ? "1" : "0") + " co-sysop " + (r.record.cosysop ? "1" : "0");
 }
 std::string rip(const LayoutRead& r) {
   return std::string(r.record.rip ? "rip " : "") + ansi(r);
 }
 std::string screen(const LayoutRead& r) {
-  return r.record.userwidth + " lines, " + r.record.usercolums + " columns";
+  return number(r.record.screen_lines) + " lines, " + number(r.record.columns) + " columns";
 }
 
 class Reads : public ::testing::TestWithParam<Case> {};
@@ -101,43 +103,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"doorsys com0", L::kDoorSys, {{1, "com0"}}, local, "local"},
         Case{"doorsys 0", L::kDoorSys, {{1, "0"}}, local, "local"},
         Case{"doorsys trailing space", L::kDoorSys, {{1, "COM0: "}}, local, "local"},
-        Case{"doorsys COM2:", L::kDoorSys, {}, local, "remote COM2 remote line 1"},
-        Case{"doorsys COM10:", L::kDoorSys, {{1, "COM10:"}}, local, "remote COM10 remote line 1"},
-        Case{"doorsys bare 3", L::kDoorSys, {{1, "3"}}, local, "remote COM3 remote line 1"},
+        Case{"doorsys COM2:", L::kDoorSys, {}, local, "remote COM2"},
+        Case{"doorsys COM10:", L::kDoorSys, {{1, "COM10:"}}, local, "remote COM10"},
+        Case{"doorsys bare 3", L::kDoorSys, {{1, "3"}}, local, "remote COM3"},
         Case{"door32 type 0 speed 0", L::kDoor32, {{1, "0"}, {3, "0"}}, local, "local"},
-        Case{"door32 type 0 with a speed",
-             L::kDoor32,
-             {{1, "0"}},
-             local,
-             "remote COM1 remote line 1"},
-        Case{"door32 telnet speed 0", L::kDoor32, {{3, "0"}}, local, "remote COM1 remote line 1"},
+        Case{"door32 type 0 with a speed", L::kDoor32, {{1, "0"}}, local, "remote COM1"},
+        Case{"door32 telnet speed 0", L::kDoor32, {{3, "0"}}, local, "remote COM1"},
         // Synchronet's local file: type 0, handle -1 and the port rate.
         Case{"door32 type 0 handle -1",
              L::kDoor32,
              {{1, "0"}, {2, "-1"}, {3, "38400"}},
              local,
              "local"},
-        Case{"door32 telnet handle -1",
-             L::kDoor32,
-             {{2, "-1"}, {3, "38400"}},
-             local,
-             "remote COM1 remote line 1"},
+        Case{
+            "door32 telnet handle -1", L::kDoor32, {{2, "-1"}, {3, "38400"}}, local, "remote COM1"},
         // WWIV's local file cannot be told from chainconv's own remote one.
         Case{"door32 type 0 handle 0",
              L::kDoor32,
              {{1, "0"}, {2, "0"}, {3, "38400"}},
              local,
-             "remote COM1 remote line 1"},
+             "remote COM1"},
         Case{"dorinfo COM0", L::kDorinfo, {{4, "COM0"}}, local, "local"},
         Case{"dorinfo com0", L::kDorinfo, {{4, "com0"}}, local, "local"},
-        Case{"dorinfo COM2", L::kDorinfo, {}, local, "remote COM2 remote line 1"},
+        Case{"dorinfo COM2", L::kDorinfo, {}, local, "remote COM2"},
         Case{"callinfo LOCAL", L::kCallinfo, {{28, "LOCAL"}}, local, "local"},
         Case{"callinfo local", L::kCallinfo, {{28, "local"}}, local, "local"},
-        Case{"callinfo REMOTE COM3",
-             L::kCallinfo,
-             {{29, "COM3"}},
-             local,
-             "remote COM3 remote line 1"}),
+        Case{"callinfo REMOTE COM3", L::kCallinfo, {{29, "COM3"}}, local, "remote COM3"}),
     [](const auto& param_info) { return std::to_string(param_info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,18 +173,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Ansi, Reads,
-    ::testing::Values(Case{"doorsys GR", L::kDoorSys, {}, ansi, "ansi line 14 1"},
-                      Case{"doorsys rip", L::kDoorSys, {{20, "rip"}}, ansi, "ansi line 14 1"},
-                      Case{"doorsys NG", L::kDoorSys, {{20, "NG"}}, ansi, "plain line 14 0"},
-                      Case{"doorsys GRX", L::kDoorSys, {{20, "GRX"}}, ansi, "plain line 14 0"},
-                      Case{"door32 0", L::kDoor32, {{10, "0"}}, ansi, "plain line 14 0"},
-                      Case{"door32 2", L::kDoor32, {{10, "2"}}, ansi, "ansi line 14 1"},
-                      Case{"dorinfo 0", L::kDorinfo, {{10, "0"}}, ansi, "plain line 14 0"},
-                      Case{"dorinfo 1", L::kDorinfo, {}, ansi, "ansi line 14 1"},
-                      Case{"dorinfo 2", L::kDorinfo, {{10, "2"}}, ansi, "ansi line 14 1"},
-                      Case{"callinfo color", L::kCallinfo, {{6, "color"}}, ansi, "ansi line 14 1"},
-                      Case{"callinfo MONO", L::kCallinfo, {{6, "MONO"}}, ansi, "plain line 14 0"},
-                      Case{"chain 1", L::kChain, {{14, "1"}}, ansi, "ansi line 14 1"}),
+    ::testing::Values(Case{"doorsys GR", L::kDoorSys, {}, ansi, "ansi"},
+                      Case{"doorsys rip", L::kDoorSys, {{20, "rip"}}, ansi, "ansi"},
+                      Case{"doorsys NG", L::kDoorSys, {{20, "NG"}}, ansi, "plain"},
+                      Case{"doorsys GRX", L::kDoorSys, {{20, "GRX"}}, ansi, "plain"},
+                      Case{"door32 0", L::kDoor32, {{10, "0"}}, ansi, "plain"},
+                      Case{"door32 2", L::kDoor32, {{10, "2"}}, ansi, "ansi"},
+                      Case{"dorinfo 0", L::kDorinfo, {{10, "0"}}, ansi, "plain"},
+                      Case{"dorinfo 1", L::kDorinfo, {}, ansi, "ansi"},
+                      Case{"dorinfo 2", L::kDorinfo, {{10, "2"}}, ansi, "ansi"},
+                      Case{"callinfo color", L::kCallinfo, {{6, "color"}}, ansi, "ansi"},
+                      Case{"callinfo MONO", L::kCallinfo, {{6, "MONO"}}, ansi, "plain"},
+                      Case{"chain 1", L::kChain, {{14, "1"}}, ansi, "ansi"}),
     [](const auto& param_info) { return std::to_string(param_info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,12 +307,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"key signed", L::kBbsdev, {{5, "+9"}}, user, "12322 level 40 sysop 0 co-sysop 0"},
         Case{"sysop", L::kBbsdev, {{17, "sysop"}}, user, "9 level 255 sysop 1 co-sysop 0"},
         Case{"cosysop", L::kBbsdev, {{17, "CoSysop"}}, user, "9 level 255 sysop 0 co-sysop 1"},
-        Case{"ansi only", L::kBbsdev, {}, rip, "ansi line 14 1"},
-        Case{"rip turns ansi on", L::kBbsdev, {{8, "N"}, {9, "y"}}, rip, "rip ansi line 14 1"},
-        Case{"no ansi", L::kBbsdev, {{8, "n"}}, rip, "plain line 14 0"},
-        Case{"bad ansi", L::kBbsdev, {{8, "yes"}}, rip, "plain line 14 0"},
-        Case{"doorsys rip", L::kDoorSys, {{20, "RIP"}}, rip, "rip ansi line 14 1"},
-        Case{"door32 rip", L::kDoor32, {{10, "3"}}, rip, "rip ansi line 14 1"},
+        Case{"ansi only", L::kBbsdev, {}, rip, "ansi"},
+        Case{"rip turns ansi on", L::kBbsdev, {{8, "N"}, {9, "y"}}, rip, "rip ansi"},
+        Case{"no ansi", L::kBbsdev, {{8, "n"}}, rip, "plain"},
+        Case{"bad ansi", L::kBbsdev, {{8, "yes"}}, rip, "plain"},
+        Case{"doorsys rip", L::kDoorSys, {{20, "RIP"}}, rip, "rip ansi"},
+        Case{"door32 rip", L::kDoor32, {{10, "3"}}, rip, "rip ansi"},
         Case{"an hour left", L::kBbsdev, {}, seconds, "3600"},
         Case{"offset", L::kBbsdev, {{11, "2026-12-22T02:00:00+01:00"}}, seconds, "3600"},
         Case{"negative offset", L::kBbsdev, {{11, "2026-12-21t23:30:00-01:00"}}, seconds, "1800"},
@@ -347,32 +338,32 @@ TEST(Lacking, ShortFilesAndLinesNoLayoutCarries) {
   EXPECT_EQ(door.record.sysop_name, "");
   EXPECT_EQ(door.record.age, "");
   EXPECT_EQ(door.record.parity, "8N1");
-  EXPECT_EQ(door.record.usercolums, "80");
-  EXPECT_EQ(door.record.userwidth, "");
+  EXPECT_EQ(door.record.columns, 80);
+  EXPECT_EQ(door.record.screen_lines, std::nullopt);
   EXPECT_EQ(door.record.board_name, "");
   const LayoutRead d32 = read(Layout::kDoor32, {}, 10);
   EXPECT_EQ(d32.node, 0);
   for (const LayoutRead& r : {door, d32, read(Layout::kCallinfo), read(Layout::kDorinfo)}) {
-    EXPECT_EQ(r.record.usercosys, "0");
-    EXPECT_EQ(r.record.usersysop, "0");
+    EXPECT_FALSE(r.record.cosysop);
+    EXPECT_FALSE(r.record.sysop);
     EXPECT_EQ(r.record.seconds_on, "0");
-    EXPECT_EQ(r.record.userremote, "1");
+    EXPECT_FALSE(r.record.local);
     for (auto field : {&Record::call_sign, &Record::sex, &Record::gold, &Record::log_file,
                        &Record::network_node}) {
       EXPECT_EQ(r.record.*field, "");
     }
   }
   // Columns come from CALLINFO line 23 only; a present but empty line is carried as empty.
-  EXPECT_EQ(read(Layout::kCallinfo).record.usercolums, "132");
+  EXPECT_EQ(read(Layout::kCallinfo).record.columns, 132);
   EXPECT_EQ(read(Layout::kCallinfo, {{27, ""}}).record.parity, "");
   // DOOR32.SYS's own lines, as read.
   const LayoutRead own = read(Layout::kDoor32, {{4, "Board 1.0  "}});
-  EXPECT_EQ(own.record.commtype, "2");
-  EXPECT_EQ(own.record.commhandle, "1234");
+  EXPECT_EQ(own.record.connection.door32_type, "2");
+  EXPECT_EQ(own.record.connection.door32_handle, "1234");
   EXPECT_EQ(own.record.bbs_software, "Board 1.0");
   // CHAIN.TXT's own defaults stay as the lines say.
   EXPECT_EQ(read(Layout::kChain).record.parity, "N81");
-  EXPECT_EQ(read(Layout::kChain, {{9, ""}}).record.usercolums, "");
+  EXPECT_EQ(read(Layout::kChain, {{9, ""}}).record.columns, std::nullopt);
 }
 
 TEST(LayoutTable, NamesAndValueLines) {

@@ -41,10 +41,6 @@ inline std::string write_as(doorutil::Layout out, const doorutil::DropRead& read
   return render(out, derive_values(read.record, o));
 }
 
-inline bool asks_for_ansi(const doorutil::Record& r) {
-  return !r.useransi.empty() && r.useransi[0] == '1';
-}
-
 // `text` read as `layout` with the switches' name choice and node.
 inline doorutil::DropParse read_as(doorutil::Layout layout, std::string_view text,
                                    const Switches& s, doorutil::Date today) {
@@ -63,8 +59,7 @@ inline std::optional<std::string> rewrite_differs(const doorutil::Record& record
                                                   doorutil::Date today) {
   using doorutil::Layout;
   const doorutil::DropRead original{record, 0, {}};
-  const std::string written =
-      write_as(kind, original, Layout::kChain, asks_for_ansi(record), s, today);
+  const std::string written = write_as(kind, original, Layout::kChain, record.ansi, s, today);
   doorutil::DropParse parse = read_as(kind, written, s, today);
   if (!parse.read) return doorutil::layout_name(kind, 1) + " written is not read back";
   const std::string again = write_as(kind, *parse.read, kind, parse.caller_ansi, s, today);
@@ -108,6 +103,11 @@ inline bool keeps_both_names(doorutil::Layout layout, bool alias) {
   }
 }
 
+// A number of the record as text: empty where the file left it empty.
+inline std::string optional_text(const std::optional<std::int64_t>& n) {
+  return n ? std::to_string(*n) : std::string();
+}
+
 // The values of two files of `out` that both `via` and `out` carry, compared: what differs, or
 // nothing.
 inline std::optional<std::string> values_differ(doorutil::Layout out, std::string_view direct,
@@ -141,27 +141,34 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
            "|" + y.real_name + "'";
   }
   // /A states colour in every layout but CHAIN.TXT, whose line 14 is the caller's own.
-  if (!s.ansi && a.caller_ansi != b.caller_ansi) return route + "ANSI";
+  if (!s.ansi && x.ansi != y.ansi) return route + "ANSI";
   if (a.node != b.node) return route + "node";
-  const bool local_a = x.com_port == "KB";
-  if (local_a != (y.com_port == "KB")) return route + "local or remote";
+  const bool local_a = x.local;
+  if (local_a != y.local) return route + "local or remote";
+  using R = doorutil::Record;
+  // A value as text, an empty number as an empty text.
   struct Field {
     Value value;
-    std::string doorutil::Record::*field;
+    std::string (*get)(const R&);
     bool remote_only;
+    Field(Value v, std::string R::*f, bool remote)
+        : value(v), get(nullptr), remote_only(remote), text(f) {}
+    Field(Value v, std::string (*g)(const R&), bool remote)
+        : value(v), get(g), remote_only(remote) {}
+    std::string R::*text = nullptr;
+    std::string of(const R& r) const { return get != nullptr ? get(r) : r.*text; }
   };
-  using R = doorutil::Record;
   const Field fields[] = {
       {Value::kAge, &R::age, false},
       {Value::kLastLogon, &R::last_logon, false},
-      {Value::kColumns, &R::usercolums, false},
-      {Value::kScreenLines, &R::userwidth, false},
-      {Value::kTimeLeft, &R::userseconds, false},
+      {Value::kColumns, [](const R& r) { return optional_text(r.columns); }, false},
+      {Value::kScreenLines, [](const R& r) { return optional_text(r.screen_lines); }, false},
+      {Value::kTimeLeft, [](const R& r) { return optional_text(r.seconds_left); }, false},
       {Value::kDataDir, &R::data_dir, false},
       {Value::kGfilesDir, &R::gfiles_dir, false},
       {Value::kComPort, &R::com_port, true},
-      {Value::kConnectSpeed, &R::sysbaud, true},
-      {Value::kPortSpeed, &R::comspeed, true},
+      {Value::kConnectSpeed, [](const R& r) { return std::to_string(r.connect_speed); }, true},
+      {Value::kPortSpeed, [](const R& r) { return std::to_string(r.port_speed); }, true},
       {Value::kBoardName, &R::board_name, false},
       {Value::kSysopName, &R::sysop_name, false},
       {Value::kLogonTime, &R::logon_time, false},
@@ -183,8 +190,8 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
   for (const Field& f : fields) {
     if (!both(f.value) || (f.remote_only && local_a) || callinfo_lacks(f.value)) continue;
     // Numbers at the precision of their coarser layout: whole values.
-    std::string p = x.*f.field;
-    std::string q = y.*f.field;
+    std::string p = f.of(x);
+    std::string q = f.of(y);
     // BBSDEV.DRP never leaves its board or sysop empty, which strict readers refuse: an empty
     // one comes back as the BBS software's name, or "Sysop".
     if (via == doorutil::Layout::kBbsdev && p.empty() &&
@@ -214,7 +221,7 @@ inline std::optional<std::string> route_differs(const doorutil::Record& record,
                                                 const Switches& s, doorutil::Date today) {
   using doorutil::Layout;
   const doorutil::DropRead original{record, 0, {}};
-  const bool ansi = asks_for_ansi(record);
+  const bool ansi = record.ansi;
   const std::string direct = write_as(out, original, Layout::kChain, ansi, s, today);
   const std::string file = write_as(via, original, Layout::kChain, ansi, s, today);
   doorutil::DropParse parse = read_as(via, file, s, today);
@@ -244,29 +251,30 @@ inline doorutil::Record holdable(const doorutil::Record& raw) {
     const std::int64_t n = integer_value(s) % range;
     return std::to_string(n < 0 ? -n : n);
   };
+  auto within = [](std::optional<std::int64_t> value, std::int64_t range) {
+    const std::int64_t n = value.value_or(0) % range;
+    return n < 0 ? -n : n;
+  };
   r.alias = doorutil::properize(text(r.alias, 32));
   r.real_name = doorutil::properize(text(r.real_name, 32));
   r.alias = text(r.alias, 32);
   r.real_name = text(r.real_name, 32);
   r.age = std::to_string(integer_value(number(r.age, 99)) + 1);
   r.last_logon = text(r.last_logon, 8);  // DOOR.SYS holds a date in 8 bytes
-  r.usercolums = std::to_string(integer_value(number(r.usercolums, 200)) + 80);
-  r.userwidth = std::to_string(integer_value(number(r.userwidth, 79)) + 1);
+  r.columns = within(r.columns, 200) + 80;
+  r.screen_lines = within(r.screen_lines, 79) + 1;
   r.user_number =
       static_cast<std::int16_t>(integer_value(number(std::to_string(r.user_number), 30000)));
   r.security = static_cast<std::int16_t>(integer_value(number(std::to_string(r.security), 30000)));
-  r.useransi = integer_value(r.useransi) % 2 != 0 ? "1" : "0";
   // BBSDEV.DRP writes a sysop's or co-sysop's level as the word, read back as 255.
-  r.usersysop = r.usercosys = "0";
+  r.sysop = r.cosysop = false;
   // At most 546 minutes: CHAIN.TXT from another kind holds 32,767 seconds, as boards cap it.
-  r.userseconds = std::to_string(60 * integer_value(number(r.userseconds, 546)));
+  r.seconds_left = 60 * within(r.seconds_left, 546);
   r.gfiles_dir = text(r.gfiles_dir, 77);
   r.data_dir = text(r.data_dir, 77);
-  const bool local = integer_value(r.userremote) % 2 == 0;
-  r.sysbaud = local ? "KB" : std::to_string(integer_value(number(r.sysbaud, 1000000)) + 300);
-  r.com_port = local ? "KB" : std::to_string(integer_value(number(r.com_port, 9)) + 1);
-  r.userremote = local ? "0" : "1";
-  r.comspeed = std::to_string(integer_value(number(r.comspeed, 1000000)) + 300);
+  r.connect_speed = within(r.connect_speed, 1000000) + 300;
+  r.com_port = r.local ? "KB" : std::to_string(integer_value(number(r.com_port, 9)) + 1);
+  r.port_speed = within(r.port_speed, 1000000) + 300;
   r.board_name = text(r.board_name, 77);
   r.sysop_name = text(r.sysop_name, 77);
   r.logon_time = std::to_string(60 * integer_value(number(r.logon_time, 1440)));

@@ -83,8 +83,8 @@ TEST(SfdoorsDat, ABoardsFileReadsAsItsValues) {
   EXPECT_EQ(read.record.user_number, 12);
   EXPECT_EQ(read.record.alias, "Jane Doe");
   EXPECT_EQ(read.record.real_name, "Jane Doe");  // one name for both
-  EXPECT_EQ(read.record.userseconds, "1800");
-  EXPECT_TRUE(read.caller_ansi);  // TRUE in either case
+  EXPECT_EQ(read.record.seconds_left, 1800);
+  EXPECT_TRUE(read.record.ansi);  // TRUE in either case
   EXPECT_EQ(read.record.security, 20);
   EXPECT_EQ(read.node, 4);
   EXPECT_EQ(read.record.uploads, "12");

@@ -52,10 +52,10 @@ TEST(TribbsSys, LocalIsAPortSpeedOf0) {
   EXPECT_EQ(local.at(11), "0");  // COM port
   EXPECT_EQ(local.at(13), "0");  // port speed: OpenDoors' local test
   const LayoutRead read = read_lines(Layout::kTribbs, local);
-  EXPECT_EQ(read.record.userremote, "0");
+  EXPECT_TRUE(read.record.local);
   const LayoutRead remote =
       read_lines(Layout::kTribbs, lines_of(Layout::kTribbs, {}, options_for(false)));
-  EXPECT_EQ(remote.record.userremote, "1");
+  EXPECT_FALSE(remote.record.local);
   EXPECT_EQ(remote.record.com_port, "1");
 }
 
@@ -70,18 +70,18 @@ TEST(TribbsSys, ABoardsFileReadsAsItsValues) {
   EXPECT_EQ(read.record.alias, "jdoe");
   EXPECT_EQ(read.record.password, "SECRET");
   EXPECT_EQ(read.record.security, 100);
-  EXPECT_EQ(read.record.userseconds, "2700");
+  EXPECT_EQ(read.record.seconds_left, 2700);
   EXPECT_EQ(read.record.phone, "555-0100");
   EXPECT_EQ(read.record.city, "Anytown, ST");
   EXPECT_EQ(read.record.age, "46");  // on 2026-12-22
   EXPECT_EQ(read.node, 3);
   EXPECT_EQ(read.record.com_port, "2");
-  EXPECT_EQ(read.record.sysbaud, "19200");
-  EXPECT_EQ(read.record.comspeed, "38400");
+  EXPECT_EQ(read.record.connect_speed, 19200);
+  EXPECT_EQ(read.record.port_speed, 38400);
   EXPECT_EQ(read.record.board_name, "Some BBS");
   EXPECT_EQ(read.record.sysop_name, "The Sysop");
   EXPECT_TRUE(read.record.rip);
-  EXPECT_TRUE(read.caller_ansi);
+  EXPECT_TRUE(read.record.ansi);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ const std::array<Line, 19> kBbsdev = {
              [](std::string_view t, Reading& r) {
                t = without_trailing_spaces(t);
                if (!bbsdev_connection_type(t)) return;
-               r.record().connection = std::string(t);
-               r.local = t == "local";
+               r.record().connection.type = std::string(t);
+               r.record().local = t == "local";
              },
          .rewrite = kOnComm},
     Line{.name = "connection parameter",  // 3
@@ -44,7 +44,8 @@ const std::array<Line, 19> kBbsdev = {
                const std::string& type = v.connection.type;
                return type == "local" || type == "stdio" ? std::string() : v.connection.parameter;
              },
-         .read = [](std::string_view t, Reading& r) { r.record().connparam = trimmed(t); },
+         .read = [](std::string_view t,
+                    Reading& r) { r.record().connection.parameter = trimmed(t); },
          .rewrite = kOnComm},
     // The alias as the board wrote it, whatever the name choice: doors key their players on it.
     // One name: a layout with a real-name line gets the alias there.
@@ -62,21 +63,21 @@ const std::array<Line, 19> kBbsdev = {
         }),
     made_number(
         "screen width", Value::kColumns, [](const V& v) { return num(v.columns); },  // 6
-        [](std::string_view t, Reading& r) { r.record().usercolums = number_text(t); }),
+        [](std::string_view t, Reading& r) { r.record().columns = optional_number(t); }),
     made_number(
         "screen height", Value::kScreenLines, [](const V& v) { return num(v.screen_lines); },  // 7
-        [](std::string_view t, Reading& r) { r.record().userwidth = number_text(t); }),
+        [](std::string_view t, Reading& r) { r.record().screen_lines = optional_number(t); }),
     made(
         "ANSI", Value::kAnsi, [](const V& v) { return write_yes_no(v.options.ansi); },  // 8
         [](std::string_view t, Reading& r) {
-          if (yes_or_no(t).value_or(false)) r.out.caller_ansi = true;
+          if (yes_or_no(t).value_or(false)) r.record().ansi = true;
         },
         kOnAnsi),
     made(
         "RIP", Value::kRip, [](const V& v) { return write_yes_no(v.record->rip); },  // 9
         [](std::string_view t, Reading& r) {
           // The other layouts mark a RIP caller as one with graphics.
-          if (yes_or_no(t).value_or(false)) r.record().rip = r.out.caller_ansi = true;
+          if (yes_or_no(t).value_or(false)) r.record().rip = r.record().ansi = true;
         }),
     fixed("terminal version", ""),  // 10
     // At least a minute ahead: a strict reader refuses a time that is not in the future.
@@ -85,7 +86,7 @@ const std::array<Line, 19> kBbsdev = {
            const std::optional<std::int64_t> at = rfc3339_seconds(without_trailing_spaces(t));
            const std::int64_t left =
                at ? std::max<std::int64_t>(0, *at - r.clock) : kNoLimitSeconds;
-           r.record().userseconds = num(left);
+           r.record().seconds_left = left;
          }),
     // Lines 12 to 16 are never empty, which strict readers refuse: what the input and the
     // settings leave empty falls back, the board's name to its software's.
@@ -113,15 +114,15 @@ const std::array<Line, 19> kBbsdev = {
     made(
         "access level", Value::kSecurity,  // 17
         [](const V& v) -> std::string {
-          if (v.record->usersysop == "1") return "sysop";
-          if (v.record->usercosys == "1") return "cosysop";
+          if (v.record->sysop) return "sysop";
+          if (v.record->cosysop) return "cosysop";
           return num(v.record->security);
         },
         [](std::string_view t, Reading& r) {
           t = without_trailing_spaces(t);
-          r.sysop = same_case_blind(t, "sysop");
-          r.cosysop = same_case_blind(t, "cosysop");
-          if (r.sysop || r.cosysop) {
+          r.record().sysop = same_case_blind(t, "sysop");
+          r.record().cosysop = same_case_blind(t, "cosysop");
+          if (r.record().sysop || r.record().cosysop) {
             r.record().security = 255;
           } else {
             read_security(t, r);
@@ -133,13 +134,14 @@ const std::array<Line, 19> kBbsdev = {
 
 // Lacking: no ANSI, no RIP, and no limit on the time.
 void start(Reading& r) {
-  r.record().userseconds = num(kNoLimitSeconds);
+  r.record().seconds_left = kNoLimitSeconds;
 }
 
 // A socket without its descriptor is lacking: standard input and output.
 void finish(Reading& r) {
   Record& record = r.record();
-  if (record.connection == "socket" && !all_digits(record.connparam)) record.connection.clear();
+  Connection& c = record.connection;
+  if (c.type == "socket" && !all_digits(c.parameter)) c.type.clear();
 }
 
 }  // namespace

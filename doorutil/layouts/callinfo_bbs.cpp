@@ -30,7 +30,7 @@ const std::array<Line, 31> kCallinfo = {
     made(
         "graphics mode", Value::kAnsi, [](const V& v) { return v.callinfo.mode; },  // 6
         [](std::string_view t, Reading& r) {
-          r.out.caller_ansi = same_case_blind(without_trailing_spaces(t), "COLOR");
+          r.record().ansi = same_case_blind(without_trailing_spaces(t), "COLOR");
         },
         kOnAnsi),
     field("password", Value::kPassword, &Record::password),                               // 7
@@ -51,20 +51,19 @@ const std::array<Line, 31> kCallinfo = {
     field("last logon date", Value::kLastLogon, &Record::last_logon),                 // 21
     fixed("times on", "1"),                                                           // 22
     // Columns as CALLINFO.BBS has always written them, screen lines in the door-kit form. Boards
-    // and
-    // OpenDoors put the screen lines here, so a number under 80 is read as those.
+    // and OpenDoors put the screen lines here, so a number under 80 is read as those.
     Line{.name = "screen lines or columns",  // 23
          .value = Value::kColumns,
          .also = Value::kScreenLines,
          .make =
              [](const V& v) {
-               return v.options.run.kit ? num(v.screen_lines) : v.record->usercolums;
+               return v.options.run.kit ? num(v.screen_lines) : optional_text(v.record->columns);
              },
          .read =
              [](std::string_view t, Reading& r) {
                const std::int64_t n = integer_value(t);
-               if (n >= 1 && n < kFewestColumns) r.record().userwidth = num(n);
-               if (n >= kFewestColumns) r.record().usercolums = num(n);
+               if (n >= 1 && n < kFewestColumns) r.record().screen_lines = n;
+               if (n >= kFewestColumns) r.record().columns = n;
              },
          .numeric = true},
     fixed("last message read", "1"),                             // 24
@@ -74,7 +73,7 @@ const std::array<Line, 31> kCallinfo = {
     made(
         "local or remote", Value::kComPort, [](const V& v) { return v.callinfo.where; },  // 28
         [](std::string_view t, Reading& r) {
-          r.local = same_case_blind(without_trailing_spaces(t), "LOCAL");
+          r.record().local = same_case_blind(without_trailing_spaces(t), "LOCAL");
         }),
     made(
         "COM port", Value::kComPort, [](const V& v) { return "COM" + v.callinfo.port; },  // 29
@@ -83,7 +82,7 @@ const std::array<Line, 31> kCallinfo = {
     made_number(
         "birth date or age", Value::kAge,  // 30
         [](const V& v) {
-          return v.record->birthdate.empty() ? v.record->age : v.record->birthdate;
+          return v.record->birth_date ? date_text(*v.record->birth_date) : v.record->age;
         },
         [](std::string_view t, Reading& r) {
           if (date_shaped(t)) {
@@ -159,5 +158,3 @@ bool looks_like_date(std::string_view text) {
 }
 
 }  // namespace doorutil
-
-namespace doorutil::layouts {}  // namespace doorutil::layouts

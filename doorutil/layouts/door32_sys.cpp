@@ -20,7 +20,7 @@ const std::array<Line, 11> kDoor32 = {
          .make = [](const V& v) { return v.connection.door32_type; },
          .read =
              [](std::string_view t, Reading& r) {
-               r.record().commtype = trimmed(t);
+               r.record().connection.door32_type = trimmed(t);
                r.stdio = integer_value(t) == 0;
              },
          .rewrite = kOnComm,
@@ -28,7 +28,8 @@ const std::array<Line, 11> kDoor32 = {
     Line{.name = "comm handle",  // 2
          .value = Value::kCommHandle,
          .make = [](const V& v) { return v.connection.door32_handle; },
-         .read = [](std::string_view t, Reading& r) { r.record().commhandle = trimmed(t); },
+         .read = [](std::string_view t,
+                    Reading& r) { r.record().connection.door32_handle = trimmed(t); },
          .rewrite = kOnComm,
          .numeric = true},
     made_number("connect speed", Value::kConnectSpeed,  // 3
@@ -37,8 +38,9 @@ const std::array<Line, 11> kDoor32 = {
                   // Type 0 with a speed is a remote caller on standard input and output, unless the
                   // handle is -1, as Synchronet marks a local session.
                   read_connect_speed(t, r);
-                  r.local = r.stdio &&
-                            (integer_value(t) == 0 || integer_value(r.record().commhandle) == -1);
+                  r.record().local =
+                      r.stdio && (integer_value(t) == 0 ||
+                                  integer_value(r.record().connection.door32_handle) == -1);
                 }),
     field("BBS software", Value::kBbsSoftware, &Record::bbs_software),                    // 4
     made_number("user number", Value::kUserNumber, write_user_number, read_user_number),  // 5
@@ -61,14 +63,13 @@ const std::array<Line, 11> kDoor32 = {
           }
           // Whole minutes, rounded down.
           const std::int64_t seconds = integer_value(t);
-          r.record().userseconds =
-              num(seconds < 0 ? -((-seconds + 59) / 60) * 60 : seconds / 60 * 60);
+          r.record().seconds_left = seconds < 0 ? -((-seconds + 59) / 60) * 60 : seconds / 60 * 60;
         }),
     made_number(
         "emulation", Value::kAnsi,  // 10
         [](const V& v) -> std::string { return v.options.ansi ? "1" : "0"; },
         [](std::string_view t, Reading& r) {
-          r.out.caller_ansi = integer_value(t) >= 1;
+          r.record().ansi = integer_value(t) >= 1;
           r.record().rip = integer_value(t) == 3;
         },
         kOnAnsi),
@@ -83,12 +84,12 @@ constexpr std::array<LineLimit, 2> kLimits = {{
 // The connection its comm type and handle name: a handle of -1 is standard input and output, as
 // Mystic and ENiGMA write it.
 void finish(Reading& r) {
-  Record& record = r.record();
-  if (r.local) return;
-  const std::int64_t type = integer_value(record.commtype);
-  const bool handle = integer_value(record.commhandle) >= 0;
-  record.connection = type == 2 && handle ? "socket" : type == 1 ? "winserial" : "stdio";
-  if (record.connection != "stdio") record.connparam = record.commhandle;
+  Connection& c = r.record().connection;
+  if (r.record().local) return;
+  const std::int64_t type = integer_value(c.door32_type);
+  const bool handle = integer_value(c.door32_handle) >= 0;
+  c.type = type == 2 && handle ? "socket" : type == 1 ? "winserial" : "stdio";
+  if (c.type != "stdio") c.parameter = c.door32_handle;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::string seconds_of_clock(std::string_view text) {
 
 // DOOR.SYS line 1 as WWIV writes it, "COM1" without its colon, which OpenDoors takes for the
 // short DoorWay form: the colon added.
-std::string mend_port(std::string_view text) {
+std::string mend_port(std::string_view text, const V&) {
   const std::string_view port = without_trailing_spaces(text);
   if (starts_case_blind(port, "COM") && all_digits(port.substr(3))) return std::string(port) + ":";
   return std::string(text);
@@ -39,7 +39,7 @@ const std::array<Line, 52> kDoorSysLines = {
         },
         [](std::string_view t, Reading& r) {
           t = without_trailing_spaces(t);
-          r.local = same_case_blind(t, "COM0") || same_case_blind(t, "COM0:") || t == "0";
+          r.record().local = same_case_blind(t, "COM0") || same_case_blind(t, "COM0:") || t == "0";
           r.com_port = com_port_of(t);
         },
         kAsRead, mend_port),
@@ -71,26 +71,25 @@ const std::array<Line, 52> kDoorSysLines = {
         [](std::string_view t, Reading& r) { r.record().last_logon = trimmed(t); }),
     made_number(
         "seconds left", Value::kTimeLeft, [](const V& v) { return num(v.seconds_left); },  // 18
-        [](std::string_view t, Reading& r) { r.record().userseconds = number_of(t); }),
+        [](std::string_view t, Reading& r) { r.record().seconds_left = integer_value(t); }),
     made_number("minutes left", Value::kTimeLeft, write_minutes_left,  // 19
                 [](std::string_view t, Reading& r) {
                   // Boards that count only minutes leave the seconds at 0.
-                  if (integer_value(r.record().userseconds) == 0) read_minutes(t, r);
+                  if (r.record().seconds_left.value_or(0) == 0) read_minutes(t, r);
                 }),
     made(
         "graphics", Value::kAnsi,  // 20
         [](const V& v) -> std::string { return v.options.ansi ? "GR" : "NG"; },
         [](std::string_view t, Reading& r) {
           t = without_trailing_spaces(t);
-          r.out.caller_ansi = same_case_blind(t, "GR") || same_case_blind(t, "RIP");
+          r.record().ansi = same_case_blind(t, "GR") || same_case_blind(t, "RIP");
           r.record().rip = same_case_blind(t, "RIP");
         },
         kOnAnsi),
     Line{.name = "screen lines",  // 21
          .value = Value::kScreenLines,
-         .field = &Record::userwidth,
          .make = [](const V& v) { return num(v.screen_lines); },
-         .number = true,
+         .read = read_screen_lines,
          .numeric = true},
     fixed("expert mode", "N"),                                                            // 22
     fixed("conferences registered", "1"),                                                 // 23

@@ -15,13 +15,12 @@ const std::array<Line, 8> kDoorfile = {
     made(
         "ANSI", Value::kAnsi,
         [](const V& v) -> std::string { return v.options.ansi ? "1 " : "0 "; },  // 2
-        [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; }, kOnAnsi),
+        [](std::string_view t, Reading& r) { r.record().ansi = integer_value(t) >= 1; }, kOnAnsi),
     fixed("IBM graphics", "1"),   // 3
     Line{.name = "screen lines",  // 4
          .value = Value::kScreenLines,
-         .field = &Record::userwidth,
          .make = [](const V& v) { return num(v.screen_lines); },
-         .number = true,
+         .read = read_screen_lines,
          .numeric = true},
     connect_speed_or_0_line(),  // 5
     com_port_or_0_line(),       // 6

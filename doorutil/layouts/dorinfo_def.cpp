@@ -61,7 +61,7 @@ const std::array<Line, 12> kDorinfo = {
     made(
         "COM port", Value::kComPort, [](const V& v) { return "COM" + v.dorinfo.port; },  // 4
         [](std::string_view t, Reading& r) {
-          r.local = same_case_blind(without_trailing_spaces(t), "COM0");
+          r.record().local = same_case_blind(without_trailing_spaces(t), "COM0");
           r.com_port = com_port_of(t);
         }),
     Line{
@@ -93,7 +93,7 @@ const std::array<Line, 12> kDorinfo = {
     field("city", Value::kCity, &Record::city),  // 9
     made_number(
         "graphics mode", Value::kAnsi, [](const V& v) { return num(v.dorinfo.modetype); },  // 10
-        [](std::string_view t, Reading& r) { r.out.caller_ansi = integer_value(t) >= 1; }, kOnAnsi),
+        [](std::string_view t, Reading& r) { r.record().ansi = integer_value(t) >= 1; }, kOnAnsi),
     made_number("security level", Value::kSecurity, write_security, read_security),  // 11
     made_number("minutes left", Value::kTimeLeft, write_minutes, read_minutes),      // 12
 };
@@ -138,15 +138,14 @@ const Entry kDorinfoDef{
     .warn = warn,
     .explain = {.joined_name_line = 7, .blank_name_line = 8, .pads_names = true}};
 
-DorinfoValues derive_dorinfo(const Record& record, bool ansi, bool local, std::int64_t port_speed) {
+DorinfoValues derive_dorinfo(const Record& record, bool ansi, bool local, std::string baud) {
   DorinfoValues v;
   if (local) {
     v.port = "0";
     v.baud = "9600";
   } else {
     v.port = record.com_port;
-    // A line 31 above 0 is written as the board wrote it.
-    v.baud = integer_value(record.comspeed) > 0 ? record.comspeed : num(port_speed);
+    v.baud = std::move(baud);
   }
   v.modetype = ansi ? 1 : 0;
   return v;

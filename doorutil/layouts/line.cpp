@@ -20,14 +20,9 @@ std::string two(int n) {
   return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
 }
 
-namespace {
-
-// A date as mm/dd/yy.
-std::string mm_dd_yy(int month, int day, int year) {
-  return two(month) + "/" + two(day) + "/" + two(((year % 100) + 100) % 100);
+std::string date_text(const Date& date) {
+  return two(date.month) + "/" + two(date.day) + "/" + two(((date.year % 100) + 100) % 100);
 }
-
-}  // namespace
 
 bool starts_case_blind(std::string_view text, std::string_view start) {
   return text.size() >= start.size() && same_case_blind(text.substr(0, start.size()), start);
@@ -41,6 +36,15 @@ std::string number_text(std::string_view text) {
   return without_trailing_spaces(text).empty() ? std::string() : number_of(text);
 }
 
+std::optional<std::int64_t> optional_number(std::string_view text) {
+  if (without_trailing_spaces(text).empty()) return std::nullopt;
+  return integer_value(text);
+}
+
+std::string optional_text(const std::optional<std::int64_t>& n) {
+  return n ? num(*n) : std::string();
+}
+
 std::int64_t speed_of(std::string_view text) {
   return std::max<std::int64_t>(0, integer_value(text));
 }
@@ -49,10 +53,10 @@ std::int64_t com_port_of(std::string_view text) {
   return starts_case_blind(text, "COM") ? integer_value(text.substr(3)) : integer_value(text);
 }
 
-std::string seconds_of_minutes(std::string_view text) {
+std::int64_t seconds_of_minutes(std::string_view text) {
   const std::int64_t minutes = integer_value(text);
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() / 60;
-  return num(std::clamp(minutes, -kMax, kMax) * 60);
+  return std::clamp(minutes, -kMax, kMax) * 60;
 }
 
 namespace {
@@ -91,7 +95,7 @@ std::string age_of_birth_date(std::string_view text, Date today) {
 void read_birth_date(std::string_view t, Reading& r) {
   const std::optional<Birth> b = birth_of(t, r.today);
   r.record().age = b ? num(b->age) : std::string();
-  r.record().birthdate = b ? mm_dd_yy(b->date.month, b->date.day, b->date.year) : std::string();
+  r.record().birth_date = b ? std::optional<Date>(b->date) : std::nullopt;
 }
 
 void read_user_number(std::string_view t, Reading& r) {
@@ -103,7 +107,11 @@ void read_security(std::string_view t, Reading& r) {
 }
 
 void read_minutes(std::string_view t, Reading& r) {
-  r.record().userseconds = seconds_of_minutes(t);
+  r.record().seconds_left = seconds_of_minutes(t);
+}
+
+void read_screen_lines(std::string_view t, Reading& r) {
+  r.record().screen_lines = optional_number(t);
 }
 
 void read_node(std::string_view t, Reading& r) {
@@ -182,7 +190,7 @@ std::string write_yes_no(bool b) {
 
 void read_com_port(std::string_view t, Reading& r) {
   const std::string_view port = without_trailing_spaces(t);
-  r.local = port == "0";
+  r.record().local = port == "0";
   const std::int64_t n = com_port_of(port);
   if (n > 0) r.com_port = n;
 }
@@ -190,13 +198,13 @@ void read_com_port(std::string_view t, Reading& r) {
 // The birth date the input carried, as read; where it carried only the age (as CHAIN.TXT does),
 // today's month and day that many years ago, so a door that computes the age gets it back.
 std::string birth_date(const V& v) {
-  if (!v.record->birthdate.empty()) return v.record->birthdate;
+  if (v.record->birth_date) return date_text(*v.record->birth_date);
   const std::int64_t age = integer_value(v.record->age);
   if (age < 1 || age > 150) return "01/01/00";
   const Date& today = v.options.today;
   const int year = today.year - static_cast<int>(age);
   const int day = today.month == 2 && today.day == 29 && !is_leap_year(year) ? 28 : today.day;
-  return mm_dd_yy(today.month, day, year);
+  return date_text(Date{year, today.month, day});
 }
 
 std::string short_date(std::string_view text) {

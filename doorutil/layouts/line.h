@@ -20,9 +20,6 @@ struct Reading {
   LayoutRead out;
   Date today;
   std::int64_t clock = 0;
-  bool local = false;
-  bool sysop = false;         // BBSDEV.DRP's access level "sysop"
-  bool cosysop = false;       // and "cosysop"
   bool stdio = false;         // DOOR32.SYS comm type 0
   std::int64_t com_port = 1;  // a remote session without a port number is on COM1
   std::int64_t connect = 0;   // 0: missing
@@ -39,6 +36,7 @@ enum Rewrite : unsigned {
   kOnNode = 4,   // /N
   kOnAnsi = 8,   // /A, ANSI or BBS
   kOnComm = 16,  // --comm
+  kAlways = 32,  // every time: the line is written in one form whatever the input wrote
 };
 
 // One line of a layout: a fixed text, a field of the record, or a value made from the derived
@@ -55,8 +53,9 @@ struct Line {
   bool number = false;
   unsigned rewrite = kAsRead;
   bool numeric = false;  // holds a number: a sign and digits
-  // Written back as read, a line a door kit would misread is mended this way.
-  std::string (*mend)(std::string_view) = nullptr;
+  // Written back as read, a line a door kit would misread, or one the run changes only in some
+  // cases, is mended this way.
+  std::string (*mend)(std::string_view, const V&) = nullptr;
 };
 
 constexpr Line fixed(std::string_view name, std::string_view text) {
@@ -72,7 +71,7 @@ constexpr Line number(std::string_view name, Value value, std::string Record::*f
 }
 constexpr Line made(std::string_view name, Value value, std::string (*make)(const V&),
                     void (*read)(std::string_view, Reading&) = nullptr, unsigned rewrite = kAsRead,
-                    std::string (*mend)(std::string_view) = nullptr) {
+                    std::string (*mend)(std::string_view, const V&) = nullptr) {
   return Line{
       .name = name, .value = value, .make = make, .read = read, .rewrite = rewrite, .mend = mend};
 }
@@ -84,7 +83,7 @@ constexpr Line made_number(std::string_view name, Value value, std::string (*mak
   line.numeric = true;
   return line;
 }
-// A CHAIN.TXT field that holds a number.
+// A text field that holds a number, written and read as it is.
 constexpr Line counted(std::string_view name, Value value, std::string Record::*f) {
   return Line{.name = name, .value = value, .field = f, .numeric = true};
 }
@@ -147,7 +146,8 @@ extern const Entry kDoorfileSr;
 // The values CALLINFO.BBS and DORINFO derive from the record, as part of DropValues.
 CallinfoValues derive_callinfo(const Record& record, bool ansi, bool local,
                                std::int64_t port_speed);
-DorinfoValues derive_dorinfo(const Record& record, bool ansi, bool local, std::int64_t port_speed);
+// `baud` is the port speed as DORINFO writes it.
+DorinfoValues derive_dorinfo(const Record& record, bool ansi, bool local, std::string baud);
 
 // ---------------------------------------------------------------------------------------------
 // Shared readers, writers and helpers
@@ -170,6 +170,9 @@ std::string trimmed(std::string_view text);
 
 // A number line read by the integer rule; an empty line stays empty.
 std::string number_text(std::string_view text);
+// The same as a number, nothing for an empty line; and written back so.
+std::optional<std::int64_t> optional_number(std::string_view text);
+std::string optional_text(const std::optional<std::int64_t>& n);
 
 // A speed; 0 or less is missing.
 std::int64_t speed_of(std::string_view text);
@@ -177,7 +180,7 @@ std::int64_t speed_of(std::string_view text);
 // The digits after "COM", or the whole line's integer when it does not start with "COM".
 std::int64_t com_port_of(std::string_view text);
 
-std::string seconds_of_minutes(std::string_view text);
+std::int64_t seconds_of_minutes(std::string_view text);
 
 // The age on `today` of a DOOR.SYS birth date: mm/dd/yy, mm/dd/yyy (years since 1900) or
 // mm/dd/yyyy; a two-digit year later than this year's is of the 1900s. No age for 01/01/00 (the
@@ -191,6 +194,8 @@ void read_user_number(std::string_view t, Reading& r);
 void read_security(std::string_view t, Reading& r);
 
 void read_minutes(std::string_view t, Reading& r);
+
+void read_screen_lines(std::string_view t, Reading& r);
 
 void read_node(std::string_view t, Reading& r);
 
@@ -240,6 +245,8 @@ void read_com_port(std::string_view t, Reading& r);
 // The DOOR.SYS birth date mm/dd/yy of the record's age on the run's date: today's month and day
 // that many years ago, so a door that computes the age gets it back; 01/01/00 for none.
 std::string birth_date(const V& v);
+// A date as mm/dd/yy.
+std::string date_text(const Date& date);
 // A date of the form mm/dd/yyyy as mm/dd/yy, for the 8-character fields door kits copy dates
 // into; any other text as it is.
 std::string short_date(std::string_view text);

@@ -37,7 +37,7 @@ const std::array<Line, 32> kSfdoors = {
     made(
         "ANSI", Value::kAnsi, [](const V& v) { return true_false(v.options.ansi); },  // 10
         [](std::string_view t, Reading& r) {
-          r.out.caller_ansi = same_case_blind(without_trailing_spaces(t), "TRUE");
+          r.record().ansi = same_case_blind(without_trailing_spaces(t), "TRUE");
         },
         kOnAnsi),
     made_number("security level", Value::kSecurity, write_security, read_security),  // 11

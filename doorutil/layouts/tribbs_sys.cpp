@@ -17,7 +17,7 @@ const std::array<Line, 20> kTribbs = {
     fixed("expert mode", "N"),                                                       // 5
     made(
         "ANSI", Value::kAnsi, [](const V& v) { return write_yes_no(v.options.ansi); },  // 6
-        [](std::string_view t, Reading& r) { r.out.caller_ansi = yes_or_no(t).value_or(false); },
+        [](std::string_view t, Reading& r) { r.record().ansi = yes_or_no(t).value_or(false); },
         kOnAnsi),
     minutes_left_line(),                                                // 7
     field("phone", Value::kPhone, &Record::phone),                      // 8
@@ -40,7 +40,7 @@ const std::array<Line, 20> kTribbs = {
     made(
         "RIP", Value::kRip, [](const V& v) { return write_yes_no(v.record->rip); },  // 20
         [](std::string_view t, Reading& r) {
-          if (yes_or_no(t).value_or(false)) r.record().rip = r.out.caller_ansi = true;
+          if (yes_or_no(t).value_or(false)) r.record().rip = r.record().ansi = true;
         }),
 };
 
