@@ -65,11 +65,11 @@ std::int64_t drop_clock() {
 // the board announces in BBSDEV_DRP, when it does: only a file of that name, read as from /I, so
 // that the setting cannot name any other file to be read. The run's date and clock are looked up
 // only where the input or, with `dated` and `clocked`, the output needs them.
-Expected<doorutil::ReadRequest> read_request(const RunConfig& options, std::string& dir,
+Expected<doorutil::ReadRequest> read_request(const RunConfig& options,
+                                             const doorutil::LayoutFacts& from, std::string& dir,
                                              bool dated = false, bool clocked = false) {
   doorutil::ReadRequest request;
-  request.layout = options.from;
-  request.node = options.node;
+  request.run = options;
   dir = doorutil::platform::prepare_directory(options.input);
   if (options.from == doorutil::Layout::kBbsdev && !options.input_given) {
     const auto announced = doorutil::platform::get_env(doorutil::env::kBbsdevDrp);
@@ -82,7 +82,6 @@ Expected<doorutil::ReadRequest> read_request(const RunConfig& options, std::stri
       request.name = std::move(name);
     }
   }
-  const doorutil::LayoutFacts from = doorutil::layout_facts(options.from);
   if (from.dated || dated) request.today = drop_date();
   if (from.clocked || clocked) request.clock = drop_clock();
   return request;
@@ -119,32 +118,29 @@ namespace {
 struct Output {
   doorutil::Layout layout = doorutil::Layout::kChain;
   const doorutil::DescribedLayout* described = nullptr;
+  doorutil::LayoutFacts facts = doorutil::layout_facts(layout);
 
   bool writes(doorutil::Value value) const {
-    if (described == nullptr) return doorutil::value_line(layout, value).has_value();
+    if (described == nullptr) return facts.line_of(value).has_value();
     return std::find(described->values.begin(), described->values.end(), value) !=
            described->values.end();
   }
-  bool dated() const {
-    return described != nullptr ? described->dated : doorutil::layout_facts(layout).dated;
-  }
-  bool clocked() const {
-    return described != nullptr ? described->clocked : doorutil::layout_facts(layout).clocked;
-  }
+  bool dated() const { return described != nullptr ? described->dated : facts.dated; }
+  bool clocked() const { return described != nullptr ? described->clocked : facts.clocked; }
 };
 
 // The settings a run reads: those whose value the output has a line for and the input lacks,
 // having no line for it or ending before that line. Only they are looked at, so a bad setting
 // the run does not need never stops it.
 using SettingValues = std::vector<std::optional<std::string>>;
-Expected<SettingValues> settings_needed(const Output& out, doorutil::Layout in,
+Expected<SettingValues> settings_needed(const Output& out, const doorutil::LayoutFacts& in,
                                         std::size_t lines_read) {
   const std::span<const doorutil::Setting> all = doorutil::settings();
   SettingValues values(all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     const doorutil::Setting& s = all[i];
     if (!out.writes(s.value)) continue;
-    const std::optional<int> carried = doorutil::value_line(in, s.value);
+    const std::optional<int> carried = in.line_of(s.value);
     if (carried && static_cast<std::size_t>(*carried) <= lines_read) continue;
     auto value = setting(s.name, s.fallback);
     if (!value) return value.failure();
@@ -191,7 +187,8 @@ Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
                                     doorutil::Console& console) {
   using doorutil::Layout;
   std::string input;
-  auto requested = read_request(options, input, out.dated(), out.clocked());
+  const doorutil::LayoutFacts from = doorutil::layout_facts(options.from);
+  auto requested = read_request(options, from, input, out.dated(), out.clocked());
   if (!requested) return requested.failure();
   doorutil::ReadRequest request = std::move(*requested);
   // /A, ANSI or BBS, as opposed to what the input asks for.
@@ -203,15 +200,14 @@ Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
   const bool chain = options.from == Layout::kChain;
   std::optional<SettingValues> settings;
   if (chain) {
-    auto needed =
-        settings_needed(out, options.from, static_cast<std::size_t>(doorutil::kChainLines));
+    auto needed = settings_needed(out, from, static_cast<std::size_t>(doorutil::kChainLines));
     if (!needed) return needed.failure();
     settings = std::move(*needed);
   }
   auto read = doorutil::read_drop_file(input, request, console);
   if (!read) return read.failure();
   if (!chain) {
-    auto needed = settings_needed(out, options.from, read->lines.size());
+    auto needed = settings_needed(out, from, read->lines.size());
     if (!needed) return needed.failure();
     settings = std::move(*needed);
   }
@@ -277,13 +273,11 @@ std::optional<Failure> explain(const RunConfig& options, RunMode mode,
     return std::nullopt;
   }
   std::string dir;
-  auto requested = read_request(options, dir);
+  auto requested = read_request(options, doorutil::layout_facts(options.from), dir);
   if (!requested) return requested.failure();
   doorutil::ReadRequest request = std::move(*requested);
   auto in = doorutil::read_for_explaining(dir, request);
   if (!in) return in.failure();
-  in->run = options;
-  in->node = options.node;
   in->show_password = show_password;
   const doorutil::Explanation e = doorutil::explain(std::move(*in));
   if (mode == RunMode::kJson) {

@@ -38,9 +38,8 @@ bool all_utf8_lines(const Lines& lines) {
 // Why a file read is refused as the kind `request` names: UTF-16 text, a UTF-8 layout that is
 // not UTF-8, too few lines, or a version not read.
 std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& request,
-                               const std::string& path) {
-  const std::string kind = layout_name(request.layout, request.node);
-  const LayoutFacts facts = layout_facts(request.layout);
+                               const LayoutFacts& facts, const std::string& path) {
+  const std::string kind = layout_name(request.run.from, request.run.node);
   if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
   // A UTF-8 layout is UTF-8 without a byte order mark, unlike the DOS text of the others.
   if (facts.utf8 && (text.utf8_bom() || !all_utf8_lines(text.lines()))) {
@@ -50,17 +49,20 @@ std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& req
     return Failure{FailureKind::kTooFewLines, path, static_cast<std::size_t>(text.line_count()),
                    kind};
   }
-  if (const std::optional<std::string> version = bad_version(request.layout, text.lines())) {
+  if (const std::optional<std::string> version = bad_version(request.run.from, text.lines())) {
     return Failure{FailureKind::kBadVersion, path, 0, kind, *version};
   }
   return std::nullopt;
 }
 
-DropParse interpret(DosTextReader& text, const ReadRequest& request, const std::string& path) {
-  if (text.utf16()) return {*refusal(text, request, path), false};
-  LayoutRead read = read_layout(request.layout, text.lines(), request.today, request.clock);
+DropParse interpret(DosTextReader& text, const ReadRequest& request, const LayoutFacts& facts,
+                    const std::string& path) {
+  if (text.utf16()) return {*refusal(text, request, facts, path), false};
+  LayoutRead read = read_layout(request.run.from, text.lines(), request.today, request.clock);
   // A refused CHAIN.TXT still tells whether it asked for ANSI.
-  if (auto refused = refusal(text, request, path)) return {std::move(*refused), read.record.ansi};
+  if (auto refused = refusal(text, request, facts, path)) {
+    return {std::move(*refused), read.record.ansi};
+  }
   const bool ansi = read.record.ansi;
   return {DropRead{std::move(read.record), read.node, text.take_lines()}, ansi};
 }
@@ -68,16 +70,17 @@ DropParse interpret(DosTextReader& text, const ReadRequest& request, const std::
 }  // namespace
 
 DropParse parse_drop(std::string_view bytes, const ReadRequest& request, const std::string& path) {
-  DosTextReader text(layout_facts(request.layout).lines);
+  const LayoutFacts facts = layout_facts(request.run.from);
+  DosTextReader text(facts.lines);
   text.feed(bytes);
   text.finish();
-  return interpret(text, request, path);
+  return interpret(text, request, facts, path);
 }
 
 namespace {
 
 std::string input_name(const ReadRequest& request) {
-  return request.name.empty() ? drop_file_name(request.layout, request.node) : request.name;
+  return request.name.empty() ? drop_file_name(request.run.from, request.run.node) : request.name;
 }
 
 // Reads at most `most` bytes of `file`, each piece given to `take` until it wants no more. False
@@ -123,10 +126,11 @@ std::optional<Failure> read_text(std::string_view dir, std::string_view name, Do
 Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& request,
                                   Console& console) {
   // Only the layout's lines are read, however large the file is.
-  DosTextReader text(layout_facts(request.layout).lines);
+  const LayoutFacts facts = layout_facts(request.run.from);
+  DosTextReader text(facts.lines);
   std::string path;
   if (auto failure = read_text(dir, input_name(request), text, path)) return *failure;
-  DropParse parse = interpret(text, request, path);
+  DropParse parse = interpret(text, request, facts, path);
   // A refused file changes nothing, so its ANSI line does not reach the console either.
   if (parse.caller_ansi && parse.read.ok()) console.add_env();
   return std::move(parse.read);
@@ -136,9 +140,12 @@ namespace {
 
 Expected<ExplainInput> explaining(DosTextReader& text, const ReadRequest& request,
                                   std::string path) {
-  if (auto refused = refusal(text, request, path)) return std::move(*refused);
+  if (auto refused = refusal(text, request, layout_facts(request.run.from), path)) {
+    return std::move(*refused);
+  }
   ExplainInput in;
-  in.layout = request.layout;
+  in.run = request.run;
+  in.node = request.run.node;
   in.path = std::move(path);
   in.crlf_lines = text.crlf_lines();
   in.lf_only_lines = text.lf_only_lines();

@@ -18,8 +18,7 @@ namespace doorutil {
 
 // Which drop file a run reads, and how.
 struct ReadRequest {
-  Layout layout = Layout::kChain;
-  int node = 1;  // names the DORINFO file read
+  RunConfig run;  // /F the layout read, /N the node that names the DORINFO file read
   Date today{1970, 1, 1};
   std::int64_t clock = 0;  // the run's clock, for BBSDEV.DRP's logoff time
   std::string name{};      // the file's name, where not the layout's own (BBSDEV_DRP)

@@ -58,7 +58,7 @@ struct Reading {
 std::vector<ExplainValue> values_of(const Reading& r) {
   const ExplainInput& in = r.in;
   std::vector<ExplainValue> v;
-  v.push_back({"kind", ExplainValue::Kind::kText, false, 0, layout_name(in.layout, in.node)});
+  v.push_back({"kind", ExplainValue::Kind::kText, false, 0, layout_name(in.run.from, in.node)});
   v.push_back({"path", ExplainValue::Kind::kText, false, 0, in.path});
   v.push_back(
       {"lines", ExplainValue::Kind::kNumber, false, static_cast<std::int64_t>(in.lines.size())});
@@ -79,7 +79,7 @@ using Warning = LineWarning;
 using Check = void (*)(const Reading&, std::vector<Warning>&);
 
 void name_lengths(const Reading& r, std::vector<Warning>& w) {
-  for (const LineLimit& limit : line_limits(r.in.layout)) {
+  for (const LineLimit& limit : line_limits(r.in.run.from)) {
     if (limit.line > r.file.count()) continue;
     // A name a reader joins from two lines is measured as joined.
     const std::string_view text = r.file.line(limit.line);
@@ -97,7 +97,7 @@ void name_lengths(const Reading& r, std::vector<Warning>& w) {
 void trailing_spaces(const Reading& r, std::vector<Warning>& w) {
   const int lines = std::min(r.file.count(), r.facts.lines);
   for (int n = 1; n <= lines; ++n) {
-    if (!is_name(line_value(r.in.layout, n))) continue;
+    if (!is_name(line_value(r.in.run.from, n))) continue;
     const std::string_view text = r.file.line(n);
     // A single space may be the layout's empty name.
     if (n == r.file.rules.blank_name_line && text == " ") continue;
@@ -113,14 +113,14 @@ void trailing_spaces(const Reading& r, std::vector<Warning>& w) {
 void numbers(const Reading& r, std::vector<Warning>& w) {
   const int lines = std::min(r.file.count(), r.facts.lines);
   for (int n = 1; n <= lines; ++n) {
-    if (!line_numeric(r.in.layout, n)) continue;
+    if (!line_numeric(r.in.run.from, n)) continue;
     // An age line may hold a birth date instead.
-    if (line_value(r.in.layout, n) == Value::kAge && looks_like_date(r.file.line(n))) continue;
+    if (line_value(r.in.run.from, n) == Value::kAge && looks_like_date(r.file.line(n))) continue;
     const bool fraction =
-        r.file.rules.time_in_seconds && line_value(r.in.layout, n) == Value::kTimeLeft;
+        r.file.rules.time_in_seconds && line_value(r.in.run.from, n) == Value::kTimeLeft;
     if (!is_number(r.file.line(n), fraction)) w.push_back({n, "not a number"});
   }
-  const std::optional<int> time = value_line(r.in.layout, Value::kTimeLeft);
+  const std::optional<int> time = r.facts.line_of(Value::kTimeLeft);
   if (!time || *time > r.file.count() || r.file.rules.own_time_checks) return;
   // Seconds are checked with their fraction, as the line holds them.
   const bool in_seconds = r.file.rules.time_in_seconds;
@@ -159,7 +159,7 @@ bool beyond_8_3(std::string_view path) {
 void dos_paths(const Reading& r, std::vector<Warning>& w) {
   if (r.in.run.dos_paths.empty()) return;
   for (Value value : {Value::kDataDir, Value::kGfilesDir}) {
-    const std::optional<int> line = value_line(r.in.layout, value);
+    const std::optional<int> line = r.facts.line_of(value);
     if (!line || *line > r.file.count()) continue;
     const std::string path =
         dos_path(without_trailing_spaces(r.file.line(*line)), r.in.run.dos_paths);
@@ -254,18 +254,18 @@ std::string json_string(std::string_view text) {
 }
 
 Explanation explain(ExplainInput in) {
-  const LayoutFacts facts = layout_facts(in.layout);
+  const LayoutFacts facts = layout_facts(in.run.from);
   const int layout = facts.lines;
   const int count = static_cast<int>(in.lines.size());
-  const LayoutRead read = read_layout(in.layout, in.lines, in.today, in.clock);
+  const LayoutRead read = read_layout(in.run.from, in.lines, in.today, in.clock);
   // The node the run uses: /N, else the one the file names, else 1.
   if (!in.run.node_given && read.node != 0) in.node = read.node;
-  const ExplainRules rules = explain_rules(in.layout);
-  const Explained file{in.layout, in.lines, read,     read.record.local,
-                       in.node,   in.run,   in.clock, rules};
+  const ExplainRules rules = explain_rules(in.run.from);
+  const Explained file{in.run.from, in.lines, read,     read.record.local,
+                       in.node,     in.run,   in.clock, rules};
   const Reading r{in, file, facts};
   Explanation e;
-  e.head = layout_name(in.layout, in.node) + " '" + shown_text(in.path) +
+  e.head = layout_name(in.run.from, in.node) + " '" + shown_text(in.path) +
            "': " + std::to_string(count) + (count == 1 ? " line" : " lines");
   if (count > layout) e.head += " (" + std::to_string(layout) + " in the layout)";
   const char* ends = in.lf_only_lines == 0 ? "CR LF" : in.crlf_lines == 0 ? "LF" : "mixed";
@@ -285,7 +285,7 @@ Explanation explain(ExplainInput in) {
   // The name column: the longest name of the rows shown, and one space.
   e.names = count > layout ? kBeyond.size() : 0;
   for (int line = 1; line <= layout; ++line)
-    e.names = std::max(e.names, line_name(in.layout, line).size());
+    e.names = std::max(e.names, line_name(in.run.from, line).size());
   e.input = std::move(in);
   return e;
 }
@@ -297,10 +297,10 @@ int row_count(const Explanation& e) {
 std::string row_text(const Explanation& e, int n) {
   const ExplainInput& in = e.input;
   const int layout = e.layout_lines;
-  const std::string_view name = n <= layout ? line_name(in.layout, n) : kBeyond;
+  const std::string_view name = n <= layout ? line_name(in.run.from, n) : kBeyond;
   std::string text = "(missing)";
   if (n <= static_cast<int>(in.lines.size())) {
-    const bool secret = n <= layout && line_value(in.layout, n) == Value::kPassword;
+    const bool secret = n <= layout && line_value(in.run.from, n) == Value::kPassword;
     text = secret && !in.show_password ? std::string(kMasked)
                                        : shown_text(in.lines[static_cast<std::size_t>(n - 1)]);
   }

@@ -19,13 +19,12 @@ namespace doorutil {
 
 // A drop file as read for explaining: every line up to the byte bound, and its line ends.
 struct ExplainInput {
-  Layout layout = Layout::kChain;
   std::string path;  // the file tried, as messages name it
   Lines lines;
   int crlf_lines = 0;
   int lf_only_lines = 0;
   int first_lf_only_line = -1;  // 0-based
-  RunConfig run;                // the switches and long options, as given
+  RunConfig run;                // the switches and long options, as given: /F the layout
   int node = 1;                 // /N, else 1; without /N the node the file names counts
   bool show_password = false;   // else the password is stars in the text and null in JSON
   Date today{1970, 1, 1};

@@ -94,8 +94,17 @@ std::string drop_file_name(Layout layout, int node) {
 
 LayoutFacts layout_facts(Layout layout) {
   const Entry& e = entry(layout);
-  return LayoutFacts{e.letter, e.help,   static_cast<int>(e.lines.size()), e.fewest, e.utf8,
-                     e.dated,  e.clocked};
+  LayoutFacts facts{e.letter,  e.help, static_cast<int>(e.lines.size()), e.fewest, e.utf8, e.dated,
+                    e.clocked, {}};
+  for (std::size_t i = e.lines.size(); i-- > 0;) {
+    const auto line = static_cast<std::uint8_t>(i + 1);
+    facts.first_lines[static_cast<std::size_t>(e.lines[i].value)] = line;
+    if (e.lines[i].also != Value::kNone) {
+      facts.first_lines[static_cast<std::size_t>(e.lines[i].also)] = line;
+    }
+  }
+  facts.first_lines[static_cast<std::size_t>(Value::kNone)] = 0;
+  return facts;
 }
 
 std::string switch_letters(std::string_view separator) {

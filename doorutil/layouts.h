@@ -60,6 +60,8 @@ enum class Value {
   kLanguage,
 };
 
+inline constexpr std::size_t kValueCount = static_cast<std::size_t>(Value::kLanguage) + 1;
+
 // What a run needs to know of a layout, from its registry entry at once.
 struct LayoutFacts {
   char letter;            // of its switches, in upper case: /W writes CHAIN.TXT, /FW reads it
@@ -71,6 +73,13 @@ struct LayoutFacts {
   // carries a time of day to log off by).
   bool dated;
   bool clocked;
+  // The first line (1-based) that carries each value, 0 where none does.
+  std::array<std::uint8_t, kValueCount> first_lines;
+
+  std::optional<int> line_of(Value value) const {
+    const int line = first_lines[static_cast<std::size_t>(value)];
+    return line != 0 ? std::optional<int>(line) : std::nullopt;
+  }
 };
 LayoutFacts layout_facts(Layout layout);
 

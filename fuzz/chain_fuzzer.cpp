@@ -128,7 +128,7 @@ void check_readers(std::string_view bytes, unsigned flags) {
   using doorutil::Layout;
   for (Layout kind : kLayouts) {
     doorutil::ReadRequest request;
-    request.layout = kind;
+    request.run.from = kind;
     doorutil::DropParse parse = doorutil::parse_drop(bytes, request, "x");
     if (!parse.read) {
       const doorutil::Failure& f = parse.read.failure();
@@ -218,12 +218,12 @@ void check_explaining(std::string_view bytes, unsigned flags) {
   using doorutil::Layout;
   for (Layout kind : kLayouts) {
     doorutil::ReadRequest request;
-    request.layout = kind;
-    request.node = static_cast<int>(flags % 40) + 1;
+    request.run.from = kind;
+    request.run.node = static_cast<int>(flags % 40) + 1;
     request.today = doorutil::Date{2026, 12, 22};
     auto in = doorutil::parse_for_explaining(bytes, request, "x");
     if (!in) continue;
-    in->node = request.node;
+    in->node = request.run.node;
     in->run.node_given = (flags & 8) != 0;
     in->show_password = (flags & 16) != 0;
     const doorutil::Explanation e = doorutil::explain(*in);

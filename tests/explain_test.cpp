@@ -16,7 +16,7 @@ namespace {
 ExplainInput input(Layout layout, const std::map<int, std::string>& changes = {},
                    std::size_t lines = 0) {
   ExplainInput in;
-  in.layout = layout;
+  in.run.from = layout;
   in.path = "x";
   std::vector<std::string> sample = testing_support::sample_lines(layout);
   for (const auto& [line, text] : changes) sample.at(static_cast<std::size_t>(line - 1)) = text;

@@ -387,6 +387,17 @@ TEST(LayoutTable, NamesAndValueLines) {
   EXPECT_EQ(value_line(Layout::kDorinfo, Value::kSysopName), 2);
   EXPECT_EQ(value_line(Layout::kChain, Value::kCity), std::nullopt);
   EXPECT_EQ(value_line(Layout::kDoor32, Value::kBoardName), std::nullopt);
+  // The facts a run looks a value up in give the same first line, a second value included.
+  EXPECT_EQ(layout_facts(Layout::kDoorSys).line_of(Value::kTimeLeft), 18);
+  EXPECT_EQ(layout_facts(Layout::kCallinfo).line_of(Value::kScreenLines), 23);
+  EXPECT_EQ(layout_facts(Layout::kChain).line_of(Value::kNone), std::nullopt);
+  for (Layout layout : kLayouts) {
+    for (std::size_t v = 1; v < kValueCount; ++v) {
+      const auto value = static_cast<Value>(v);
+      EXPECT_EQ(layout_facts(layout).line_of(value), value_line(layout, value))
+          << layout_name(layout, 1) << " value " << v;
+    }
+  }
 }
 
 }  // namespace

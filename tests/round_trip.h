@@ -45,8 +45,8 @@ inline std::string write_as(doorutil::Layout out, const doorutil::DropRead& read
 inline doorutil::DropParse read_as(doorutil::Layout layout, std::string_view text,
                                    const Switches& s, doorutil::Date today) {
   doorutil::ReadRequest request;
-  request.layout = layout;
-  request.node = s.node != 0 ? s.node : 1;
+  request.run.from = layout;
+  request.run.node = s.node != 0 ? s.node : 1;
   request.today = today;
   request.clock = kClock;
   return doorutil::parse_drop(text, request, "x");
