@@ -22,9 +22,9 @@ std::string callinfo_of(const Record& r, bool ansi, bool alias = true) {
 // The connection lines of CHAIN.TXT and what both writers make of them.
 struct ConnectionCase {
   const char* name;
-  const char* sysbaud;   // line 20
-  const char* com_port;  // line 21
-  const char* comspeed;  // line 31
+  const char* connect_speed;  // line 20
+  const char* com_port;       // line 21
+  const char* port_speed;     // line 31
   // CALLINFO.BBS
   int baudcode;       // line 2
   const char* where;  // line 28
@@ -43,7 +43,8 @@ class Connection : public ::testing::TestWithParam<ConnectionCase> {};
 
 TEST_P(Connection, BothWritersAgreeOnTheSession) {
   const ConnectionCase& c = GetParam();
-  const std::map<int, std::string> changes = {{20, c.sysbaud}, {21, c.com_port}, {31, c.comspeed}};
+  const std::map<int, std::string> changes = {
+      {20, c.connect_speed}, {21, c.com_port}, {31, c.port_speed}};
   const auto callinfo = lines_of(Layout::kCallinfo, changes, options_for(true));
   ASSERT_EQ(callinfo.size(), 31u);
   EXPECT_EQ(callinfo[1], std::to_string(c.baudcode));

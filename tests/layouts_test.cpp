@@ -29,9 +29,9 @@ using testing_support::sample_record;
 
 // Connect and port speed from lines 20, 21 and 31.
 struct SpeedCase {
-  const char* sysbaud;
+  const char* connect_speed;
   const char* com_port;
-  const char* comspeed;
+  const char* port_speed;
   const char* door_line1;
   const char* connect;
   const char* port;
@@ -51,9 +51,9 @@ TEST(SharedValues, Speeds) {
       {"kb", "kb", "2400", "COMkb:", "2400", "2400", "2400"},  // lower case is not local
   };
   for (const SpeedCase& c : cases) {
-    SCOPED_TRACE(std::string(c.sysbaud) + "/" + c.com_port + "/" + c.comspeed);
+    SCOPED_TRACE(std::string(c.connect_speed) + "/" + c.com_port + "/" + c.port_speed);
     const std::map<int, std::string> changes = {
-        {20, c.sysbaud}, {21, c.com_port}, {31, c.comspeed}};
+        {20, c.connect_speed}, {21, c.com_port}, {31, c.port_speed}};
     const auto door = lines_of(Layout::kDoorSys, changes, options_for(false));
     EXPECT_EQ(door[0], c.door_line1);
     EXPECT_EQ(door[1], c.connect);
@@ -204,20 +204,20 @@ TEST(SharedValues, OneLocalTestForEveryLayout) {
     // The door-kit CHAIN.TXT marks a local session on both lines, as OpenDoors reads line 20.
     const auto kit = lines_of(Layout::kChain, c.lines, options_for(false, false, true));
     EXPECT_EQ(kit[19] == "KB" && kit[20] == "KB", c.local);
-    // The seed CHAIN.TXT writes the lines as read.
-    const auto seed = lines_of(Layout::kChain, c.lines, options_for(false));
+    // Without /K, CHAIN.TXT writes the lines as read.
+    const auto padded = lines_of(Layout::kChain, c.lines, options_for(false));
     const auto plain = chain_lines(c.lines);
-    EXPECT_EQ(seed[19], plain[19]);
-    EXPECT_EQ(seed[20], plain[20]);
+    EXPECT_EQ(padded[19], plain[19]);
+    EXPECT_EQ(padded[20], plain[20]);
   }
 }
 
 TEST(DoorKit, ChainTxtNamesUnpaddedChosenOnLine3) {
   const std::map<int, std::string> names = {{2, "dark knight"},
                                             {3, "Maximilian Alexander Konstantin von Habsburg"}};
-  const auto seed = lines_of(Layout::kChain, names, options_for(false));
-  EXPECT_EQ(seed[1], "Maximilian Alexander Konstantin von Habsburg");  // padded names as read
-  EXPECT_EQ(seed[2], "dark knight" + std::string(29, ' '));
+  const auto padded = lines_of(Layout::kChain, names, options_for(false));
+  EXPECT_EQ(padded[1], "Maximilian Alexander Konstantin von Habsburg");  // padded names as read
+  EXPECT_EQ(padded[2], "dark knight" + std::string(29, ' '));
   const auto real = lines_of(Layout::kChain, names, options_for(false, false, true));
   // The chosen one, 32 at most, without the space the cut left: door kits compare names.
   EXPECT_EQ(real[2], "Maximilian Alexander Konstantin");
@@ -227,31 +227,31 @@ TEST(DoorKit, ChainTxtNamesUnpaddedChosenOnLine3) {
   EXPECT_EQ(alias[1], "Maximilian Alexander Konstantin");
   EXPECT_EQ(alias.size(), 32u);
   // Nothing else moves.
-  for (std::size_t i = 3; i < 32; ++i) EXPECT_EQ(real[i], seed[i]) << i + 1;
+  for (std::size_t i = 3; i < 32; ++i) EXPECT_EQ(real[i], padded[i]) << i + 1;
 }
 
 TEST(DoorKit, CallinfoAndDorinfo) {
   const std::map<int, std::string> local = {{3, "john mcdonald"}, {21, "KB"}, {10, "43"}};
-  const auto seed = lines_of(Layout::kCallinfo, local, options_for(false));
+  const auto padded = lines_of(Layout::kCallinfo, local, options_for(false));
   const auto kit = lines_of(Layout::kCallinfo, local, options_for(false, false, true));
-  EXPECT_EQ(seed[0], "John McDonald" + std::string(27, ' '));
+  EXPECT_EQ(padded[0], "John McDonald" + std::string(27, ' '));
   EXPECT_EQ(kit[0], "John McDonald");
-  EXPECT_EQ(seed[22], "80");
+  EXPECT_EQ(padded[22], "80");
   EXPECT_EQ(kit[22], "43");
-  EXPECT_EQ(seed[30], "9600");
+  EXPECT_EQ(padded[30], "9600");
   EXPECT_EQ(kit[30], "0");  // local
   EXPECT_EQ(line_of(Layout::kCallinfo, 31, {}, options_for(false, false, true)), "2400");
   for (std::size_t i = 1; i < 30; ++i) {
     if (i != 22) {
-      EXPECT_EQ(kit[i], seed[i]) << i + 1;
+      EXPECT_EQ(kit[i], padded[i]) << i + 1;
     }
   }
 
   const std::map<int, std::string> dor = {{3, "mary o'brien-SMITH"}, {23, "Jane Q. Sysop"}};
-  const auto dseed = lines_of(Layout::kDorinfo, dor, options_for(false));
+  const auto dpadded = lines_of(Layout::kDorinfo, dor, options_for(false));
   const auto dkit = lines_of(Layout::kDorinfo, dor, options_for(false, false, true));
-  EXPECT_EQ(dseed[2], " ");
-  EXPECT_EQ(dseed[7], " ");
+  EXPECT_EQ(dpadded[2], " ");
+  EXPECT_EQ(dpadded[7], " ");
   EXPECT_EQ(dkit[1], "Jane Q. Sysop");
   EXPECT_EQ(dkit[2], "");
   EXPECT_EQ(dkit[6], "Mary O'Brien-smith");

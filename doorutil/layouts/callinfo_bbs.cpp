@@ -22,7 +22,7 @@ bool date_shaped(std::string_view text) {
 
 const std::array<Line, 31> kCallinfo = {
     // One name, so /X changes nothing here; /K writes it unpadded.
-    made("user name", Value::kName, write_seed_name, read_name, kOnKit),                   // 1
+    made("user name", Value::kName, write_padded_name, read_name, kOnKit),                 // 1
     made("baud code", Value::kNone, [](const V& v) { return num(v.callinfo.baudcode); }),  // 2
     field("city", Value::kCity, &Record::city),                                            // 3
     made_number("security level", Value::kSecurity, write_security, read_security),        // 4

@@ -81,8 +81,8 @@ const std::array<Line, 12> kDorinfo = {
               }
               r.record().parity = trimmed(parity);
             }},
-    fixed("network", "0"),                                                      // 6
-    made("user first name", Value::kName, write_seed_name, read_name, kOnKit),  // 7
+    fixed("network", "0"),                                                        // 6
+    made("user first name", Value::kName, write_padded_name, read_name, kOnKit),  // 7
     made(
         "user last name", Value::kName, write_second_half,  // 8
         [](std::string_view t, Reading& r) {

@@ -159,7 +159,7 @@ std::string write_node(const V& v) {
   return num(v.options.node);
 }
 
-std::string write_seed_name(const V& v) {
+std::string write_padded_name(const V& v) {
   return v.options.run.kit ? v.chosen_name : v.padded_name;
 }
 

@@ -223,7 +223,7 @@ std::string write_node(const V& v);
 
 // The name of CHAIN.TXT, CALLINFO.BBS and DORINFO: proper case, padded as the name choice left it;
 // unpadded in the door-kit form.
-std::string write_seed_name(const V& v);
+std::string write_padded_name(const V& v);
 
 // The lines of the layouts that write 0 for a local session: the connect speed and the COM port;
 // and the minutes left, at least 0.

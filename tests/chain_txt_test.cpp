@@ -1,5 +1,5 @@
-// Reading CHAIN.TXT: its lines as DOS text (line ends, Ctrl-Z, NUL, long lines, byte order
-// marks, pieces), the fields in file order, the ANSI line and the integer rule.
+// CHAIN.TXT: its lines read as DOS text (line ends, Ctrl-Z, NUL, long lines, byte order marks,
+// pieces), the fields in file order, the ANSI line, the integer rule, and the file rewritten.
 #include <gtest/gtest.h>
 
 #include <algorithm>
