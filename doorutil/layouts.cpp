@@ -251,14 +251,18 @@ DropValues derive_values(const Record& record, const DropOptions& options) {
   v.callinfo = layouts::derive_callinfo(record, options.ansi, v.local, v.port_speed);
   // DORINFO writes the port speed as a CHAIN.TXT wrote it, leading zeros and all.
   std::string baud = layouts::num(v.port_speed);
-  const std::optional<int> speed_line = value_line(options.run.from, Value::kPortSpeed);
-  if (entry(options.run.from).exact && options.input_lines != nullptr && speed_line &&
-      static_cast<std::size_t>(*speed_line) <= options.input_lines->size()) {
-    const std::string& text = (*options.input_lines)[static_cast<std::size_t>(*speed_line - 1)];
-    if (integer_value(text) > 0) baud = text;
-  }
+  const std::optional<std::string_view> speed = v.text_as_read(Value::kPortSpeed);
+  if (speed && integer_value(*speed) > 0) baud = std::string(*speed);
   v.dorinfo = layouts::derive_dorinfo(record, options.ansi, v.local, std::move(baud));
   return v;
+}
+
+std::optional<std::string_view> DropValues::text_as_read(Value value) const {
+  const std::vector<std::string>* lines = options.input_lines;
+  if (!entry(options.run.from).exact || lines == nullptr) return std::nullopt;
+  const std::optional<int> line = value_line(options.run.from, value);
+  if (!line || static_cast<std::size_t>(*line) > lines->size()) return std::nullopt;
+  return (*lines)[static_cast<std::size_t>(*line - 1)];
 }
 
 void layout_warnings(const Explained& file, std::vector<LineWarning>& out) {

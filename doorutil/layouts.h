@@ -276,6 +276,10 @@ struct DropValues {
   bool has_user_number = true;
   CallinfoValues callinfo;
   DorinfoValues dorinfo;
+
+  // The line of the input that carries `value`, where the input's layout keeps its texts exactly
+  // as the board wrote them (CHAIN.TXT): the text a layout that passes it on writes.
+  std::optional<std::string_view> text_as_read(Value value) const;
 };
 DropValues derive_values(const Record& record, const DropOptions& options);
 

@@ -238,6 +238,8 @@ TEST(DoorKit, CallinfoAndDorinfo) {
   EXPECT_EQ(kit[0], "John McDonald");
   EXPECT_EQ(padded[22], "80");
   EXPECT_EQ(kit[22], "43");
+  // Without /K, CHAIN.TXT's columns line is passed on as the board wrote it.
+  EXPECT_EQ(line_of(Layout::kCallinfo, 23, {{9, "0132 "}}, options_for(false)), "0132 ");
   EXPECT_EQ(padded[30], "9600");
   EXPECT_EQ(kit[30], "0");  // local
   EXPECT_EQ(line_of(Layout::kCallinfo, 31, {}, options_for(false, false, true)), "2400");

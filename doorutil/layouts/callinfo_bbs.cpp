@@ -57,7 +57,9 @@ const std::array<Line, 31> kCallinfo = {
          .also = Value::kScreenLines,
          .make =
              [](const V& v) {
-               return v.options.run.kit ? num(v.screen_lines) : optional_text(v.record->columns);
+               if (v.options.run.kit) return num(v.screen_lines);
+               const std::optional<std::string_view> read = v.text_as_read(Value::kColumns);
+               return read ? std::string(*read) : optional_text(v.record->columns);
              },
          .read =
              [](std::string_view t, Reading& r) {
