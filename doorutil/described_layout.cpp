@@ -60,10 +60,10 @@ std::variant<LayoutField, std::string> parse_field(std::string_view inside) {
   }
   const ValueRow* key = find_value(head);
   if (key == nullptr) return "unknown key '" + std::string(head) + "'";
-  f.key = std::string(head);
+  f.row = key;
   if (texts.empty()) return f;
   if (texts.size() != 2) return std::string("'|' with one text");
-  if (key->truth == nullptr) return "'" + f.key + "' is not true or false";
+  if (key->truth == nullptr) return "'" + std::string(head) + "' is not true or false";
   f.choice = true;
   f.yes = std::string(texts[0]);
   f.no = std::string(texts[1]);
@@ -137,9 +137,9 @@ std::variant<DescribedLayout, LayoutError> parse_layout(std::string_view text) {
     LayoutLine& l = layout.lines.emplace_back(std::move(std::get<LayoutLine>(parsed)));
     for (const LayoutPart& part : l.parts) {
       if (const auto* f = std::get_if<LayoutField>(&part)) {
-        layout.values.push_back(find_value(f->key)->value);
-        layout.dated = layout.dated || f->key == "birth_date";
-        layout.clocked = layout.clocked || f->key == "logoff_time";
+        layout.values.push_back(f->row->value);
+        layout.dated = layout.dated || f->row->key == "birth_date";
+        layout.clocked = layout.clocked || f->row->key == "logoff_time";
       }
     }
   }
@@ -154,7 +154,7 @@ std::string render_layout_line(const LayoutLine& line, const DropValues& v) {
       continue;
     }
     const LayoutField& f = std::get<LayoutField>(part);
-    const ValueRow& key = *find_value(f.key);
+    const ValueRow& key = *f.row;
     std::string text = key.truth != nullptr ? (key.truth(v) ? f.yes : f.no) : key.text(v);
     mask_control_code_points(text);
     to_drop_text(text, key.value, v.options.cp437, v.options);

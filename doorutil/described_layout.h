@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "doorutil/layouts.h"
+#include "doorutil/values.h"
 
 namespace doorutil {
 
@@ -21,8 +22,8 @@ inline constexpr std::size_t kMaxLayoutLines = 200;
 // One `{key}` of a line: the key, an optional cut in bytes, and for a true/false value the two
 // texts it is written as.
 struct LayoutField {
-  std::string key;
-  std::size_t cut = 0;  // 0: not cut
+  const ValueRow* row = nullptr;  // the value, by its key
+  std::size_t cut = 0;            // 0: not cut
   bool choice = false;
   std::string yes = "1";
   std::string no = "0";
