@@ -109,6 +109,9 @@ std::variant<LayoutLine, std::string> parse_line(std::string_view text) {
 std::variant<DescribedLayout, LayoutError> parse_layout(std::string_view text) {
   DescribedLayout layout;
   layout.file_name = "door.txt";
+  // Room for the lines at once, as many as a layout of some size has.
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  layout.lines.reserve(std::min<std::size_t>(lines, 256));
   int number = 0;
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');
