@@ -93,8 +93,18 @@ struct LongName {
   bool value;
 };
 constexpr LongName kLongNames[] = {
-    {"help", false},  {"version", false}, {"explain", false}, {"json", false},       {"comm", true},
-    {"layout", true}, {"dos-path", true}, {"cp437", false},   {"max-minutes", true}, {"log", true}};
+    {"help", false},        {"version", false}, {"explain", false}, {"json", false},
+    {"comm", true},         {"layout", true},   {"dos-path", true}, {"cp437", false},
+    {"max-minutes", true},  {"log", true},      {"from", true},     {"to", true},
+    {"dorinfo-names", true}};
+
+// The rules --dorinfo-names takes, by name.
+constexpr std::pair<std::string_view, doorutil::DorinfoNames> kDorinfoNames[] = {
+    {"opendoors", doorutil::DorinfoNames::kOpenDoors},
+    {"quickbbs", doorutil::DorinfoNames::kQuickBbs},
+    {"synchronet", doorutil::DorinfoNames::kSynchronet},
+    {"enigma", doorutil::DorinfoNames::kEnigma},
+    {"one", doorutil::DorinfoNames::kOne}};
 
 // Whether `arg` (without its dashes) spells a long option: its name, or its name and "=" and a
 // value, where it takes one or `any_value`.
@@ -189,6 +199,21 @@ void read_long_options(std::span<const std::string_view> args, CommandLine& c) {
       if (!path) return bad(doorutil::FailureKind::kBadDosPath, arg);
       o.dos_paths.push_back(*path);
     }
+    // --from and --to take effect where they stand among the switches; here only checked.
+    for (std::string_view name : {std::string_view("--from"), std::string_view("--to")}) {
+      const auto value = long_value(arg, name);
+      if (value && !doorutil::layout_of_name(*value)) {
+        return bad(doorutil::FailureKind::kBadLayoutName, name);
+      }
+    }
+    if (const auto value = long_value(arg, "--dorinfo-names")) {
+      const auto* rule = std::find_if(std::begin(kDorinfoNames), std::end(kDorinfoNames),
+                                      [&](const auto& r) { return r.first == *value; });
+      if (rule == std::end(kDorinfoNames)) {
+        return bad(doorutil::FailureKind::kBadDorinfoNames, arg);
+      }
+      o.dorinfo_names = rule->second;
+    }
     if (const auto value = long_value(arg, "--max-minutes")) {
       const bool digits = doorutil::all_digits(*value) && value->size() <= 5;
       const std::int64_t n = digits ? doorutil::integer_value(*value) : 0;
@@ -244,6 +269,15 @@ void walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
       return fail(c, doorutil::FailureKind::kSwitchNotFound, arg, std::move(hint));
     }
     previous = arg;
+    // The kinds read and written by name, in their place among the switches.
+    if (const auto name = long_value(arg, "--from")) {
+      o.from = *doorutil::layout_of_name(*name);
+      continue;
+    }
+    if (const auto name = long_value(arg, "--to")) {
+      o.out = *doorutil::layout_of_name(*name);
+      continue;
+    }
     const char letter = arg.size() > 1 ? arg[1] : '\0';
     switch (upper(letter)) {
       case '?':  // the DOS and Windows way to ask for help

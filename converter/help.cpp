@@ -22,10 +22,32 @@ std::string layout_help() {
                     ") instead of CHAIN.TXT.\r\n";
   for (doorutil::Layout layout : doorutil::kLayouts) {
     const doorutil::LayoutFacts facts = doorutil::layout_facts(layout);
+    if (facts.letter == '\0') continue;
     out += std::string("/") + facts.letter + " or -" + facts.letter + "      : " +
            std::string(facts.help) + "\r\n";
   }
   return out;
+}
+
+// The help text's line of --from and --to: every layout's name, the lines kept within 79 columns
+// and those after the first indented under the text.
+std::string names_help() {
+  std::string out = "--from=name   : Read layout name; --to=name writes it, as its switch does:";
+  std::size_t column = out.size();
+  const std::string names = doorutil::layout_names(" ");
+  for (std::size_t at = 0; at < names.size();) {
+    std::size_t end = names.find(' ', at);
+    if (end == std::string::npos) end = names.size();
+    const std::string name = names.substr(at, end - at) + (end == names.size() ? "." : ",");
+    if (column + 1 + name.size() > 79) {
+      out += "\r\n               ";
+      column = 15;
+    }
+    out += " " + name;
+    column += 1 + name.size();
+    at = end + 1;
+  }
+  return out + "\r\n";
 }
 
 }  // namespace
@@ -47,7 +69,10 @@ std::string help_text() {
          ".\r\n"
          "--explain     : Explain the input drop file.\r\n"
          "--json        : The input's values as JSON.\r\n"
-         "--comm=c      : The caller's connection (stdio, socket:N, serial:N).\r\n"
+         "--comm=c      : The caller's connection (stdio, socket:N, serial:N).\r\n" +
+         names_help() +
+         "--dorinfo-names=r : DORINFOn.DEF named by rule r: opendoors, quickbbs,\r\n"
+         "                synchronet, enigma or one.\r\n"
          "--layout=f    : Write the layout that file f describes.\r\n"
          "--dos-path=p=d: Write path p as DOS path d.\r\n"
          "--cp437       : Code page 437 text for DOS doors.\r\n"

@@ -23,6 +23,10 @@ Message message_of(const doorutil::Failure& failure) {
       return {"Node must be a number from 1 to 999!", 1};
     case FailureKind::kBadInputKind:
       return {"Input Door Type must be one of " + doorutil::switch_letters(", ") + "!", 1};
+    case FailureKind::kBadLayoutName:
+      return {failure.subject + " must name a layout: " + doorutil::layout_names(", ") + "!", 1};
+    case FailureKind::kBadDorinfoNames:
+      return {"--dorinfo-names must be opendoors, quickbbs, synchronet, enigma or one!", 1};
     case FailureKind::kBadDosPath:
       return {"--dos-path must be /prefix=D:\\path!", 1};
     case FailureKind::kBadMaxMinutes:

@@ -305,11 +305,14 @@ std::string other_layout_hint(const RunConfig& options) {
   std::vector<std::string> switches;
   for (const Layout layout : doorutil::layouts_by_likelihood()) {
     if (layout == options.from) continue;
-    const doorutil::platform::InputOpen found =
-        doorutil::platform::open_drop_file(dir, doorutil::drop_file_name(layout, options.node));
+    const doorutil::platform::InputOpen found = doorutil::platform::open_drop_file(
+        dir, doorutil::drop_file_name(layout, options.node, options.dorinfo_names));
     if (found.missing) continue;
     names.push_back(doorutil::platform::split_file_path(found.path).second);
-    switches.push_back(std::string("/F") + doorutil::layout_facts(layout).letter);
+    // A layout without a letter is read by its name.
+    const doorutil::LayoutFacts facts = doorutil::layout_facts(layout);
+    switches.push_back(facts.letter != '\0' ? std::string("/F") + facts.letter
+                                            : "--from=" + std::string(facts.name));
   }
   if (names.empty()) return {};
   if (names.size() == 1) return "There is a " + names[0] + ": read it with " + switches[0] + ".";

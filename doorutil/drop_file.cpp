@@ -80,7 +80,9 @@ DropParse parse_drop(std::string_view bytes, const ReadRequest& request, const s
 namespace {
 
 std::string input_name(const ReadRequest& request) {
-  return request.name.empty() ? drop_file_name(request.run.from, request.run.node) : request.name;
+  return request.name.empty()
+             ? drop_file_name(request.run.from, request.run.node, request.run.dorinfo_names)
+             : request.name;
 }
 
 // Reads at most `most` bytes of `file`, each piece given to `take` until it wants no more. False
@@ -216,8 +218,9 @@ std::optional<Failure> write_drop_file(std::string_view path, std::string_view n
 
 std::optional<Failure> create_drop_file(std::string_view path, Layout layout,
                                         const DropValues& values, std::string* written) {
-  return write_drop_file(path, drop_file_name(layout, values.options.node), render(layout, values),
-                         written);
+  return write_drop_file(
+      path, drop_file_name(layout, values.options.node, values.options.run.dorinfo_names),
+      render(layout, values), written);
 }
 
 }  // namespace doorutil

@@ -14,6 +14,8 @@ enum class FailureKind {
   kMissingKind,      // no output kind switch, nor --layout, on the command line
   kBadNode,          // a /N without a node number from 1 to 999
   kBadInputKind,     // a /F without one of the input kinds
+  kBadLayoutName,    // a --from or --to that names no layout; `subject` is the option's name
+  kBadDorinfoNames,  // a --dorinfo-names that names no rule
   kCantOpen,         // the input cannot be opened or read; `subject` is the path
   kTooFewLines,      // the input has too few lines; `subject` is the path, `count` the lines
   kUtf16,            // the input is UTF-16 text; `subject` is the path

@@ -86,16 +86,32 @@ bool rewritten(const Line& line, const DropOptions& o) {
 
 }  // namespace
 
-std::string drop_file_name(Layout layout, int node) {
+std::string drop_file_name(Layout layout, int node, DorinfoNames names) {
   const Entry& registered = entry(layout);
-  return registered.node_file_name != nullptr ? registered.node_file_name(node)
+  return registered.node_file_name != nullptr ? registered.node_file_name(node, names)
                                               : std::string(registered.file_name);
+}
+
+std::string layout_names(std::string_view separator) {
+  std::string out;
+  for (Layout layout : kLayouts) {
+    if (!out.empty()) out += separator;
+    out += entry(layout).name;
+  }
+  return out;
+}
+
+std::optional<Layout> layout_of_name(std::string_view name) {
+  for (Layout layout : kLayouts) {
+    if (same_case_blind(name, entry(layout).name)) return layout;
+  }
+  return std::nullopt;
 }
 
 LayoutFacts layout_facts(Layout layout) {
   const Entry& e = entry(layout);
-  LayoutFacts facts{e.letter,  e.help, static_cast<int>(e.lines.size()), e.fewest, e.utf8, e.dated,
-                    e.clocked, {}};
+  LayoutFacts facts{e.letter, e.name,    e.help, static_cast<int>(e.lines.size()), e.fewest, e.utf8,
+                    e.dated,  e.clocked, {}};
   for (std::size_t i = e.lines.size(); i-- > 0;) {
     const auto line = static_cast<std::uint8_t>(i + 1);
     facts.first_lines[static_cast<std::size_t>(e.lines[i].value)] = line;
@@ -110,6 +126,7 @@ LayoutFacts layout_facts(Layout layout) {
 std::string switch_letters(std::string_view separator) {
   std::string out;
   for (Layout layout : kLayouts) {
+    if (entry(layout).letter == '\0') continue;  // named only
     if (!out.empty()) out += separator;
     out += entry(layout).letter;
   }
@@ -126,7 +143,7 @@ std::array<Layout, kLayouts.size()> layouts_by_likelihood() {
 std::optional<Layout> layout_of_switch(char letter) {
   for (Layout layout : kLayouts) {
     const char own = entry(layout).letter;
-    if (same_case_blind({&letter, 1}, {&own, 1})) return layout;
+    if (own != '\0' && same_case_blind({&letter, 1}, {&own, 1})) return layout;
   }
   return std::nullopt;
 }

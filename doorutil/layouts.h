@@ -65,6 +65,7 @@ inline constexpr std::size_t kValueCount = static_cast<std::size_t>(Value::kLang
 // What a run needs to know of a layout, from its registry entry at once.
 struct LayoutFacts {
   char letter;            // of its switches, in upper case: /W writes CHAIN.TXT, /FW reads it
+  std::string_view name;  // for --from and --to: "chain.txt"
   std::string_view help;  // what its switch does, as the help text says it: "Make DOOR.SYS."
   int lines;              // in the layout
   int fewest;             // the fewest a file of it may have to be read
@@ -84,9 +85,15 @@ struct LayoutFacts {
 LayoutFacts layout_facts(Layout layout);
 
 // The file name of a layout where file names are case-sensitive: lower case, except the node
-// letter of DORINFOn.DEF (node 1 and above 35 "dorinfo1.def", 2-9 the digit, 10-35 "A"-"Z"), and
-// BBSDEV.DRP, upper case on every platform as its writers and readers name it.
-std::string drop_file_name(Layout layout, int node);
+// letter of DORINFOn.DEF (by OpenDoors' rule node 1 and above 35 "dorinfo1.def", 2-9 the digit,
+// 10-35 "A"-"Z"; the other rules as DorinfoNames says), and BBSDEV.DRP, upper case on every
+// platform as its writers and readers name it.
+std::string drop_file_name(Layout layout, int node, DorinfoNames names = DorinfoNames::kOpenDoors);
+// Every layout's name for --from and --to ("chain.txt", "dorinfo.def"), in the order of the
+// enum, `separator` between them.
+std::string layout_names(std::string_view separator);
+// The layout --from or --to names (any case), or nothing.
+std::optional<Layout> layout_of_name(std::string_view name);
 // The letters of every layout's switches, in the order of the enum, `separator` between them.
 std::string switch_letters(std::string_view separator);
 // Every layout, in the order a sysop most likely meant when the input is missing beside files

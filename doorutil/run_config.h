@@ -18,6 +18,11 @@ struct DosPath {
   std::string dos;     // "C:\WWIV": a drive letter and colon, optionally a "\" path
 };
 
+// How DORINFOn.DEF is named for a node: as OpenDoors names it (1-9, then A-Z for 10-35), as
+// QuickBBS and RemoteAccess do (0 for 10, A-Z for 11-36), as Synchronet does (the node in
+// hexadecimal), as ENiGMA does (0, then a-z), or always DORINFO1.DEF, as WWIV does.
+enum class DorinfoNames { kOpenDoors, kQuickBbs, kSynchronet, kEnigma, kOne };
+
 // What a run does with its input: convert it, or explain it as text or as JSON.
 enum class RunMode { kConvert, kExplain, kJson };
 // What a run does instead: the help or the version, asked for by /H, /?, --help or --version.
@@ -27,11 +32,12 @@ struct RunConfig {
   Action action = Action::kRun;
   RunMode mode = RunMode::kConvert;  // --explain, --json: the last one counts
   // The switches.
-  std::string input{};           // /I: directory holding the input; empty is the current directory
-  bool input_given = false;      // /I
-  std::string output{};          // /O: directory receiving the drop file; empty is the current one
-  std::optional<Layout> out{};   // the kind written; none without an output switch
-  Layout from = Layout::kChain;  // /F: the kind read
+  std::string input{};       // /I: directory holding the input; empty is the current directory
+  bool input_given = false;  // /I
+  std::string output{};      // /O: directory receiving the drop file; empty is the current one
+  // The kind written, by its switch or --to; none without either.
+  std::optional<Layout> out{};
+  Layout from = Layout::kChain;  // /F or --from: the kind read
   bool alias = false;            // /X: keep the WWIV alias as the name
   bool ansi = false;             // /A: ANSI mode on
   bool kit = false;              // /K: the door-kit layout
@@ -45,6 +51,7 @@ struct RunConfig {
   bool cp437 = false;                   // --cp437
   int max_minutes = 0;                  // --max-minutes; 0: no cap
   std::optional<std::string> log{};     // --log
+  DorinfoNames dorinfo_names = DorinfoNames::kOpenDoors;  // --dorinfo-names
 };
 
 }  // namespace doorutil

@@ -842,6 +842,49 @@ TEST_F(Program, TheNodeNamesTheDorinfoFileReadAndWritten) {
             read_file(kFixtures / "mystic_remote/dorinfo1.def"));
 }
 
+// --dorinfo-names names the file read and the one written, as the board the door was built for
+// does; --from and --to name the layouts.
+TEST_F(Program, OtherBoardsNamesForTheDorinfoFile) {
+  copy_input("mystic_remote", "dorinfo1.def", "in", "dorinfo0.def");
+  fs::create_directory(path("out"));
+  RunResult r = run({"--from=dorinfo.def", "--to=dorinfo.def", "/N10", "--dorinfo-names=quickbbs",
+                     "/Iin", "/Oout"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(listed(path("out")), std::vector<std::string>{cased("dorinfo0.def")});
+  EXPECT_EQ(read_file(path("out") / cased("dorinfo0.def")),
+            read_file(kFixtures / "mystic_remote/dorinfo1.def"));
+  fs::remove(path("out") / cased("dorinfo0.def"));
+  // By OpenDoors' rule node 10 reads dorinfoA.def, which is not there.
+  EXPECT_EQ(run({"/FD", "/D", "/N10", "/Iin", "/Oout"}).status, 1);
+  // Synchronet's rule names node 16 in hexadecimal; ENiGMA's node 11 with a lower-case letter.
+  for (auto [rule, node, name] : {std::tuple{"synchronet", "/N16", "dorinfo10.def"},
+                                  {"enigma", "/N11", "dorinfoa.def"},
+                                  {"one", "/N11", "dorinfo1.def"},
+                                  {"opendoors", "/N11", "dorinfoB.def"}}) {
+    fs::copy_file(path("in") / "dorinfo0.def", path("in") / name);
+    r = run({"/FD", "/D", node, std::string("--dorinfo-names=") + rule, "/Iin", "/Oout"});
+    EXPECT_EQ(r.status, 0) << rule << r.err;
+    EXPECT_EQ(listed(path("out")), std::vector<std::string>{cased(name)}) << rule;
+    fs::remove_all(path("out"));
+    fs::create_directory(path("out"));
+    fs::remove(path("in") / name);
+  }
+  // A name that is no layout's: the message, exit 1, nothing written.
+  for (const char* bad : {"--to=door.sys.txt", "--from=DORINFO1.DEF", "--dorinfo-names=RA"}) {
+    r = run({"/D", bad, "/Iin", "/Oout"});
+    EXPECT_EQ(r.status, 1) << bad;
+    const std::string option = std::string(bad).substr(0, std::string(bad).find('='));
+    const std::string message =
+        option == "--dorinfo-names"
+            ? "--dorinfo-names must be opendoors, quickbbs, synchronet, enigma or one!"
+            : option +
+                  " must name a layout: chain.txt, callinfo.bbs, dorinfo.def, door.sys, "
+                  "door32.sys, bbsdev.drp, tribbs.sys, sfdoors.dat, doorfile.sr!";
+    EXPECT_EQ(r.err, message + kErrEnd) << bad;
+  }
+  EXPECT_TRUE(listed(path("out")).empty());
+}
+
 TEST_F(Program, ASettingWithAControlCharacterIsRefused) {
   copy_chain("wwiv5_local", ".");
   for (auto [kind, setting] : {std::pair{"/C", "CHAINCONV_PASSWORD"},

@@ -2,6 +2,7 @@
 // cuts, control characters, the local test), the door-kit form and the DORINFOn.DEF names.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <tuple>
@@ -272,6 +273,24 @@ TEST(DropFileName, NodeLetters) {
                             {999, "dorinfo1.def"}}) {
     EXPECT_EQ(drop_file_name(Layout::kDorinfo, node), name) << node;
   }
+  // The other boards' rules, read and written alike.
+  using N = DorinfoNames;
+  const int nodes[] = {1, 9, 10, 11, 16, 35, 36, 37, 255, 999};
+  const std::pair<N, std::array<const char*, 10>> rules[] = {
+      {N::kOpenDoors, {"1", "9", "A", "B", "G", "Z", "1", "1", "1", "1"}},
+      {N::kQuickBbs, {"1", "9", "0", "A", "F", "Y", "Z", "1", "1", "1"}},
+      {N::kSynchronet, {"1", "9", "A", "B", "10", "23", "24", "25", "FF", "3E7"}},
+      {N::kEnigma, {"1", "9", "0", "a", "f", "y", "z", "1", "1", "1"}},
+      {N::kOne, {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}},
+  };
+  for (const auto& [rule, parts] : rules) {
+    for (std::size_t i = 0; i < std::size(nodes); ++i) {
+      EXPECT_EQ(drop_file_name(Layout::kDorinfo, nodes[i], rule),
+                std::string("dorinfo") + parts[i] + ".def")
+          << "rule " << static_cast<int>(rule) << " node " << nodes[i];
+    }
+  }
+  EXPECT_EQ(drop_file_name(Layout::kDoorSys, 7, N::kOne), "door.sys");
   EXPECT_EQ(drop_file_name(Layout::kDoorSys, 7), "door.sys");
   EXPECT_EQ(drop_file_name(Layout::kDoor32, 7), "door32.sys");
   EXPECT_EQ(drop_file_name(Layout::kChain, 7), "chain.txt");
@@ -279,10 +298,6 @@ TEST(DropFileName, NodeLetters) {
 }
 
 }  // namespace
-}  // namespace doorutil
-
-namespace doorutil {
-namespace {}  // namespace
 }  // namespace doorutil
 
 namespace doorutil {

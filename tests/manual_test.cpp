@@ -49,7 +49,7 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
                         page.find(", Cm " + name + "\n") != std::string::npos;
     EXPECT_TRUE(listed) << name;
   }
-  EXPECT_EQ(switches, 27);  // the help text's switch lines, so a parse slip cannot pass empty
+  EXPECT_EQ(switches, 29);  // the help text's switch lines, so a parse slip cannot pass empty
   EXPECT_NE(page.find("Cm --help"), std::string::npos);
 }
 
@@ -80,6 +80,8 @@ TEST(Manual, ListsEveryMessage) {
       {FailureKind::kMissingKind, ""},
       {FailureKind::kBadNode, ""},
       {FailureKind::kBadInputKind, ""},
+      {FailureKind::kBadLayoutName, "--from"},
+      {FailureKind::kBadDorinfoNames, ""},
       {FailureKind::kCantOpen, "file"},
       {FailureKind::kTooFewLines, "file", 7, "KIND"},
       {FailureKind::kUtf16, "file", 0, "KIND"},

@@ -268,6 +268,66 @@ TEST(Switches, InputKind) {
   EXPECT_FALSE(walk({"/C"}).options.node_given);
 }
 
+// --from and --to name every layout by its file name, in any case, and take their place among
+// the switches: of a name and a letter, the last on the command line counts.
+TEST(LongOptions, LayoutsByName) {
+  using doorutil::Layout;
+  for (Layout layout : doorutil::kLayouts) {
+    const std::string name(doorutil::layout_facts(layout).name);
+    const std::string to = "--to=" + name;
+    const std::string from = "--from=" + doorutil::allcaps(name);
+    const Walk w = walk({from, to});
+    EXPECT_EQ(w.end, WalkEnd::kRun) << name;
+    EXPECT_EQ(w.options.from, layout) << name;
+    EXPECT_EQ(w.options.out, layout) << name;
+  }
+  EXPECT_EQ(walk({"--to=dorinfo.def"}).options.out, Layout::kDorinfo);
+  EXPECT_EQ(walk({"--to=bbsdev.drp"}).options.out, Layout::kBbsdev);
+  EXPECT_EQ(walk({"/S", "--to=door32.sys"}).options.out, Layout::kDoor32);
+  EXPECT_EQ(walk({"--to=door32.sys", "/S"}).options.out, Layout::kDoorSys);
+  EXPECT_EQ(walk({"/FS", "--from=Chain.Txt", "/W"}).options.from, Layout::kChain);
+  EXPECT_EQ(walk({"--from=chain.txt", "/FS", "/W"}).options.from, Layout::kDoorSys);
+  // A name, not a file: no node digit, no path, nothing around it.
+  for (std::string_view bad : {"--to=dorinfo1.def", "--to=", "--to", "--to=door.sys ",
+                               "--to=./door.sys", "--to=chain", "--to=DOOR.SYS.bak"}) {
+    const CommandLine c = parse_command_line(std::vector<std::string_view>{"/C", bad});
+    ASSERT_TRUE(c.failure) << bad;
+    EXPECT_EQ(c.failure->kind, doorutil::FailureKind::kBadLayoutName) << bad;
+    EXPECT_EQ(c.failure->subject, "--to") << bad;
+    EXPECT_TRUE(c.before_switches) << bad;
+  }
+  const CommandLine from = parse_command_line(std::vector<std::string_view>{"--from=foo.bar"});
+  ASSERT_TRUE(from.failure);
+  EXPECT_EQ(from.failure->subject, "--from");
+  EXPECT_EQ(converter::message_of(*from.failure).text,
+            "--from must name a layout: chain.txt, callinfo.bbs, dorinfo.def, door.sys, "
+            "door32.sys, bbsdev.drp, tribbs.sys, sfdoors.dat, doorfile.sr!");
+  // Behind one dash it is no long option, as for every other.
+  EXPECT_EQ(walk({"-to=door.sys"}).end, WalkEnd::kSwitchNotFound);
+  // --to is an output kind: beside --layout the run is refused.
+  const CommandLine both =
+      parse_command_line(std::vector<std::string_view>{"--layout=x", "--to=door.sys"});
+  ASSERT_TRUE(both.failure);
+  EXPECT_EQ(both.failure->kind, doorutil::FailureKind::kBothLayouts);
+}
+
+TEST(LongOptions, DorinfoNames) {
+  using doorutil::DorinfoNames;
+  EXPECT_EQ(walk({"/D"}).options.dorinfo_names, DorinfoNames::kOpenDoors);
+  for (auto [arg, rule] : {std::pair{"--dorinfo-names=opendoors", DorinfoNames::kOpenDoors},
+                           {"--dorinfo-names=quickbbs", DorinfoNames::kQuickBbs},
+                           {"--dorinfo-names=synchronet", DorinfoNames::kSynchronet},
+                           {"--dorinfo-names=enigma", DorinfoNames::kEnigma},
+                           {"--dorinfo-names=one", DorinfoNames::kOne}}) {
+    EXPECT_EQ(walk({"/D", arg}).options.dorinfo_names, rule) << arg;
+  }
+  for (std::string_view bad : {"--dorinfo-names=", "--dorinfo-names", "--dorinfo-names=QuickBBS",
+                               "--dorinfo-names=wwiv"}) {
+    const std::vector<std::string_view> args = {"/D", bad};
+    EXPECT_EQ(long_options(args).bad, doorutil::FailureKind::kBadDorinfoNames) << bad;
+  }
+}
+
 // --comm's values, as BBSDEV.DRP and DOOR32.SYS carry them; the last good one wins.
 TEST(LongOptions, CommValues) {
 #ifdef _WIN32

@@ -210,6 +210,7 @@ const Entry kBbsdevDrp{
     .letter = 'B',
     .lines = kBbsdev,
     .file_name = "BBSDEV.DRP",
+    .name = "bbsdev.drp",
     .fewest = 19,
     .limits = {},
     .bad_version = bad_version,

@@ -119,6 +119,7 @@ void warn(const Explained& file, std::vector<LineWarning>& out) {
 const Entry kCallinfoBbs{.letter = 'C',
                          .lines = kCallinfo,
                          .file_name = "callinfo.bbs",
+                         .name = "callinfo.bbs",
                          .fewest = 31,
                          .limits = kLimits,
                          .dated = true,

@@ -175,6 +175,7 @@ void warn(const Explained& file, std::vector<LineWarning>& out) {
 const Entry kChainTxt{.letter = 'W',
                       .lines = kChain,
                       .file_name = "chain.txt",
+                      .name = "chain.txt",
                       .fewest = kChainMinLines,
                       .limits = kLimits,
                       .exact = true,

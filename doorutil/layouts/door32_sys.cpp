@@ -115,6 +115,7 @@ void warn(const Explained& file, std::vector<LineWarning>& out) {
 const Entry kDoor32Sys{.letter = '3',
                        .lines = kDoor32,
                        .file_name = "door32.sys",
+                       .name = "door32.sys",
                        .fewest = 10,
                        .limits = kLimits,
                        .finish = finish,

@@ -178,6 +178,7 @@ void warn(const Explained& file, std::vector<LineWarning>& out) {
 const Entry kDoorSys{.letter = 'S',
                      .lines = kDoorSysLines,
                      .file_name = "door.sys",
+                     .name = "door.sys",
                      .fewest = 20,
                      .limits = kLimits,
                      .dated = true,

@@ -35,6 +35,7 @@ const std::array<Line, 8> kDoorfile = {
 const Entry kDoorfileSr{.letter = 'R',
                         .lines = kDoorfile,
                         .file_name = "doorfile.sr",
+                        .name = "doorfile.sr",
                         .fewest = 8,
                         .limits = {},
                         .help = "Make DOORFILE.SR.",

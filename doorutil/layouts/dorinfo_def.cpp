@@ -102,12 +102,29 @@ constexpr std::array<LineLimit, 1> kLimits = {{
     {Layout::kDorinfo, 7, 0, false, 16, "OpenDoors keeps 16 of the user's name", false},
 }};
 
-// Node 1 and above 35 "dorinfo1.def", 2-9 the digit, 10-35 "A"-"Z".
-std::string node_file_name(int node) {
-  char letter = '1';
-  if (node >= 2 && node <= 9) letter = static_cast<char>('0' + node);
-  if (node >= 10 && node <= 35) letter = static_cast<char>('A' + node - 10);
-  return std::string("dorinfo") + letter + ".def";
+// The node's part of the name: 1-9 the digit under every rule but the one name; past that as the
+// rule says, and "1" past the rule's letters.
+std::string node_part(int node, DorinfoNames names) {
+  if (names == DorinfoNames::kOne) return "1";
+  if (names == DorinfoNames::kSynchronet) {
+    std::string hex;
+    for (int n = node; n > 0; n /= 16) hex.insert(hex.begin(), "0123456789ABCDEF"[n % 16]);
+    return hex.empty() ? "1" : hex;
+  }
+  if (node >= 2 && node <= 9) return std::string(1, static_cast<char>('0' + node));
+  if (names == DorinfoNames::kOpenDoors) {
+    // 10-35 "A"-"Z".
+    return node >= 10 && node <= 35 ? std::string(1, static_cast<char>('A' + node - 10)) : "1";
+  }
+  // QuickBBS and ENiGMA: 0 for 10, then 11-36 a letter, upper or lower case.
+  if (node == 10) return "0";
+  if (node < 11 || node > 36) return "1";
+  const char first = names == DorinfoNames::kEnigma ? 'a' : 'A';
+  return std::string(1, static_cast<char>(first + node - 11));
+}
+
+std::string node_file_name(int node, DorinfoNames names) {
+  return "dorinfo" + node_part(node, names) + ".def";
 }
 
 }  // namespace
@@ -130,6 +147,7 @@ const Entry kDorinfoDef{
     .letter = 'D',
     .lines = kDorinfo,
     .file_name = "dorinfo1.def",
+    .name = "dorinfo.def",
     .node_file_name = node_file_name,
     .fewest = 12,
     .limits = kLimits,

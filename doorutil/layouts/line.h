@@ -104,12 +104,14 @@ inline constexpr std::int64_t kInt16Max = 32767;
 // What the registry keeps of a layout
 
 struct Entry {
-  char letter;  // of its switches, /W and /FW
+  char letter;  // of its switches, /W and /FW; '\0' for a layout named only by --from and --to
   std::span<const Line> lines;
-  std::string_view file_name;                         // where file names are case-sensitive
-  std::string (*node_file_name)(int node) = nullptr;  // a name that the node chooses
-  int fewest;                                         // lines a file must have to be read
-  std::span<const LineLimit> limits;                  // what door kits keep of its lines
+  std::string_view file_name;  // where file names are case-sensitive
+  std::string_view name;       // for --from and --to: its file name in lower case
+  // A name that the node chooses, by the naming rule of the run.
+  std::string (*node_file_name)(int node, DorinfoNames names) = nullptr;
+  int fewest;                         // lines a file must have to be read
+  std::span<const LineLimit> limits;  // what door kits keep of its lines
   // A version on its first lines that is not read: as the file writes it.
   std::optional<std::string> (*bad_version)(const Lines&) = nullptr;
   // Before the lines are read: what a file of the layout lacks, where it is not as from an

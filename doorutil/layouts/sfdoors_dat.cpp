@@ -88,6 +88,7 @@ constexpr std::array<LineLimit, 2> kLimits = {{
 const Entry kSfdoorsDat{.letter = 'P',
                         .lines = kSfdoors,
                         .file_name = "sfdoors.dat",
+                        .name = "sfdoors.dat",
                         .fewest = 24,
                         .limits = kLimits,
                         .help = "Make SFDOORS.DAT.",

@@ -57,6 +57,7 @@ constexpr std::array<LineLimit, 3> kLimits = {{
 const Entry kTribbsSys{.letter = 'T',
                        .lines = kTribbs,
                        .file_name = "tribbs.sys",
+                       .name = "tribbs.sys",
                        .fewest = 19,
                        .limits = kLimits,
                        .dated = true,
