@@ -25,6 +25,8 @@ Message message_of(const doorutil::Failure& failure) {
       return {"Input Door Type must be one of " + doorutil::switch_letters(", ") + "!", 1};
     case FailureKind::kBadLayoutName:
       return {failure.subject + " must name a layout: " + doorutil::layout_names(", ") + "!", 1};
+    case FailureKind::kBadDoordropIni:
+      return {"DOORDROP_INI must name a .INI file!", 1};
     case FailureKind::kBadDorinfoNames:
       return {"--dorinfo-names must be opendoors, quickbbs, synchronet, enigma or one!", 1};
     case FailureKind::kBadDosPath:

@@ -71,13 +71,21 @@ Expected<doorutil::ReadRequest> read_request(const RunConfig& options,
   doorutil::ReadRequest request;
   request.run = options;
   dir = doorutil::platform::prepare_directory(options.input);
-  if (options.from == doorutil::Layout::kBbsdev && !options.input_given) {
-    const auto announced = doorutil::platform::get_env(doorutil::env::kBbsdevDrp);
+  // The file a board announces: BBSDEV.DRP by that name, DOORDROP.INI by any name ending in .INI.
+  const bool bbsdev = options.from == doorutil::Layout::kBbsdev;
+  const bool doordrop = options.from == doorutil::Layout::kDoordrop;
+  if ((bbsdev || doordrop) && !options.input_given) {
+    const auto announced = doorutil::platform::get_env(bbsdev ? doorutil::env::kBbsdevDrp
+                                                              : doorutil::env::kDoordropIni);
     if (announced && !announced->empty()) {
       auto [directory, name] = doorutil::platform::split_file_path(*announced);
-      if (!doorutil::same_case_blind(name, "BBSDEV.DRP")) {
+      if (bbsdev && !doorutil::same_case_blind(name, "BBSDEV.DRP")) {
         return Failure{FailureKind::kBadBbsdevDrp, {}};
       }
+      const bool ini =
+          name.size() > 4 &&
+          doorutil::same_case_blind(std::string_view(name).substr(name.size() - 4), ".INI");
+      if (doordrop && !ini) return Failure{FailureKind::kBadDoordropIni, {}};
       dir = doorutil::platform::prepare_directory(std::move(directory));
       request.name = std::move(name);
     }
@@ -101,6 +109,7 @@ doorutil::DropOptions drop_options(const RunConfig& options, const doorutil::Dro
   drop.input_lines = &read.lines;
   drop.ansi_forced = ansi_forced;
   drop.clock = clock;
+  if (clock != 0) drop.local_time = doorutil::platform::local_time_iso8601(clock);
   drop.cp437 = options.cp437;
   // BBSDEV.DRP's UTF-8 goes to the other layouts in code page 437 when the door's screen is.
   if (options.from == doorutil::Layout::kBbsdev) {
@@ -344,8 +353,8 @@ std::string shell_quoted(std::string_view arg) {
 // The run's line in the log: the local time, the node, the arguments but --log, the outcome and
 // the exit status.
 std::string log_line(std::span<const std::string_view> args, const Outcome& outcome, int status) {
-  std::string line =
-      doorutil::platform::local_time_iso8601() + " node " + std::to_string(outcome.node);
+  std::string line = doorutil::platform::local_time_iso8601(doorutil::platform::now_seconds()) +
+                     " node " + std::to_string(outcome.node);
   for (std::string_view arg : args) {
     if (arg == "--log" || arg.starts_with("--log=")) continue;
     line += " " + shell_quoted(arg);

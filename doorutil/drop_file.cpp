@@ -71,7 +71,8 @@ DropParse interpret(DosTextReader& text, const ReadRequest& request, const Layou
 
 DropParse parse_drop(std::string_view bytes, const ReadRequest& request, const std::string& path) {
   const LayoutFacts facts = layout_facts(request.run.from);
-  DosTextReader text(facts.lines);
+  // A layout of named values is read whole, its keys in any order.
+  DosTextReader text(facts.keyed ? std::numeric_limits<int>::max() : facts.lines);
   text.feed(bytes);
   text.finish();
   return interpret(text, request, facts, path);
@@ -129,7 +130,8 @@ Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& reque
                                   Console& console) {
   // Only the layout's lines are read, however large the file is.
   const LayoutFacts facts = layout_facts(request.run.from);
-  DosTextReader text(facts.lines);
+  // A layout of named values is read whole, its keys in any order.
+  DosTextReader text(facts.keyed ? std::numeric_limits<int>::max() : facts.lines);
   std::string path;
   if (auto failure = read_text(dir, input_name(request), text, path)) return *failure;
   DropParse parse = interpret(text, request, facts, path);

@@ -21,12 +21,15 @@ inline constexpr const char* kCharset = "CHAINCONV_CHARSET";
 inline constexpr const char* kLanguage = "CHAINCONV_LANGUAGE";
 // The BBSDEV.DRP a board announces to its door: read by /FB without /I.
 inline constexpr const char* kBbsdevDrp = "BBSDEV_DRP";
+// The DOORDROP.INI a board announces: read with --from=doordrop.ini when /I is not given.
+inline constexpr const char* kDoordropIni = "DOORDROP_INI";
 inline constexpr const char* kSourceDateEpoch = "SOURCE_DATE_EPOCH";
 // "1": --explain and --json show the drop file's password.
 inline constexpr const char* kShowPassword = "CHAINCONV_SHOW_PASSWORD";
 
-inline constexpr std::array<std::string_view, 15> kAll = {
-    kAnsi,  kBbs,         kNoColor, kTerm,     kPassword,  kPhone,           kCity,        kBoard,
-    kSysop, kBbsSoftware, kCharset, kLanguage, kBbsdevDrp, kSourceDateEpoch, kShowPassword};
+inline constexpr std::array<std::string_view, 16> kAll = {
+    kAnsi,      kBbs,         kNoColor,         kTerm,        kPassword, kPhone,
+    kCity,      kBoard,       kSysop,           kBbsSoftware, kCharset,  kLanguage,
+    kBbsdevDrp, kDoordropIni, kSourceDateEpoch, kShowPassword};
 
 }  // namespace doorutil::env

@@ -15,6 +15,7 @@ enum class FailureKind {
   kBadNode,          // a /N without a node number from 1 to 999
   kBadInputKind,     // a /F without one of the input kinds
   kBadLayoutName,    // a --from or --to that names no layout; `subject` is the option's name
+  kBadDoordropIni,   // a DOORDROP_INI that does not name a .INI file
   kBadDorinfoNames,  // a --dorinfo-names that names no rule
   kCantOpen,         // the input cannot be opened or read; `subject` is the path
   kTooFewLines,      // the input has too few lines; `subject` is the path, `count` the lines

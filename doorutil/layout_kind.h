@@ -16,11 +16,12 @@ enum class Layout {
   kTribbs,
   kSfdoors,
   kDoorfile,
+  kDoordrop,
 };
 
 // Every layout, in the order of the enum.
-inline constexpr std::array<Layout, 9> kLayouts = {
-    Layout::kChain,  Layout::kCallinfo, Layout::kDorinfo, Layout::kDoorSys, Layout::kDoor32,
-    Layout::kBbsdev, Layout::kTribbs,   Layout::kSfdoors, Layout::kDoorfile};
+inline constexpr std::array<Layout, 10> kLayouts = {
+    Layout::kChain,  Layout::kCallinfo, Layout::kDorinfo, Layout::kDoorSys,  Layout::kDoor32,
+    Layout::kBbsdev, Layout::kTribbs,   Layout::kSfdoors, Layout::kDoorfile, Layout::kDoordrop};
 
 }  // namespace doorutil

@@ -45,6 +45,8 @@ const Entry& entry(Layout layout) {
       return layouts::kSfdoorsDat;
     case Layout::kDoorfile:
       return layouts::kDoorfileSr;
+    case Layout::kDoordrop:
+      return layouts::kDoordropIni;
   }
   return layouts::kChainTxt;
 }
@@ -71,6 +73,66 @@ void finish_reading(Reading& r) {
     record.connection.type = "stdio";
     record.connection.parameter.clear();
   }
+}
+
+// The value of `key` in lines of KEY=value: the first line that sets it, white space around the
+// key and the value aside; comments (";" or "#") and sections skipped.
+std::optional<std::string_view> key_value(const Lines& lines, std::string_view key) {
+  const auto trim = [](std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || line.starts_with(';') || line.starts_with('#')) continue;
+    if (trim(line.substr(0, eq)) == key) return trim(line.substr(eq + 1));
+  }
+  return std::nullopt;
+}
+
+// A value's text as a file of KEY=value lines holds it: no control character, no NBSP, no white
+// space around it, and within a line of 255 bytes with its key.
+std::string keyed_text(std::string text, const Line& line, bool utf8) {
+  if (utf8) {
+    if (!valid_utf8(text)) text = cp437_to_utf8(text);
+    for (std::size_t at = text.find("\xC2\xA0"); at != std::string::npos;
+         at = text.find("\xC2\xA0", at)) {
+      text.replace(at, 2, " ");
+    }
+  } else {
+    if (valid_utf8(text)) text = utf8_to_cp437(text);
+    std::replace(text.begin(), text.end(), '\xFF', ' ');
+  }
+  if (utf8) mask_control_code_points(text);
+  mask_controls(text);
+  const std::size_t room = 255 - line.key.size() - 1;
+  if (text.size() > room) text.resize(whole_character_cut(text, room));
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  return text;
+}
+
+// A layout of KEY=value lines: its sections in the table's order, a blank line between them, each
+// key whose value is known; a required one without a value as "?".
+std::string render_keyed(std::span<const Line> lines, const DropValues& v) {
+  const bool utf8 = utf8_charset(v.record->charset);
+  std::string out;
+  std::string_view section;
+  for (const Line& line : lines) {
+    std::string text = keyed_text(line.make(v), line, utf8);
+    if (text.empty() && !line.required) continue;
+    if (text.empty()) text = "?";
+    if (line.section != section) {
+      if (!out.empty()) out += "\r\n";
+      out += "[" + std::string(line.section) + "]\r\n";
+      section = line.section;
+    }
+    out += std::string(line.key) + "=" + text + "\r\n";
+  }
+  return out;
 }
 
 // Whether a layout written from a file of its own kind writes line `line` from the values.
@@ -110,8 +172,9 @@ std::optional<Layout> layout_of_name(std::string_view name) {
 
 LayoutFacts layout_facts(Layout layout) {
   const Entry& e = entry(layout);
-  LayoutFacts facts{e.letter, e.name,    e.help, static_cast<int>(e.lines.size()), e.fewest, e.utf8,
-                    e.dated,  e.clocked, {}};
+  LayoutFacts facts{e.letter, e.name, e.help,  static_cast<int>(e.lines.size()),
+                    e.fewest, e.utf8, e.dated, e.clocked,
+                    {},       e.keyed};
   for (std::size_t i = e.lines.size(); i-- > 0;) {
     const auto line = static_cast<std::uint8_t>(i + 1);
     facts.first_lines[static_cast<std::size_t>(e.lines[i].value)] = line;
@@ -200,6 +263,17 @@ LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64
     r.record().seconds_on = "0";
   }
   const std::span<const Line> table_lines = table(layout);
+  if (registered.keyed) {
+    // Each key where the file has it, the first of a duplicate.
+    for (const Line& line : table_lines) {
+      if (const std::optional<std::string_view> text = key_value(lines, line.key)) {
+        line.read(*text, r);
+      }
+    }
+    if (registered.finish != nullptr) registered.finish(r);
+    finish_reading(r);
+    return std::move(r.out);
+  }
   const std::size_t count = std::min(lines.size(), table_lines.size());
   for (std::size_t i = 0; i < count; ++i) {
     const Line& line = table_lines[i];
@@ -312,7 +386,12 @@ std::span<const LineLimit> line_limits(Layout layout) {
   return entry(layout).limits;
 }
 
+bool utf8_charset(std::string_view charset) {
+  return same_case_blind(charset, "UTF-8") || same_case_blind(charset, "UTF8");
+}
+
 std::string render(Layout layout, const DropValues& v) {
+  if (entry(layout).keyed) return render_keyed(table(layout), v);
   const std::vector<std::string>* as_read =
       layout == v.options.run.from ? v.options.input_lines : nullptr;
   const bool utf8 = entry(layout).utf8;

@@ -76,6 +76,7 @@ struct LayoutFacts {
   bool clocked;
   // The first line (1-based) that carries each value, 0 where none does.
   std::array<std::uint8_t, kValueCount> first_lines;
+  bool keyed;  // KEY=value lines, in any order: the lines of the table are keys
 
   std::optional<int> line_of(Value value) const {
     const int line = first_lines[static_cast<std::size_t>(value)];
@@ -219,6 +220,7 @@ struct DropOptions {
   const std::vector<std::string>* input_lines = nullptr;
   bool ansi_forced = false;
   std::int64_t clock = 0;    // the run's clock, read by BBSDEV.DRP's logoff time
+  std::string local_time;    // the same as local time with its offset, for DOORDROP.INI
   bool cp437 = false;        // texts that are UTF-8 written in code page 437
   bool time_capped = false;  // --max-minutes lowered the time left
 };
@@ -310,6 +312,9 @@ std::optional<std::size_t> line_cut(Layout layout, int line, bool kit);
 // Where a line that no door-kit limit names is cut: short of the 255-byte buffers door kits read
 // such lines into, so no line written reaches a buffer's end and spills into the next.
 inline constexpr std::size_t kMaxLineBytes = 250;
+
+// Whether a character set names UTF-8 ("UTF-8" or "UTF8", any case).
+bool utf8_charset(std::string_view charset);
 
 // A layout as bytes, every line ending in CR LF. A control character read from the input is
 // written as "?": ESC or BEL in a name would reach every door and every caller's terminal.

@@ -131,7 +131,7 @@ struct LogResult {
 LogResult append_log(std::string_view path, std::string_view line);
 
 // The local time as ISO 8601 with its offset: 2026-12-25T14:30:00+01:00.
-std::string local_time_iso8601();
+std::string local_time_iso8601(std::int64_t seconds);
 
 // Writes the drop file `name` (its case-sensitive spelling, as for open_drop_file) of directory
 // `dir` with `content`. Each file is replaced atomically: a temporary file in the same directory

@@ -281,10 +281,10 @@ InputOpen open_trusted_file(std::string_view dir, std::string_view name) {
   return result;
 }
 
-std::string local_time_iso8601() {
-  const std::time_t now = std::time(nullptr);
+std::string local_time_iso8601(std::int64_t seconds) {
+  const auto at = static_cast<std::time_t>(seconds);
   std::tm local{};
-  ::localtime_r(&now, &local);
+  if (::localtime_r(&at, &local) == nullptr) return {};
   char text[40];
   if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return {};
   std::string out(text);

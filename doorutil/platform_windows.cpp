@@ -394,14 +394,27 @@ LogResult append_log(std::string_view path, std::string_view line) {
   return result;
 }
 
-std::string local_time_iso8601() {
+std::string local_time_iso8601(std::int64_t seconds) {
+  // Seconds since 1970 as the 100-nanosecond ticks since 1601 of a FILETIME.
+  constexpr std::int64_t kSince1601 = 11644473600;
+  if (seconds < 0 || seconds > 253402300799) return {};
+  const auto ticks = static_cast<ULONGLONG>(seconds + kSince1601) * 10000000ULL;
+  const FILETIME utc_file{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  SYSTEMTIME utc;
   SYSTEMTIME t;
-  ::GetLocalTime(&t);
-  TIME_ZONE_INFORMATION zone;
-  const DWORD kind = ::GetTimeZoneInformation(&zone);
-  long bias = zone.Bias + (kind == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightBias : 0);
-  const char sign = bias > 0 ? '-' : '+';  // the bias is UTC minus local time
-  if (bias < 0) bias = -bias;
+  FILETIME local_file;
+  if (!::FileTimeToSystemTime(&utc_file, &utc) ||
+      !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &t) ||
+      !::SystemTimeToFileTime(&t, &local_file)) {
+    return {};
+  }
+  const ULONGLONG local_ticks =
+      (static_cast<ULONGLONG>(local_file.dwHighDateTime) << 32) | local_file.dwLowDateTime;
+  // Local time less UTC, in minutes.
+  long offset = static_cast<long>(
+      (static_cast<long long>(local_ticks) - static_cast<long long>(ticks)) / 600000000LL);
+  const char sign = offset < 0 ? '-' : '+';
+  long bias = offset < 0 ? -offset : offset;
   char text[40];
   std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u%c%02ld:%02ld", t.wYear, t.wMonth,
                 t.wDay, t.wHour, t.wMinute, t.wSecond, sign, bias / 60, bias % 60);

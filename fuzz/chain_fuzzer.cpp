@@ -47,7 +47,14 @@ void check_dos_lines(const std::string& text, int lines, const char* what) {
     ++count;
   }
   check(start == text.size(), what);
-  check(count == lines, what);
+  // A layout of named values writes the keys it has values for, and a line between sections.
+  check(lines < 0 ? count >= 1 : count == lines, what);
+}
+
+// The lines a layout's file has: its table's, or any number for a layout of named values.
+int lines_of(doorutil::Layout layout) {
+  const doorutil::LayoutFacts facts = doorutil::layout_facts(layout);
+  return facts.keyed ? -1 : facts.lines;
 }
 
 void check_record(const doorutil::Record& r, bool alias, unsigned flags) {
@@ -145,7 +152,8 @@ void check_readers(std::string_view bytes, unsigned flags) {
             "a file is refused only as UTF-16, with too few lines, or as no BBSDEV.DRP");
       continue;
     }
-    check(parse.read->lines.size() <= static_cast<std::size_t>(doorutil::layout_facts(kind).lines),
+    const doorutil::LayoutFacts facts = doorutil::layout_facts(kind);
+    check(facts.keyed || parse.read->lines.size() <= static_cast<std::size_t>(facts.lines),
           "no more lines are kept than the layout has");
     check(parse.read->node >= 0 && parse.read->node <= 999, "a node read is 0 or 1 to 999");
     testing_support::Switches s;
@@ -154,7 +162,7 @@ void check_readers(std::string_view bytes, unsigned flags) {
     for (Layout out : kLayouts) {
       const std::string text = testing_support::write_as(out, *parse.read, kind, parse.caller_ansi,
                                                          s, doorutil::Date{2026, 12, 22});
-      check_dos_lines(text, doorutil::layout_facts(out).lines, "every layout from every layout");
+      check_dos_lines(text, lines_of(out), "every layout from every layout");
     }
   }
 }

@@ -64,6 +64,35 @@ inline std::vector<std::string> sample_lines(doorutil::Layout layout) {
           "0",       "0",    "ABCDE",    "0",    "0",   "0",     "0",  "555-0100", "12/01/26 00:01",
           "NOVICE",  "Z",    "12/01/26", "1",    "132", "1",     "5",  "6",        "E71",
           "REMOTE",  "COM2", "41",       "38400"};
+    case Layout::kDoordrop:
+      return {"; a remote caller on a socket",
+              "[file]",
+              "FILE_TIME=2026-12-22T00:00:00+00:00",
+              "[system]",
+              "SYS_SOFTWARE=Board 1.0",
+              "SYS_NAME=The Board",
+              "SYS_OP=Sy Sop",
+              "SYS_NODE_NUM=4",
+              "[comm]",
+              "COMM_TYPE=socket",
+              "COMM_HANDLE=7",
+              "COMM_CHARSET=CP437",
+              "COMM_RATE=19200",
+              "[user]",
+              "USER_ALIAS=Annie",
+              "USER_NUMBER=9",
+              "USER_KEY=9",
+              "USER_REALNAME=Ann Lee",
+              "USER_LOCATION=Here",
+              "USER_BIRTHDATE=1985-03-14",
+              "[terminal]",
+              "TERM_COLS=80",
+              "TERM_ROWS=24",
+              "TERM_TYPE=ansi",
+              "[session]",
+              "TIME_LEFT=1800",
+              "[x-chainconv]",
+              "X_CHAINCONV_LEVEL=40"};
   }
   return {};
 }

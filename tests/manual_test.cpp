@@ -81,6 +81,7 @@ TEST(Manual, ListsEveryMessage) {
       {FailureKind::kBadNode, ""},
       {FailureKind::kBadInputKind, ""},
       {FailureKind::kBadLayoutName, "--from"},
+      {FailureKind::kBadDoordropIni, ""},
       {FailureKind::kBadDorinfoNames, ""},
       {FailureKind::kCantOpen, "file"},
       {FailureKind::kTooFewLines, "file", 7, "KIND"},

@@ -91,6 +91,7 @@ inline std::string chosen_name(doorutil::Layout layout, const doorutil::Record& 
 inline bool keeps_both_names(doorutil::Layout layout, bool alias) {
   switch (layout) {
     case doorutil::Layout::kChain:
+    case doorutil::Layout::kDoordrop:
       return true;
     case doorutil::Layout::kDoorSys:
     case doorutil::Layout::kTribbs:
@@ -125,8 +126,9 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
   const doorutil::Record& y = b.record;
   // BBSDEV.DRP carries the alias, not the chosen name: compared below where `via` keeps it; and
   // through BBSDEV.DRP without /X the real name is lost, as through any layout of one name.
-  const bool alias_only =
-      out == doorutil::Layout::kBbsdev || (via == doorutil::Layout::kBbsdev && !s.alias);
+  // DOORDROP.INI carries both names as read, whatever the name choice: compared below.
+  const bool alias_only = out == doorutil::Layout::kBbsdev || out == doorutil::Layout::kDoordrop ||
+                          (via == doorutil::Layout::kBbsdev && !s.alias);
   if (!alias_only && chosen_name(out, x) != chosen_name(out, y)) {
     return route + "the chosen name '" + chosen_name(out, x) + "' against '" + chosen_name(out, y) +
            "'";
@@ -192,9 +194,10 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
     // Numbers at the precision of their coarser layout: whole values.
     std::string p = f.of(x);
     std::string q = f.of(y);
-    // BBSDEV.DRP never leaves its board or sysop empty, which strict readers refuse: an empty
-    // one comes back as the BBS software's name, or "Sysop".
-    if (via == doorutil::Layout::kBbsdev && p.empty() &&
+    // BBSDEV.DRP and DOORDROP.INI never leave their board or sysop empty, which strict readers
+    // refuse: an empty one comes back as the BBS software's name, or "Sysop".
+    const bool fills = via == doorutil::Layout::kBbsdev || via == doorutil::Layout::kDoordrop;
+    if (fills && p.empty() &&
         (f.value == Value::kBoardName || (f.value == Value::kSysopName && q == "Sysop"))) {
       continue;
     }

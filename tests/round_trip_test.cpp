@@ -82,7 +82,15 @@ TEST(RoundTrip, EveryValueGoesThroughEveryLayoutThatCarriesIt) {
       }
     }
   }
-  EXPECT_EQ(routes, 6 * 4 * 81 + 6 * 4 * 72);
+  // Every pair of layouts, six boards and four sets of switches; through CHAIN.TXT only with /X.
+  const int n = static_cast<int>(doorutil::kLayouts.size());
+  EXPECT_EQ(routes, 6 * 4 * n * n + 6 * 4 * (n - 1) * n);
+}
+
+DropOptions options_with_alias() {
+  DropOptions o;
+  o.run.alias = true;
+  return o;
 }
 
 // The comparison sees a slip: one value of the file changed, in a layout that carries it and
@@ -91,8 +99,7 @@ TEST(RoundTrip, TheComparisonFindsOneChangedValue) {
   const Record r = testing_support::holdable(record_of({}));
   Switches s;
   s.alias = true;
-  const std::string chain =
-      render(Layout::kChain, derive_values(r, DropOptions{.run = {.alias = true}}));
+  const std::string chain = render(Layout::kChain, derive_values(r, options_with_alias()));
   EXPECT_FALSE(
       testing_support::values_differ(Layout::kChain, chain, chain, Layout::kDoorSys, s, kToday));
   const auto lines = testing_support::split_dos(chain);

@@ -10,19 +10,7 @@
 namespace doorutil::layouts {
 namespace {
 
-// No logoff time: as long as CHAIN.TXT's readers can hold.
-constexpr std::int64_t kNoLimitSeconds = 32767;
-
 // A text, or what stands for it where it is empty.
-std::string or_else(std::string_view text, std::string_view fallback) {
-  text = without_trailing_spaces(text);
-  return std::string(text.empty() ? fallback : text);
-}
-
-std::string software(const V& v) {
-  return or_else(v.record->bbs_software, Placeholders::kDefaultSoftware);
-}
-
 const std::array<Line, 19> kBbsdev = {
     fixed("format version", "1.0"),  // 1
     Line{.name = "connection type",  // 2

@@ -8,6 +8,15 @@
 
 namespace doorutil::layouts {
 
+std::string or_else(std::string_view text, std::string_view fallback) {
+  text = without_trailing_spaces(text);
+  return std::string(text.empty() ? fallback : text);
+}
+
+std::string software(const V& v) {
+  return or_else(v.record->bbs_software, Placeholders::kDefaultSoftware);
+}
+
 std::string num(std::int64_t n) {
   return std::to_string(n);
 }
@@ -197,14 +206,19 @@ void read_com_port(std::string_view t, Reading& r) {
 
 // The birth date the input carried, as read; where it carried only the age (as CHAIN.TXT does),
 // today's month and day that many years ago, so a door that computes the age gets it back.
-std::string birth_date(const V& v) {
-  if (v.record->birth_date) return date_text(*v.record->birth_date);
+std::optional<Date> birth_date_of(const V& v) {
+  if (v.record->birth_date) return v.record->birth_date;
   const std::int64_t age = integer_value(v.record->age);
-  if (age < 1 || age > 150) return "01/01/00";
+  if (age < 1 || age > 150) return std::nullopt;
   const Date& today = v.options.today;
   const int year = today.year - static_cast<int>(age);
   const int day = today.month == 2 && today.day == 29 && !is_leap_year(year) ? 28 : today.day;
-  return date_text(Date{year, today.month, day});
+  return Date{year, today.month, day};
+}
+
+std::string birth_date(const V& v) {
+  const std::optional<Date> born = birth_date_of(v);
+  return born ? date_text(*born) : "01/01/00";
 }
 
 std::string short_date(std::string_view text) {

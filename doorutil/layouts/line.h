@@ -56,7 +56,25 @@ struct Line {
   // Written back as read, a line a door kit would misread, or one the run changes only in some
   // cases, is mended this way.
   std::string (*mend)(std::string_view, const V&) = nullptr;
+  // A layout of named values: the line's section and key, and whether a file always has it.
+  std::string_view section = {};
+  std::string_view key = {};
+  bool required = false;
 };
+
+// A named value of a layout of KEY=value lines in [sections]: written from `make` where it gives a
+// text (or, required, as "?"), read by `read` where the file has the key.
+constexpr Line keyed(std::string_view section, std::string_view key, Value value,
+                     std::string (*make)(const V&), void (*read)(std::string_view, Reading&),
+                     bool required = false) {
+  return Line{.name = key,
+              .value = value,
+              .make = make,
+              .read = read,
+              .section = section,
+              .key = key,
+              .required = required};
+}
 
 constexpr Line fixed(std::string_view name, std::string_view text) {
   return Line{.name = name, .fixed = text};
@@ -99,6 +117,8 @@ inline constexpr std::string_view kShifts12 =
     "OpenDoors reads 12, and a 13th shifts every later field";
 // The largest number that OpenDoors keeps of a 16-bit signed line, such as the minutes left.
 inline constexpr std::int64_t kInt16Max = 32767;
+// The time left of a file that sets no limit: as long as CHAIN.TXT's readers can hold.
+inline constexpr std::int64_t kNoLimitSeconds = kInt16Max;
 
 // ---------------------------------------------------------------------------------------------
 // What the registry keeps of a layout
@@ -119,6 +139,7 @@ struct Entry {
   void (*start)(Reading&) = nullptr;
   void (*finish)(Reading&) = nullptr;
   bool exact = false;  // read exactly as the board wrote it, without the shared finish (CHAIN.TXT)
+  bool keyed = false;  // KEY=value lines in [sections], each line of the table a key
   bool utf8 = false;   // written as UTF-8 text (BBSDEV.DRP)
   // Reading or writing it needs the run's date (a birth date) or its clock (a logoff time).
   bool dated = false;
@@ -144,6 +165,7 @@ extern const Entry kBbsdevDrp;
 extern const Entry kTribbsSys;
 extern const Entry kSfdoorsDat;
 extern const Entry kDoorfileSr;
+extern const Entry kDoordropIni;
 
 // The values CALLINFO.BBS and DORINFO derive from the record, as part of DropValues.
 CallinfoValues derive_callinfo(const Record& record, bool ansi, bool local,
@@ -153,6 +175,11 @@ DorinfoValues derive_dorinfo(const Record& record, bool ansi, bool local, std::s
 
 // ---------------------------------------------------------------------------------------------
 // Shared readers, writers and helpers
+
+// A text, without its trailing spaces, or the fallback where that leaves it empty.
+std::string or_else(std::string_view text, std::string_view fallback);
+// The BBS software the record names, else the default.
+std::string software(const V& v);
 
 // A warning for a COM port above 9 on line `line`, which OpenDoors reads one digit of.
 void warn_com_port(const Explained& file, int line, std::vector<LineWarning>& out);
@@ -247,6 +274,8 @@ void read_com_port(std::string_view t, Reading& r);
 // The DOOR.SYS birth date mm/dd/yy of the record's age on the run's date: today's month and day
 // that many years ago, so a door that computes the age gets it back; 01/01/00 for none.
 std::string birth_date(const V& v);
+// The same as a date; nothing for no date.
+std::optional<Date> birth_date_of(const V& v);
 // A date as mm/dd/yy.
 std::string date_text(const Date& date);
 // A date of the form mm/dd/yyyy as mm/dd/yy, for the 8-character fields door kits copy dates
