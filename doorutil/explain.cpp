@@ -184,6 +184,8 @@ void missing_lines(const Reading& r, std::vector<Warning>& w) {
 
 constexpr std::array<Check, 7> kChecks = {name_lengths, trailing_spaces, numbers,      own_rules,
                                           dos_paths,    line_ends,       missing_lines};
+// A layout of named values has no line of its own place: its own checks, and the line ends.
+constexpr std::array<Check, 2> kKeyedChecks = {own_rules, line_ends};
 
 constexpr std::string_view kBeyond = "(not in the layout)";
 
@@ -267,13 +269,19 @@ Explanation explain(ExplainInput in) {
   Explanation e;
   e.head = layout_name(in.run.from, in.node) + " '" + shown_text(in.path) +
            "': " + std::to_string(count) + (count == 1 ? " line" : " lines");
-  if (count > layout) e.head += " (" + std::to_string(layout) + " in the layout)";
+  if (count > layout && !facts.keyed) {
+    e.head += " (" + std::to_string(layout) + " in the layout)";
+  }
   const char* ends = in.lf_only_lines == 0 ? "CR LF" : in.crlf_lines == 0 ? "LF" : "mixed";
   e.head += std::string(", ") + ends + " line ends";
 
   e.values = values_of(r);
   std::vector<Warning> found;
-  for (Check check : kChecks) check(r, found);
+  if (facts.keyed) {
+    for (Check check : kKeyedChecks) check(r, found);
+  } else {
+    for (Check check : kChecks) check(r, found);
+  }
   std::stable_sort(found.begin(), found.end(), [](const Warning& a, const Warning& b) {
     return (a.line == 0 ? 1 << 30 : a.line) < (b.line == 0 ? 1 << 30 : b.line);
   });
@@ -281,9 +289,10 @@ Explanation explain(ExplainInput in) {
     e.warnings.push_back((w.line == 0 ? "file: " : "line " + std::to_string(w.line) + ": ") +
                          w.text);
   }
-  e.layout_lines = layout;
+  e.layout_lines = facts.keyed ? 0 : layout;
+  e.keyed = facts.keyed;
   // The name column: the longest name of the rows shown, and one space.
-  e.names = count > layout ? kBeyond.size() : 0;
+  e.names = count > layout && !facts.keyed ? kBeyond.size() : 0;
   for (int line = 1; line <= layout; ++line)
     e.names = std::max(e.names, line_name(in.run.from, line).size());
   e.input = std::move(in);
@@ -297,7 +306,10 @@ int row_count(const Explanation& e) {
 std::string row_text(const Explanation& e, int n) {
   const ExplainInput& in = e.input;
   const int layout = e.layout_lines;
-  const std::string_view name = n <= layout ? line_name(in.run.from, n) : kBeyond;
+  const std::string_view name =
+      e.keyed       ? key_name(in.run.from, in.lines[static_cast<std::size_t>(n - 1)])
+      : n <= layout ? line_name(in.run.from, n)
+                    : kBeyond;
   std::string text = "(missing)";
   if (n <= static_cast<int>(in.lines.size())) {
     const bool secret = n <= layout && line_value(in.run.from, n) == Value::kPassword;

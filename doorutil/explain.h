@@ -39,7 +39,8 @@ struct Explanation {
   std::vector<ExplainValue> values;   // kind, path and lines first, in the order of --json
   std::vector<std::string> warnings;  // "line 10: ..." or "file: ..."
   std::size_t names = 0;              // the width of the rows' name column
-  int layout_lines = 0;               // the lines of the input's layout
+  int layout_lines = 0;               // the lines of the input's layout (0: named values)
+  bool keyed = false;                 // KEY=value lines, each row named by its key
 };
 
 Explanation explain(ExplainInput input);

@@ -105,13 +105,18 @@ std::string keyed_text(std::string text, const Line& line, bool utf8) {
     if (valid_utf8(text)) text = utf8_to_cp437(text);
     std::replace(text.begin(), text.end(), '\xFF', ' ');
   }
+  // White space around it dropped, then a control character written as "?".
+  const auto trim = [](std::string& t) {
+    const std::size_t first = t.find_first_not_of(" \t");
+    t = first == std::string::npos ? std::string()
+                                   : t.substr(first, t.find_last_not_of(" \t") - first + 1);
+  };
+  trim(text);
   if (utf8) mask_control_code_points(text);
   mask_controls(text);
   const std::size_t room = 255 - line.key.size() - 1;
   if (text.size() > room) text.resize(whole_character_cut(text, room));
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  trim(text);
   return text;
 }
 
@@ -362,7 +367,22 @@ void layout_warnings(const Explained& file, std::vector<LineWarning>& out) {
 
 bool Explained::carries(Value v) const {
   const std::optional<int> line = value_line(layout, v);
+  if (line && entry(layout).keyed) {
+    return key_value(lines, table(layout)[static_cast<std::size_t>(*line - 1)].key).has_value();
+  }
   return line && *line <= count();
+}
+
+std::string_view key_name(Layout layout, std::string_view line) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos || line.starts_with(';') || line.starts_with('#')) return {};
+  std::string_view key = line.substr(0, eq);
+  while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+  while (!key.empty() && (key.front() == ' ' || key.front() == '\t')) key.remove_prefix(1);
+  for (const Line& l : table(layout)) {
+    if (!l.key.empty() && l.key == key) return l.key;
+  }
+  return {};
 }
 
 ExplainRules explain_rules(Layout layout) {

@@ -111,6 +111,8 @@ std::string_view line_name(Layout layout, int line);
 // What a layout's line (1-based) carries, and whether it holds a number (a sign and digits).
 Value line_value(Layout layout, int line);
 bool line_numeric(Layout layout, int line);
+// The key a line of a layout of named values sets, where the layout has that key; else empty.
+std::string_view key_name(Layout layout, std::string_view line);
 // Whether a value is one of the caller's names.
 bool is_name(Value value);
 // A version a file of the layout names on its first lines that this program does not read, as

@@ -244,8 +244,11 @@ void check_explaining(std::string_view bytes, unsigned flags) {
       check(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F),
             "--explain is plain text");
     }
+    // A layout of named values has a row for every line of the file alone.
+    const doorutil::LayoutFacts kind_facts = doorutil::layout_facts(kind);
     const std::size_t rows =
-        std::max(in->lines.size(), static_cast<std::size_t>(doorutil::layout_facts(kind).lines));
+        kind_facts.keyed ? in->lines.size()
+                         : std::max(in->lines.size(), static_cast<std::size_t>(kind_facts.lines));
     check(static_cast<std::size_t>(doorutil::row_count(e)) == rows,
           "a row for every line of the file or the layout");
     for (int n = 0; n < doorutil::row_count(e); ++n) {

@@ -16,9 +16,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::cased;
 using testing_support::chain_lines;
 using testing_support::join_lines;
 using testing_support::kFixtures;
+using testing_support::kWindows;
 using testing_support::names_in;
 using testing_support::Program;
 using testing_support::read_file;
@@ -291,6 +293,55 @@ TEST_F(Program, BbsdevDrpIsFoundWhereTheBoardSaysSo) {
   // An empty one is not set.
   r = run({"/FB", "/W"}, {"BBSDEV_DRP="});
   EXPECT_EQ(r.err, "Can't Open 'BBSDEV.DRP'!\n");
+}
+
+// DOORDROP.INI by name: written as DOORDROP.INI in upper case, every other spelling replaced;
+// read by --from, from the file a board announces in DOORDROP_INI too.
+TEST_F(Program, DoordropIniByName) {
+  const std::vector<std::string> env = {"SOURCE_DATE_EPOCH=1797897600", "TZ=UTC"};
+  write_file(path("in/chain.txt"), read_file(kFixtures / "wwiv5_telnet/chain.txt"));
+  if (!kWindows) write_file(path("out/doordrop.ini"), "stale");
+  RunResult r = run({"--to=doordrop.ini", "/Iin", "/Oout"}, env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Names names = kWindows ? Names{"DOORDROP.INI"} : Names{"DOORDROP.INI", "doordrop.ini"};
+  EXPECT_EQ(names_in(path("out")), names);
+  const std::string ini = read_file(path("out/DOORDROP.INI"));
+  for (const std::string& name : names) EXPECT_EQ(read_file(path("out") / name), ini) << name;
+  EXPECT_TRUE(ini.starts_with("[file]\r\nFILE_TIME=2026-12-22T00:00:00+00:00\r\n")) << ini;
+  EXPECT_TRUE(ini.ends_with("\r\n"));
+  EXPECT_EQ(ini.find("PASSWORD"), std::string::npos);
+
+  // Read back by name, and converted: the same caller in DOOR.SYS.
+  fs::remove(path("out/doordrop.ini"));
+  r = run({"--from=DOORDROP.INI", "/S", "/Iout", "/Oout"}, env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run({"/S", "/Iin", "/Oin"}, env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto via = testing_support::split_dos(read_file(path("out") / cased("door.sys")));
+  const auto direct = testing_support::split_dos(read_file(path("in") / cased("door.sys")));
+  ASSERT_EQ(via.size(), direct.size());
+  // The name, the node, the security level, the time left and the screen go through it.
+  for (int line : {4, 10, 15, 18, 19, 21}) {
+    EXPECT_EQ(via[static_cast<std::size_t>(line - 1)], direct[static_cast<std::size_t>(line - 1)])
+        << "line " << line;
+  }
+  r = run({"--from=doordrop.ini", "--json", "/Iout"}, env);
+  EXPECT_NE(r.out.find("\"kind\":\"DOORDROP.INI\""), std::string::npos) << r.out << r.err;
+
+  // The file a board announces, by any name ending in .INI; without /I only.
+  write_file(path("node7/door.ini"), ini);
+  r = run({"--from=doordrop.ini", "/W", "/Onode7"}, {"DOORDROP_INI=node7/door.ini"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* other : {"node7/door.txt", "node7/ini", "node7/.ini2"}) {
+    r = run({"--from=doordrop.ini", "/W"}, {std::string("DOORDROP_INI=") + other});
+    EXPECT_EQ(r.status, 1) << other;
+    EXPECT_EQ(r.err, "DOORDROP_INI must name a .INI file!\n") << other;
+  }
+  // A missing input beside it: the hint names it by its option.
+  fs::remove(path("out") / cased("door.sys"));
+  r = run({"/FS", "/W", "/Iout"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("read it with --from=doordrop.ini."), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kinds()),

@@ -23,6 +23,21 @@ bool plain_number(std::string_view text) {
          text.size() <= 10 && integer_value(text) <= kIntMax;
 }
 
+// A text, or the fallback where it holds nothing but white space and no-break spaces: what a
+// required text falls back to, before "?".
+std::string filled(std::string_view text, std::string_view fallback) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\xFF') continue;
+    if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+      ++i;
+      continue;
+    }
+    return std::string(text);
+  }
+  return std::string(fallback);
+}
+
 // How the caller is connected, as COMM_TYPE names it, and the handle or port that goes with it.
 struct Comm {
   std::string type;
@@ -84,11 +99,11 @@ const std::array<Line, 26> kDoordrop = {
         [](std::string_view t, Reading& r) { r.record().bbs_software = std::string(t); }, true),
     keyed(
         "system", "SYS_NAME", Value::kBoardName,
-        [](const V& v) { return or_else(v.record->board_name, software(v)); },
+        [](const V& v) { return filled(v.record->board_name, software(v)); },
         [](std::string_view t, Reading& r) { r.record().board_name = std::string(t); }, true),
     keyed(
         "system", "SYS_OP", Value::kSysopName,
-        [](const V& v) { return or_else(v.record->sysop_name, "Sysop"); },
+        [](const V& v) { return filled(v.record->sysop_name, "Sysop"); },
         [](std::string_view t, Reading& r) { r.record().sysop_name = std::string(t); }, true),
     keyed(
         "system", "SYS_NODE_NUM", Value::kNode, write_node,
@@ -137,7 +152,7 @@ const std::array<Line, 26> kDoordrop = {
         [](std::string_view t, Reading& r) { read_count(t, r.connect); }),
     keyed(
         "user", "USER_ALIAS", Value::kAlias,
-        [](const V& v) { return or_else(v.alias_name, v.chosen_as_read); },
+        [](const V& v) { return filled(v.alias_name, v.chosen_as_read); },
         [](std::string_view t, Reading& r) { r.record().alias = std::string(t); }, true),
     keyed(
         "user", "USER_NUMBER", Value::kUserNumber,
@@ -161,7 +176,12 @@ const std::array<Line, 26> kDoordrop = {
         "user", "USER_REALNAME", Value::kRealName, [](const V& v) { return v.real_name; },
         [](std::string_view t, Reading& r) { r.record().real_name = std::string(t); }),
     keyed(
-        "user", "USER_LOCATION", Value::kCity, [](const V& v) { return v.record->city; },
+        "user", "USER_LOCATION", Value::kCity,
+        [](const V& v) {
+          // Not the placeholder other layouts get: a location only where one is known.
+          const bool known = v.record->city != Placeholders::kDefaultCity;
+          return known ? v.record->city : std::string();
+        },
         [](std::string_view t, Reading& r) { r.record().city = std::string(t); }),
     keyed(
         "user", "USER_BIRTHDATE", Value::kAge,
@@ -241,6 +261,68 @@ void finish(Reading& r) {
   if (c.type == "stdio" || c.type == "fossil" || c.type == "uart") c.door32_handle = "0";
 }
 
+// What strict readers refuse a file for, line by line and for the file.
+void warn(const Explained& file, std::vector<LineWarning>& out) {
+  constexpr std::string_view kRefused = "; strict readers refuse the file";
+  constexpr std::array<std::string_view, 10> kNumbers = {
+      "FILE_UTF8",   "SYS_NODE_NUM", "COMM_HANDLE", "COMM_PORT", "COMM_RATE",
+      "USER_NUMBER", "TERM_COLS",    "TERM_ROWS",   "TIME_LEFT", "X_CHAINCONV_LEVEL"};
+  constexpr std::array<std::string_view, 7> kTypes = {"local",  "stdio",  "socket", "telnet",
+                                                      "serial", "fossil", "uart"};
+  std::vector<std::string_view> keys;
+  std::string_view type;
+  bool sections = false;
+  for (int n = 1; n <= file.count(); ++n) {
+    const std::string_view line = file.line(n);
+    if (line.size() > 255) out.push_back({n, "over 255 bytes; readers may cut it"});
+    if (line.starts_with('[')) {
+      if (!sections && line != "[file]") out.push_back({n, "the first section is not [file]"});
+      sections = true;
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || line.starts_with(';') || line.starts_with('#')) continue;
+    const std::string_view key = line.substr(0, eq);
+    const std::string_view value = line.substr(eq + 1);
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+      out.push_back({n, std::string(key) + " again; readers take the first"});
+      continue;
+    }
+    keys.push_back(key);
+    const bool number = std::find(kNumbers.begin(), kNumbers.end(), key) != kNumbers.end();
+    if (number && !plain_number(value)) {
+      out.push_back({n, "not a number without sign or leading zeros" + std::string(kRefused)});
+    }
+    if (key == "SYS_NODE_NUM" && value == "0") out.push_back({n, "node 0" + std::string(kRefused)});
+    if (key == "COMM_TYPE") {
+      type = value;
+      if (std::find(kTypes.begin(), kTypes.end(), value) == kTypes.end()) {
+        out.push_back({n, "not a connection type" + std::string(kRefused)});
+      }
+    }
+    if (key == "COMM_CHARSET" && value != "CP437" && value != "UTF-8") {
+      out.push_back({n, "not CP437 or UTF-8; door kits that take only CP437 refuse the file"});
+    }
+    if (key.find("PASSWORD") != std::string_view::npos) {
+      out.push_back({n, "a password; DOORDROP.INI carries none"});
+    }
+  }
+  // The keys every file has, and those a caller's connection needs.
+  std::vector<std::string_view> needed = {"FILE_TIME", "SYS_SOFTWARE", "SYS_NAME",
+                                          "SYS_OP",    "SYS_NODE_NUM", "COMM_TYPE"};
+  if (type != "local") {
+    needed.insert(needed.end(), {"COMM_CHARSET", "USER_ALIAS", "USER_NUMBER", "USER_KEY",
+                                 "TERM_TYPE", "TERM_ROWS", "TERM_COLS"});
+  }
+  if (type == "socket" || type == "telnet" || type == "serial") needed.push_back("COMM_HANDLE");
+  if (type == "fossil" || type == "uart") needed.push_back("COMM_PORT");
+  for (std::string_view key : needed) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+      out.push_back({0, "no " + std::string(key) + std::string(kRefused)});
+    }
+  }
+}
+
 }  // namespace
 
 const Entry kDoordropIni{.letter = '\0',
@@ -252,8 +334,11 @@ const Entry kDoordropIni{.letter = '\0',
                          .start = start,
                          .finish = finish,
                          .keyed = true,
+                         .dated = true,
                          .clocked = true,
                          .help = "Make DOORDROP.INI.",
-                         .hint_rank = 10};
+                         .hint_rank = 10,
+                         .warn = warn,
+                         .explain = {.takes_lf = true}};
 
 }  // namespace doorutil::layouts
