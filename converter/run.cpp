@@ -109,7 +109,6 @@ doorutil::DropOptions drop_options(const RunConfig& options, const doorutil::Dro
   drop.input_lines = &read.lines;
   drop.ansi_forced = ansi_forced;
   drop.clock = clock;
-  if (clock != 0) drop.local_time = doorutil::platform::local_time_iso8601(clock);
   drop.cp437 = options.cp437;
   // BBSDEV.DRP's UTF-8 goes to the other layouts in code page 437 when the door's screen is.
   if (options.from == doorutil::Layout::kBbsdev) {
@@ -236,6 +235,10 @@ Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
                                                   ansi_forced, request.today, request.clock);
   Converted c{std::move(*read), drop};
   c.drop.time_capped = capped;
+  // Only a layout that writes it pays for the time zone.
+  if (out.described == nullptr && out.facts.local_time) {
+    c.drop.local_time = doorutil::platform::local_time_iso8601(request.clock);
+  }
   return c;
 }
 

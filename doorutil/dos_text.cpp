@@ -19,6 +19,11 @@ std::size_t next_break(std::string_view bytes) {
   return eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()) : end;
 }
 
+// A byte that is only text: no line end, end of file or NUL.
+bool plain(char c) {
+  return c != '\n' && c != '\r' && c != kCtrlZ && c != '\0';
+}
+
 }  // namespace
 
 bool DosTextReader::feed(std::string_view bytes) {
@@ -103,7 +108,12 @@ bool DosTextReader::feed_text(std::string_view bytes) {
       if (c == '\0' || current_length() >= kMaxLineLength) {
         cut_ = true;
       } else {
-        lines_.text_ += c;
+        // The plain bytes that follow, at once, as far as the line may grow.
+        std::size_t end = i;
+        const std::size_t most = i - 1 + (kMaxLineLength - current_length());
+        while (end < bytes.size() && end < most && plain(bytes[end])) ++end;
+        lines_.text_.append(bytes.data() + i - 1, end - i + 1);
+        i = end;
       }
     }
     after_cr_ = false;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "doorutil/layouts/line.h"
 
@@ -75,19 +77,42 @@ void finish_reading(Reading& r) {
   }
 }
 
-// The value of `key` in lines of KEY=value: the first line that sets it, white space around the
-// key and the value aside; comments (";" or "#") and sections skipped.
-std::optional<std::string_view> key_value(const Lines& lines, std::string_view key) {
-  const auto trim = [](std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-  };
+std::string_view without_blanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// A line of KEY=value: its key and value, white space around each aside; nothing for a comment
+// (";" or "#"), a section or a line without "=".
+std::optional<std::pair<std::string_view, std::string_view>> key_and_value(std::string_view line) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos || line.starts_with(';') || line.starts_with('#')) return {};
+  return std::pair{without_blanks(line.substr(0, eq)), without_blanks(line.substr(eq + 1))};
+}
+
+// The value of each key of a layout of named values, in the order of its table: the first line
+// that sets it, or nothing.
+std::vector<std::optional<std::string_view>> key_values(const Lines& lines,
+                                                        std::span<const Line> table) {
+  std::vector<std::optional<std::string_view>> values(table.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || line.starts_with(';') || line.starts_with('#')) continue;
-    if (trim(line.substr(0, eq)) == key) return trim(line.substr(eq + 1));
+    const auto kv = key_and_value(lines[i]);
+    if (!kv) continue;
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      if (table[k].key == kv->first) {
+        if (!values[k]) values[k] = kv->second;
+        break;
+      }
+    }
+  }
+  return values;
+}
+
+std::optional<std::string_view> key_value(const Lines& lines, std::string_view key) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto kv = key_and_value(lines[i]);
+    if (kv && kv->first == key) return kv->second;
   }
   return std::nullopt;
 }
@@ -102,14 +127,16 @@ std::string keyed_text(std::string text, const Line& line, bool utf8) {
       text.replace(at, 2, " ");
     }
   } else {
-    if (valid_utf8(text)) text = utf8_to_cp437(text);
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && valid_utf8(text)) text = utf8_to_cp437(text);
     std::replace(text.begin(), text.end(), '\xFF', ' ');
   }
   // White space around it dropped, then a control character written as "?".
   const auto trim = [](std::string& t) {
-    const std::size_t first = t.find_first_not_of(" \t");
-    t = first == std::string::npos ? std::string()
-                                   : t.substr(first, t.find_last_not_of(" \t") - first + 1);
+    const std::size_t last = t.find_last_not_of(" \t");
+    t.erase(last == std::string::npos ? 0 : last + 1);
+    t.erase(0, t.find_first_not_of(" \t"));
   };
   trim(text);
   if (utf8) mask_control_code_points(text);
@@ -125,6 +152,7 @@ std::string keyed_text(std::string text, const Line& line, bool utf8) {
 std::string render_keyed(std::span<const Line> lines, const DropValues& v) {
   const bool utf8 = utf8_charset(v.record->charset);
   std::string out;
+  out.reserve(1024);
   std::string_view section;
   for (const Line& line : lines) {
     std::string text = keyed_text(line.make(v), line, utf8);
@@ -132,10 +160,15 @@ std::string render_keyed(std::span<const Line> lines, const DropValues& v) {
     if (text.empty()) text = "?";
     if (line.section != section) {
       if (!out.empty()) out += "\r\n";
-      out += "[" + std::string(line.section) + "]\r\n";
+      out += '[';
+      out += line.section;
+      out += "]\r\n";
       section = line.section;
     }
-    out += std::string(line.key) + "=" + text + "\r\n";
+    out += line.key;
+    out += '=';
+    out += text;
+    out += "\r\n";
   }
   return out;
 }
@@ -177,9 +210,9 @@ std::optional<Layout> layout_of_name(std::string_view name) {
 
 LayoutFacts layout_facts(Layout layout) {
   const Entry& e = entry(layout);
-  LayoutFacts facts{e.letter, e.name, e.help,  static_cast<int>(e.lines.size()),
-                    e.fewest, e.utf8, e.dated, e.clocked,
-                    {},       e.keyed};
+  LayoutFacts facts{e.letter, e.name,  e.help,      static_cast<int>(e.lines.size()),
+                    e.fewest, e.utf8,  e.dated,     e.clocked,
+                    {},       e.keyed, e.local_time};
   for (std::size_t i = e.lines.size(); i-- > 0;) {
     const auto line = static_cast<std::uint8_t>(i + 1);
     facts.first_lines[static_cast<std::size_t>(e.lines[i].value)] = line;
@@ -269,11 +302,10 @@ LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64
   }
   const std::span<const Line> table_lines = table(layout);
   if (registered.keyed) {
-    // Each key where the file has it, the first of a duplicate.
-    for (const Line& line : table_lines) {
-      if (const std::optional<std::string_view> text = key_value(lines, line.key)) {
-        line.read(*text, r);
-      }
+    // Each key where the file has it, the first of a duplicate, in the order of the table.
+    const std::vector<std::optional<std::string_view>> values = key_values(lines, table_lines);
+    for (std::size_t k = 0; k < table_lines.size(); ++k) {
+      if (values[k]) table_lines[k].read(*values[k], r);
     }
     if (registered.finish != nullptr) registered.finish(r);
     finish_reading(r);

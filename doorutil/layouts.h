@@ -76,7 +76,8 @@ struct LayoutFacts {
   bool clocked;
   // The first line (1-based) that carries each value, 0 where none does.
   std::array<std::uint8_t, kValueCount> first_lines;
-  bool keyed;  // KEY=value lines, in any order: the lines of the table are keys
+  bool keyed;       // KEY=value lines, in any order: the lines of the table are keys
+  bool local_time;  // written with the run's clock as local time
 
   std::optional<int> line_of(Value value) const {
     const int line = first_lines[static_cast<std::size_t>(value)];

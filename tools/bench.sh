@@ -87,13 +87,18 @@ printf '%s\n' '{chosen_name}' '{alias}' '{minutes_left}' '{ansi|1|0}' '{com_port
   '{node}' '{security_level}' '{birth_date}' '{city}' >"$work/ten.txt"
 n=$(instructions "$work/small" "$bin" "--layout=$work/ten.txt" /O../pair)
 echo "chainconv --layout (10 lines) / DORINFO1.DEF $(ratio "$n" "$ins_conv") (target <= 1.3: $(verdict "$(ratio "$n" "$ins_conv")" 1.3))"
-(cd "$work/layouts" && "$bin" /T && "$bin" /P && "$bin" /R)
+(cd "$work/layouts" && "$bin" /T && "$bin" /P && "$bin" /R && "$bin" --to=doordrop.ini)
+# Every layout, by name, read and written.
+names="chain.txt callinfo.bbs dorinfo.def door.sys door32.sys bbsdev.drp tribbs.sys sfdoors.dat"
+names="$names doorfile.sr doordrop.ini"
 worst=0 worst_pair=""
-for from in W C D S 3 B T P R; do
-  for to in W C D S 3 B T P R; do
-    n=$(instructions "$work/layouts" "$bin" "/F$from" "/$to" /O../pair)
+for from in $names; do
+  for to in $names; do
+    n=$(instructions "$work/layouts" "$bin" "--from=$from" "--to=$to" /O../pair)
     r=$(ratio "$n" "$ins_conv")
-    if awk -v a="$r" -v b="$worst" 'BEGIN { exit !(a > b) }'; then worst=$r worst_pair="/F$from /$to"; fi
+    if awk -v a="$r" -v b="$worst" 'BEGIN { exit !(a > b) }'; then
+      worst=$r worst_pair="--from=$from --to=$to"
+    fi
   done
 done
 echo "every reader and writer: the most is $worst_pair, $worst of /D (target <= 1.3: $(verdict "$worst" 1.3))"

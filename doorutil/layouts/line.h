@@ -144,6 +144,7 @@ struct Entry {
   // Reading or writing it needs the run's date (a birth date) or its clock (a logoff time).
   bool dated = false;
   bool clocked = false;
+  bool local_time = false;  // it writes the run's clock as local time, with its offset
   // Where a line that no limit names is cut.
   std::size_t longest_line = kMaxLineBytes;
   std::string_view help;  // what its switch does, as the help text says it
