@@ -51,7 +51,9 @@ struct Failure {
 template <class T>
 class Expected {
  public:
-  Expected(T value) : state_(std::move(value)) {}            // NOLINT: implicit by design
+  // Taken as they come, so that a value as large as a record is moved once, not twice.
+  Expected(T&& value) : state_(std::move(value)) {}          // NOLINT: implicit by design
+  Expected(const T& value) : state_(value) {}                // NOLINT: implicit by design
   Expected(Failure failure) : state_(std::move(failure)) {}  // NOLINT: implicit by design
 
   bool ok() const { return std::holds_alternative<T>(state_); }

@@ -60,12 +60,17 @@ std::string keyed_text(std::string text, const Line& line, bool utf8) {
 std::vector<std::optional<std::string_view>> key_values(const Lines& lines,
                                                         std::span<const Line> table) {
   std::vector<std::optional<std::string_view>> values(table.size());
+  // Looked for from the key after the last one found: a file in the table's order takes one
+  // comparison a line.
+  std::size_t next = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto kv = key_and_value(lines[i]);
     if (!kv) continue;
-    for (std::size_t k = 0; k < table.size(); ++k) {
+    for (std::size_t n = 0; n < table.size(); ++n) {
+      const std::size_t k = (next + n) % table.size();
       if (table[k].key == kv->first) {
         if (!values[k]) values[k] = kv->second;
+        next = k + 1;
         break;
       }
     }
