@@ -61,9 +61,10 @@ std::int64_t drop_clock() {
   return source_date_epoch().value_or(doorutil::platform::now_seconds());
 }
 
-// The request to read the input that /I, /F and /N describe. A BBSDEV.DRP without /I is the file
-// the board announces in BBSDEV_DRP, when it does: only a file of that name, read as from /I, so
-// that the setting cannot name any other file to be read. The run's date and clock are looked up
+// The request to read the input that /I, /F and /N describe. Without /I, a layout a board
+// announces in a setting (BBSDEV_DRP, DOORDROP_INI) is the file it names, when it does: only a
+// name the layout's files have, read as from /I, so that the setting cannot name any other file
+// to be read. The run's date and clock are looked up
 // only where the input or, with `dated` and `clocked`, the output needs them.
 Expected<doorutil::ReadRequest> read_request(const RunConfig& options,
                                              const doorutil::LayoutFacts& from, std::string& dir,
@@ -71,21 +72,12 @@ Expected<doorutil::ReadRequest> read_request(const RunConfig& options,
   doorutil::ReadRequest request;
   request.run = options;
   dir = doorutil::platform::prepare_directory(options.input);
-  // The file a board announces: BBSDEV.DRP by that name, DOORDROP.INI by any name ending in .INI.
-  const bool bbsdev = options.from == doorutil::Layout::kBbsdev;
-  const bool doordrop = options.from == doorutil::Layout::kDoordrop;
-  if ((bbsdev || doordrop) && !options.input_given) {
-    const auto announced = doorutil::platform::get_env(bbsdev ? doorutil::env::kBbsdevDrp
-                                                              : doorutil::env::kDoordropIni);
+  // The file a board announces, where the layout has a setting for it.
+  if (from.announced_in != nullptr && !options.input_given) {
+    const auto announced = doorutil::platform::get_env(from.announced_in);
     if (announced && !announced->empty()) {
       auto [directory, name] = doorutil::platform::split_file_path(*announced);
-      if (bbsdev && !doorutil::same_case_blind(name, "BBSDEV.DRP")) {
-        return Failure{FailureKind::kBadBbsdevDrp, {}};
-      }
-      const bool ini =
-          name.size() > 4 &&
-          doorutil::same_case_blind(std::string_view(name).substr(name.size() - 4), ".INI");
-      if (doordrop && !ini) return Failure{FailureKind::kBadDoordropIni, {}};
+      if (!from.announced_name(name)) return Failure{from.bad_announcement, {}};
       dir = doorutil::platform::prepare_directory(std::move(directory));
       request.name = std::move(name);
     }

@@ -115,9 +115,20 @@ std::optional<Layout> layout_of_name(std::string_view name) {
 
 LayoutFacts layout_facts(Layout layout) {
   const Entry& e = entry(layout);
-  LayoutFacts facts{e.letter, e.name,  e.help,      static_cast<int>(e.lines.size()),
-                    e.fewest, e.utf8,  e.dated,     e.clocked,
-                    {},       e.keyed, e.local_time};
+  LayoutFacts facts{e.letter,
+                    e.name,
+                    e.help,
+                    static_cast<int>(e.lines.size()),
+                    e.fewest,
+                    e.utf8,
+                    e.dated,
+                    e.clocked,
+                    {},
+                    e.keyed,
+                    e.local_time,
+                    e.announced_in,
+                    e.announced_name,
+                    e.bad_announcement};
   for (std::size_t i = e.lines.size(); i-- > 0;) {
     const auto line = static_cast<std::uint8_t>(i + 1);
     facts.first_lines[static_cast<std::size_t>(e.lines[i].value)] = line;
@@ -205,22 +216,7 @@ LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64
     r.record().columns = 80;
     r.record().seconds_on = "0";
   }
-  const std::span<const Line> table_lines = table(layout);
-  if (registered.keyed) {
-    // Each key where the file has it, the first of a duplicate, in the order of the table.
-    const std::vector<std::optional<std::string_view>> values =
-        layouts::key_values(lines, table_lines);
-    for (std::size_t k = 0; k < table_lines.size(); ++k) {
-      if (values[k]) table_lines[k].read(*values[k], r);
-    }
-    if (registered.finish != nullptr) registered.finish(r);
-    finish_reading(r);
-    return std::move(r.out);
-  }
-  const std::size_t count = std::min(lines.size(), table_lines.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    const Line& line = table_lines[i];
-    const std::string_view text = lines[i];
+  const auto read_line = [&](const Line& line, std::string_view text) {
     if (line.read != nullptr) {
       line.read(text, r);
     } else if (line.field != nullptr) {
@@ -228,6 +224,18 @@ LayoutRead read_layout(Layout layout, const Lines& lines, Date today, std::int64
                                : line.number ? number_text(text)
                                              : trimmed(text);
     }
+  };
+  const std::span<const Line> table_lines = table(layout);
+  if (registered.keyed) {
+    // Each key where the file has it, the first of a duplicate, in the order of the table.
+    const std::vector<std::optional<std::string_view>> values =
+        layouts::key_values(lines, table_lines);
+    for (std::size_t k = 0; k < table_lines.size(); ++k) {
+      if (values[k]) read_line(table_lines[k], *values[k]);
+    }
+  } else {
+    const std::size_t count = std::min(lines.size(), table_lines.size());
+    for (std::size_t i = 0; i < count; ++i) read_line(table_lines[i], lines[i]);
   }
   if (registered.finish != nullptr) registered.finish(r);
   if (!exact) finish_reading(r);

@@ -13,6 +13,7 @@
 
 #include "doorutil/date.h"
 #include "doorutil/dos_text.h"
+#include "doorutil/failure.h"
 #include "doorutil/layout_kind.h"
 #include "doorutil/record.h"
 #include "doorutil/run_config.h"
@@ -78,6 +79,11 @@ struct LayoutFacts {
   std::array<std::uint8_t, kValueCount> first_lines;
   bool keyed;       // KEY=value lines, in any order: the lines of the table are keys
   bool local_time;  // written with the run's clock as local time
+  // The environment variable a board names the file in, read where /I is not given (nullptr for
+  // none); the names it may give; the failure for any other.
+  const char* announced_in;
+  bool (*announced_name)(std::string_view name);
+  FailureKind bad_announcement;
 
   std::optional<int> line_of(Value value) const {
     const int line = first_lines[static_cast<std::size_t>(value)];

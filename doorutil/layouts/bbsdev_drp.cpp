@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "doorutil/environment.h"
 #include "doorutil/layouts/line.h"
 
 namespace doorutil::layouts {
@@ -206,6 +207,9 @@ const Entry kBbsdevDrp{
     .finish = finish,
     .utf8 = true,
     .clocked = true,
+    .announced_in = env::kBbsdevDrp,
+    .announced_name = [](std::string_view name) { return same_case_blind(name, "BBSDEV.DRP"); },
+    .bad_announcement = FailureKind::kBadBbsdevDrp,
     // So that the whole file stays under the 4,096 bytes readers take.
     .longest_line = 200,
     .help = "Make BBSDEV.DRP.",

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "doorutil/environment.h"
 #include "doorutil/layouts/line.h"
 
 namespace doorutil::layouts {
@@ -60,8 +61,9 @@ Comm comm_of(const V& v) {
     return {c.type, {}, num(integer_value(c.parameter))};
   }
   // A COM port of a layout that names no connection: a DOS door's FOSSIL.
-  const LayoutFacts from = layout_facts(v.options.run.from);
-  const bool com_layout = !from.line_of(Value::kConnection) && !from.line_of(Value::kCommType);
+  const Layout from = v.options.run.from;
+  const bool com_layout =
+      !value_line(from, Value::kConnection) && !value_line(from, Value::kCommType);
   const std::int64_t port = integer_value(v.record->com_port);
   if (!given && com_layout && port >= 1) return {"fossil", {}, num(port)};
   return {"stdio", {}, {}};
@@ -337,6 +339,14 @@ const Entry kDoordropIni{.letter = '\0',
                          .dated = true,
                          .clocked = true,
                          .local_time = true,
+                         // Any name that ends in .INI, as its doors take it.
+                         .announced_in = env::kDoordropIni,
+                         .announced_name =
+                             [](std::string_view name) {
+                               return name.size() > 4 &&
+                                      same_case_blind(name.substr(name.size() - 4), ".INI");
+                             },
+                         .bad_announcement = FailureKind::kBadDoordropIni,
                          .help = "Make DOORDROP.INI.",
                          .hint_rank = 10,
                          .warn = warn,

@@ -145,6 +145,11 @@ struct Entry {
   bool dated = false;
   bool clocked = false;
   bool local_time = false;  // it writes the run's clock as local time, with its offset
+  // The environment variable a board names the file in, read where /I is not given; the names it
+  // may give, and the failure for any other.
+  const char* announced_in = nullptr;
+  bool (*announced_name)(std::string_view name) = nullptr;
+  FailureKind bad_announcement = FailureKind::kCantOpen;
   // Where a line that no limit names is cut.
   std::size_t longest_line = kMaxLineBytes;
   std::string_view help;  // what its switch does, as the help text says it
