@@ -89,6 +89,24 @@ bool rewritten(const Line& line, const DropOptions& o) {
          ((line.rewrite & layouts::kOnComm) != 0 && o.run.comm.has_value());
 }
 
+// Whether readers take a number from a line: its text, as read, keeps the white space before
+// the number.
+bool counted(const Line& line) {
+  switch (line.value) {
+    case Value::kUserNumber:
+    case Value::kAge:
+    case Value::kColumns:
+    case Value::kScreenLines:
+    case Value::kSecurity:
+    case Value::kTimeLeft:
+    case Value::kConnectSpeed:
+    case Value::kPortSpeed:
+      return true;
+    default:
+      return line.numeric || line.number;
+  }
+}
+
 }  // namespace
 
 std::string drop_file_name(Layout layout, int node, DorinfoNames names) {
@@ -388,7 +406,11 @@ std::string render(Layout layout, const DropValues& v) {
       // A name cut after a space would not match the name a door compares it with.
       if (is_name(line.value)) text.resize(without_trailing_spaces(text).size());
     }
-    mask_controls(text);
+    if (counted(line)) {
+      mask_controls_of_number(text);
+    } else {
+      mask_controls(text);
+    }
     out += text;
     out += "\r\n";
   }

@@ -29,6 +29,16 @@ inline void mask_controls(std::string& s) {
   }
 }
 
+// The same for a number's text, but for the tabs, vertical tabs and form feeds before its
+// number, which every reader's integer rule skips: written as spaces, so the number read stays.
+// White space alone is no number: its controls are "?" too.
+inline void mask_controls_of_number(std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\v' || s[i] == '\f')) ++i;
+  if (i < s.size()) s.replace(0, i, i, ' ');
+  mask_controls(s);
+}
+
 // The code points beyond ASCII that control a reader or a screen rather than show a character:
 // the C1 controls U+0080 to U+009F (U+0085 breaks a line, U+009B starts an escape sequence),
 // the line and paragraph separators U+2028 and U+2029, and the bidirectional controls U+202A to

@@ -329,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const doorutil::Record& record = *parse.record;
     check_record(record, alias, flags);
     // Rewritten with the alias kept, CHAIN.TXT reads back as the very same record, but for its
-    // control characters, which are written as "?".
+    // control characters and UTF-8's own, which are written as "?" (as spaces before a number).
     doorutil::DropOptions kept;
     kept.run.alias = true;
     kept.input_lines = &parse.lines;
@@ -340,10 +340,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doorutil::Record expected = record;
     for (const doorutil::layouts::Line& line : doorutil::layouts::kChainTxt.lines) {
       if (line.field == nullptr) continue;
+      doorutil::mask_control_code_points(expected.*line.field);
+      // A number's leading tabs are spaces, so its value stays.
+      if (line.numeric || line.number) {
+        doorutil::mask_controls_of_number(expected.*line.field);
+        continue;
+      }
       for (char& c : expected.*line.field) {
         if (control(c)) c = '?';
       }
     }
+    doorutil::mask_control_code_points(expected.com_port);
     for (char& c : expected.com_port) {
       if (control(c)) c = '?';
     }

@@ -18,6 +18,7 @@ using testing_support::parse_chain;
 
 using testing_support::chain_lines;
 using testing_support::join_lines;
+using testing_support::split_dos;
 
 Record parse_ok(std::string_view bytes) {
   ChainParse parse = parse_chain(bytes, "CITY", "chain.txt");
@@ -334,6 +335,35 @@ TEST(ChainWriter, ReadingBackWhatWasWrittenGivesTheSameRecord) {
   alias.input_lines = &read;
   alias.run.alias = true;
   EXPECT_EQ(parse_ok(render(Layout::kChain, derive_values(r, alias))), r);
+}
+
+TEST(ChainWriter, ControlCharactersBeforeANumberAreSpaces) {
+  // A tab, vertical tab or form feed before a number is white space to every integer rule: as a
+  // space the door reads the board's number; as "?" it would read 0. Elsewhere it is "?".
+  const std::vector<std::string> read = chain_lines({{1, "\t7"},
+                                                     {5, "\f33"},
+                                                     {9, "\v80"},
+                                                     {20, "\t 2400"},
+                                                     {2, "\tBob"},
+                                                     {11, "5\t0"},
+                                                     {16, "\f"}});
+  const Record r = parse_ok(join_lines(read, "\r\n"));
+  DropOptions alias;
+  alias.input_lines = &read;
+  alias.run.alias = true;
+  const std::string text = render(Layout::kChain, derive_values(r, alias));
+  const std::vector<std::string> lines = split_dos(text);
+  EXPECT_EQ(lines[0], "7");  // always written from the record
+  EXPECT_EQ(lines[4], " 33");
+  EXPECT_EQ(lines[8], " 80");
+  EXPECT_EQ(lines[19], "  2400");
+  EXPECT_EQ(lines[1], "?Bob");
+  EXPECT_EQ(lines[10], "5");  // the number only, as the integer rule reads it
+  EXPECT_EQ(lines[15], "?");  // white space alone is no number
+  const Record again = parse_ok(text);
+  EXPECT_EQ(again.user_number, 7);
+  EXPECT_EQ(again.columns, 80);
+  EXPECT_EQ(again.connect_speed, 2400);
 }
 
 }  // namespace

@@ -170,6 +170,14 @@ TEST(DoordropIni, TheConnection) {
       {"COM port", {{21, "3"}}, {}, {{"COMM_TYPE", "fossil"}, {"COMM_PORT", "3"}}},
       {"local", {{21, "KB"}}, {}, {{"COMM_TYPE", "local"}, {"COMM_PORT", ""}, {"COMM_RATE", ""}}},
       {"no port", {{21, "0"}}, {}, {{"COMM_TYPE", "stdio"}, {"COMM_PORT", ""}}},
+      {"a port past the int",
+       {{21, "2147483648"}},
+       {},
+       {{"COMM_TYPE", "stdio"}, {"COMM_PORT", ""}}},
+      {"the largest port",
+       {{21, "2147483647"}},
+       {},
+       {{"COMM_TYPE", "fossil"}, {"COMM_PORT", "2147483647"}}},
       {"--comm=socket",
        {},
        Connection{"socket", "5", "2", "5"},
@@ -244,9 +252,13 @@ TEST(DoordropIni, EveryFileWrittenIsTakenByAStrictReader) {
   EXPECT_EQ(keys.at("SYS_OP"), "Sysop");
   EXPECT_EQ(keys.at("USER_NUMBER"), "0");
   EXPECT_EQ(keys.at("X_CHAINCONV_LEVEL"), "0");
-  EXPECT_EQ(keys.count("USER_REALNAME"), 0u);  // NBSP alone: a blank optional text is left out
-  // A required text with nothing to fall back to is "?".
-  EXPECT_EQ(keys_of(written({{2, " "}, {3, ""}}, run_options()))["USER_ALIAS"], "?");
+  // A blank name is the other one, as the reader takes one name for both.
+  EXPECT_EQ(keys.at("USER_REALNAME"), "?[31mevil?");
+  EXPECT_EQ(keys_of(written({{2, ""}, {3, "Ann Lee"}}, run_options()))["USER_ALIAS"], "Ann Lee");
+  // A required text with nothing to fall back to is "?"; a blank optional one is left out.
+  const auto blank = keys_of(written({{2, " "}, {3, "\xFF"}}, run_options()));
+  EXPECT_EQ(blank.at("USER_ALIAS"), "?");
+  EXPECT_EQ(blank.count("USER_REALNAME"), 0u);
 }
 
 TEST(DoordropIni, UserKeyAndRole) {
@@ -318,6 +330,13 @@ TEST(DoordropIni, Reading) {
   EXPECT_EQ(odd.record.seconds_left, 32767);  // no limit
   EXPECT_EQ(odd.record.connection.type, "stdio");
   EXPECT_EQ(odd.node, 0);
+  // "?", what the layout writes for a caller without a name, gives no real name.
+  const LayoutRead unnamed = read_lines(Layout::kDoordrop, {"USER_ALIAS=?"});
+  EXPECT_EQ(unnamed.record.alias, "?");
+  EXPECT_EQ(unnamed.record.real_name, "");
+  const LayoutRead real = read_lines(Layout::kDoordrop, {"USER_REALNAME=Ann"});
+  EXPECT_EQ(real.record.alias, "Ann");
+  EXPECT_EQ(real.record.real_name, "Ann");
   // A socket without its handle is standard input and output; local is local.
   EXPECT_EQ(read_lines(Layout::kDoordrop, {"COMM_TYPE=socket"}).record.connection.type, "stdio");
   EXPECT_TRUE(read_lines(Layout::kDoordrop, {"COMM_TYPE=local"}).record.local);
@@ -328,7 +347,16 @@ TEST(DoordropIni, Reading) {
 
 // Written, read back and written again: the same file.
 TEST(DoordropIni, ReadsBackAsWritten) {
-  for (const auto& changes : {std::map<int, std::string>{}, {{21, "KB"}}, {{16, "99999"}}}) {
+  // Also a caller with one name, remote and local: the file gives both names that one; and
+  // texts of code page 437 that are UTF-8 once their NBSP is a space, and UTF-8 with an NBSP.
+  for (const auto& changes : {std::map<int, std::string>{},
+                              {{21, "KB"}},
+                              {{16, "99999"}},
+                              {{3, ""}},
+                              {{2, ""}, {21, "KB"}},
+                              {{2, " "}, {3, ""}},
+                              {{22, "ENiGMA\xC2\xBD \xFF BBS"}},
+                              {{22, "Tower\xC2\xA0\xC3\xA9"}}}) {
     const std::string first = written(changes, run_options());
     std::vector<std::string> lines = split_dos(first);
     const LayoutRead read = read_lines(Layout::kDoordrop, lines);

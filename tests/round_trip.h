@@ -225,7 +225,16 @@ inline std::optional<std::string> route_differs(const doorutil::Record& record,
   using doorutil::Layout;
   const doorutil::DropRead original{record, 0, {}};
   const bool ansi = record.ansi;
-  const std::string direct = write_as(out, original, Layout::kChain, ansi, s, today);
+  // DOORDROP.INI gives a caller of one name that name for both, and one of none the alias "?"
+  // (strict readers refuse a file without one).
+  doorutil::DropRead named = original;
+  if (via == Layout::kDoordrop) {
+    doorutil::Record& r = named.record;
+    if (doorutil::without_trailing_spaces(r.real_name).empty()) r.real_name = r.alias;
+    if (doorutil::without_trailing_spaces(r.alias).empty()) r.alias = r.real_name;
+    if (doorutil::without_trailing_spaces(r.alias).empty()) r.alias = "?";
+  }
+  const std::string direct = write_as(out, named, Layout::kChain, ansi, s, today);
   const std::string file = write_as(via, original, Layout::kChain, ansi, s, today);
   doorutil::DropParse parse = read_as(via, file, s, today);
   if (!parse.read) return doorutil::layout_name(via, 1) + " written is not read back";
@@ -236,7 +245,7 @@ inline std::optional<std::string> route_differs(const doorutil::Record& record,
 // minutes left from 0 to 546, a last logon of at most 8 characters, an age from 1 to 99, columns of
 // 80 or more and screen lines from 1 to 79 (CALLINFO.BBS tells them apart so), a parity of a letter
 // and two digits, a local session marked on lines 20 and 21, names of at most 32 characters without
-// trailing spaces and in proper case, texts without control characters or trailing spaces.
+// spaces around them and in proper case, texts without control characters or spaces around them.
 inline doorutil::Record holdable(const doorutil::Record& raw) {
   using doorutil::integer_value;
   doorutil::Record r = raw;
@@ -248,6 +257,7 @@ inline doorutil::Record holdable(const doorutil::Record& raw) {
     }
     if (s.size() > most) s.resize(most);
     while (!s.empty() && s.back() == ' ') s.pop_back();
+    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
     return s;
   };
   auto number = [](std::string_view s, std::int64_t range) {

@@ -39,6 +39,12 @@ std::string filled(std::string_view text, std::string_view fallback) {
   return std::string(fallback);
 }
 
+// The other name, where a caller has one name: none for the "?" of a required name written
+// without one.
+std::string_view other_name(std::string_view name) {
+  return name == "?" ? std::string_view() : name;
+}
+
 // How the caller is connected, as COMM_TYPE names it, and the handle or port that goes with it.
 struct Comm {
   std::string type;
@@ -57,7 +63,9 @@ Comm comm_of(const V& v) {
     return {telnet ? "telnet" : "socket", c.parameter, {}};
   }
   if ((c.type == "serial" || c.type == "winserial") && handle) return {"serial", c.parameter, {}};
-  if ((c.type == "fossil" || c.type == "uart") && handle && integer_value(c.parameter) >= 1) {
+  // A port the layout's int holds; any other is none.
+  const auto port_of = [](std::int64_t n) { return n >= 1 && n <= kIntMax; };
+  if ((c.type == "fossil" || c.type == "uart") && handle && port_of(integer_value(c.parameter))) {
     return {c.type, {}, num(integer_value(c.parameter))};
   }
   // A COM port of a layout that names no connection: a DOS door's FOSSIL.
@@ -65,7 +73,7 @@ Comm comm_of(const V& v) {
   const bool com_layout =
       !value_line(from, Value::kConnection) && !value_line(from, Value::kCommType);
   const std::int64_t port = integer_value(v.record->com_port);
-  if (!given && com_layout && port >= 1) return {"fossil", {}, num(port)};
+  if (!given && com_layout && port_of(port)) return {"fossil", {}, num(port)};
   return {"stdio", {}, {}};
 }
 
@@ -154,7 +162,7 @@ const std::array<Line, 26> kDoordrop = {
         [](std::string_view t, Reading& r) { read_count(t, r.connect); }),
     keyed(
         "user", "USER_ALIAS", Value::kAlias,
-        [](const V& v) { return filled(v.alias_name, v.chosen_as_read); },
+        [](const V& v) { return filled(v.alias_name, other_name(v.real_name)); },
         [](std::string_view t, Reading& r) { r.record().alias = std::string(t); }, true),
     keyed(
         "user", "USER_NUMBER", Value::kUserNumber,
@@ -175,7 +183,9 @@ const std::array<Line, 26> kDoordrop = {
           r.record().cosysop = t == "cosysop";
         }),
     keyed(
-        "user", "USER_REALNAME", Value::kRealName, [](const V& v) { return v.real_name; },
+        "user", "USER_REALNAME", Value::kRealName,
+        // The reader takes one name for both; so does the writer, and a file reads back as itself.
+        [](const V& v) { return filled(v.real_name, other_name(v.alias_name)); },
         [](std::string_view t, Reading& r) { r.record().real_name = std::string(t); }),
     keyed(
         "user", "USER_LOCATION", Value::kCity,
@@ -251,12 +261,13 @@ void start(Reading& r) {
   r.record().charset = "CP437";
 }
 
-// One name read gives both; a socket or serial line without its handle is standard input and
-// output; a FOSSIL or UART port is the COM port.
+// One name read gives both, but the "?" of a required name written without one; a socket or
+// serial line without its handle is standard input and output; a FOSSIL or UART port is the COM
+// port.
 void finish(Reading& r) {
   Record& record = r.record();
-  if (record.real_name.empty()) record.real_name = record.alias;
-  if (record.alias.empty()) record.alias = record.real_name;
+  if (record.real_name.empty()) record.real_name = other_name(record.alias);
+  if (record.alias.empty()) record.alias = other_name(record.real_name);
   Connection& c = record.connection;
   if (c.type == "fossil" || c.type == "uart") c.parameter = num(r.com_port);
   if ((c.type == "socket" || c.type == "winserial") && c.parameter.empty()) c.type = "stdio";

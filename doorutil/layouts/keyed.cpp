@@ -33,10 +33,15 @@ std::string keyed_text(std::string text, const Line& line, bool utf8) {
       text.replace(at, 2, " ");
     }
   } else {
+    // Code page 437's NBSP first: a text that is UTF-8 without it is taken as UTF-8, as it is
+    // when the file is read back.
+    std::replace(text.begin(), text.end(), '\xFF', ' ');
     const bool ascii = std::all_of(text.begin(), text.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && valid_utf8(text)) text = utf8_to_cp437(text);
-    std::replace(text.begin(), text.end(), '\xFF', ' ');
+    if (!ascii && valid_utf8(text)) {
+      text = utf8_to_cp437(text);
+      std::replace(text.begin(), text.end(), '\xFF', ' ');  // U+00A0
+    }
   }
   // White space around it dropped, then a control character written as "?".
   const auto trim = [](std::string& t) {
