@@ -13,7 +13,10 @@ Message message_of(const doorutil::Failure& failure) {
   // forge another, or reach the sysop's terminal as a control.
   const std::string quoted = "'" + doorutil::plain_text(failure.subject) + "'";
   const std::string detail = doorutil::plain_text(failure.detail);
-  const std::string kind = "Not a " + failure.layout + ": " + quoted;
+  // "an EXITINFO.BBS", "a DOOR.SYS".
+  const bool vowel = !failure.layout.empty() &&
+                     std::string_view("AEIO").find(failure.layout[0]) != std::string_view::npos;
+  const std::string kind = (vowel ? "Not an " : "Not a ") + failure.layout + ": " + quoted;
   switch (failure.kind) {
     case FailureKind::kSwitchNotFound:
       return {"Switch not found " + quoted + "!", 1, Message::kStdout};
@@ -40,6 +43,10 @@ Message message_of(const doorutil::Failure& failure) {
     case FailureKind::kTooFewLines:
       return {kind + " has only " + std::to_string(failure.count) +
                   (failure.count == 1 ? " line!" : " lines!"),
+              1};
+    case FailureKind::kTooShort:
+      return {kind + " has only " + std::to_string(failure.count) +
+                  (failure.count == 1 ? " byte" : " bytes") + " of the " + detail + " it needs!",
               1};
     case FailureKind::kUtf16:
       return {kind + " is UTF-16 text!", 1};

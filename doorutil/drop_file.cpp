@@ -67,10 +67,31 @@ DropParse interpret(DosTextReader& text, const ReadRequest& request, const Layou
   return {DropRead{std::move(read.record), read.node, text.take_lines()}, ansi};
 }
 
+// A binary record: refused when it is shorter than its layout reads, else read field by field,
+// none of the text rules applied.
+std::optional<Failure> record_refusal(std::string_view bytes, const ReadRequest& request,
+                                      const LayoutFacts& facts, const std::string& path) {
+  if (bytes.size() >= facts.fewest_bytes) return std::nullopt;
+  return Failure{FailureKind::kTooShort, path, bytes.size(),
+                 layout_name(request.run.from, request.run.node),
+                 std::to_string(facts.fewest_bytes)};
+}
+
+DropParse interpret_record(std::string_view bytes, const ReadRequest& request,
+                           const LayoutFacts& facts, const std::string& path) {
+  if (auto refused = record_refusal(bytes, request, facts, path))
+    return {std::move(*refused), false};
+  const Lines lines = record_lines(request.run.from, bytes);
+  LayoutRead read = read_layout(request.run.from, lines, request.today, request.clock);
+  const bool ansi = read.record.ansi;
+  return {DropRead{std::move(read.record), read.node, lines.strings()}, ansi};
+}
+
 }  // namespace
 
 DropParse parse_drop(std::string_view bytes, const ReadRequest& request, const std::string& path) {
   const LayoutFacts facts = layout_facts(request.run.from);
+  if (facts.binary()) return interpret_record(bytes.substr(0, kMaxDropBytes), request, facts, path);
   // A layout of named values is read whole, its keys in any order.
   DosTextReader text(facts.keyed ? std::numeric_limits<int>::max() : facts.lines);
   text.feed(bytes);
@@ -102,10 +123,12 @@ bool read_bounded(platform::InputFile& file, std::size_t most, Take take) {
   return true;
 }
 
-// Reads the file `name` of directory `dir` into `text`, never more than kMaxDropBytes; `path`
-// gets the file tried. A read error is kCantOpen, never the end of the file.
-std::optional<Failure> read_text(std::string_view dir, std::string_view name, DosTextReader& text,
-                                 std::string& path) {
+// Reads the file `name` of directory `dir`, never more than kMaxDropBytes, each piece given to
+// `take` until it wants no more; `path` gets the file tried. A read error is kCantOpen, never the
+// end of the file.
+template <class Take>
+std::optional<Failure> read_input(std::string_view dir, std::string_view name, std::string& path,
+                                  Take take) {
   platform::InputOpen input = platform::open_drop_file(dir, name);
   path = input.path;
   if (!input.file) {
@@ -114,14 +137,30 @@ std::optional<Failure> read_text(std::string_view dir, std::string_view name, Do
     f.missing = input.missing;
     return f;
   }
-  if (!read_bounded(*input.file, kMaxDropBytes,
-                    [&](std::string_view piece) { return text.feed(piece); })) {
+  if (!read_bounded(*input.file, kMaxDropBytes, take)) {
     Failure f{FailureKind::kCantOpen, path};
     f.reason = std::strerror(errno);
     return f;
   }
-  text.finish();
   return std::nullopt;
+}
+
+// The same as DOS text, into `text`.
+std::optional<Failure> read_text(std::string_view dir, std::string_view name, DosTextReader& text,
+                                 std::string& path) {
+  auto failure =
+      read_input(dir, name, path, [&](std::string_view piece) { return text.feed(piece); });
+  if (!failure) text.finish();
+  return failure;
+}
+
+// The same as the bytes of a binary record.
+std::optional<Failure> read_record(std::string_view dir, std::string_view name, std::string& bytes,
+                                   std::string& path) {
+  return read_input(dir, name, path, [&](std::string_view piece) {
+    bytes += piece;
+    return true;
+  });
 }
 
 }  // namespace
@@ -130,11 +169,18 @@ Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& reque
                                   Console& console) {
   // Only the layout's lines are read, however large the file is.
   const LayoutFacts facts = layout_facts(request.run.from);
-  // A layout of named values is read whole, its keys in any order.
-  DosTextReader text(facts.keyed ? std::numeric_limits<int>::max() : facts.lines);
   std::string path;
-  if (auto failure = read_text(dir, input_name(request), text, path)) return *failure;
-  DropParse parse = interpret(text, request, facts, path);
+  DropParse parse{Failure{FailureKind::kCantOpen, path}, false};
+  if (facts.binary()) {
+    std::string bytes;
+    if (auto failure = read_record(dir, input_name(request), bytes, path)) return *failure;
+    parse = interpret_record(bytes, request, facts, path);
+  } else {
+    // A layout of named values is read whole, its keys in any order.
+    DosTextReader text(facts.keyed ? std::numeric_limits<int>::max() : facts.lines);
+    if (auto failure = read_text(dir, input_name(request), text, path)) return *failure;
+    parse = interpret(text, request, facts, path);
+  }
   // A refused file changes nothing, so its ANSI line does not reach the console either.
   if (parse.caller_ansi && parse.read.ok()) console.add_env();
   return std::move(parse.read);
@@ -160,18 +206,43 @@ Expected<ExplainInput> explaining(DosTextReader& text, const ReadRequest& reques
   return in;
 }
 
+// A binary record for explaining: its bytes, and a line for each field.
+Expected<ExplainInput> explaining_record(std::string bytes, const ReadRequest& request,
+                                         std::string path) {
+  if (auto refused = record_refusal(bytes, request, layout_facts(request.run.from), path)) {
+    return std::move(*refused);
+  }
+  ExplainInput in;
+  in.run = request.run;
+  in.node = request.run.node;
+  in.path = std::move(path);
+  in.lines = record_lines(request.run.from, bytes);
+  in.record = std::move(bytes);
+  in.today = request.today;
+  in.clock = request.clock;
+  return in;
+}
+
 }  // namespace
 
 Expected<ExplainInput> read_for_explaining(std::string_view dir, const ReadRequest& request) {
+  std::string path;
+  if (layout_facts(request.run.from).binary()) {
+    std::string bytes;
+    if (auto failure = read_record(dir, input_name(request), bytes, path)) return *failure;
+    return explaining_record(std::move(bytes), request, std::move(path));
+  }
   // Every line up to the byte bound, to count them.
   DosTextReader text(std::numeric_limits<int>::max());
-  std::string path;
   if (auto failure = read_text(dir, input_name(request), text, path)) return *failure;
   return explaining(text, request, std::move(path));
 }
 
 Expected<ExplainInput> parse_for_explaining(std::string_view bytes, const ReadRequest& request,
                                             const std::string& path) {
+  if (layout_facts(request.run.from).binary()) {
+    return explaining_record(std::string(bytes.substr(0, kMaxDropBytes)), request, path);
+  }
   DosTextReader text(std::numeric_limits<int>::max());
   text.feed(bytes.substr(0, kMaxDropBytes));
   text.finish();

@@ -60,8 +60,15 @@ std::vector<ExplainValue> values_of(const Reading& r) {
   std::vector<ExplainValue> v;
   v.push_back({"kind", ExplainValue::Kind::kText, false, 0, layout_name(in.run.from, in.node)});
   v.push_back({"path", ExplainValue::Kind::kText, false, 0, in.path});
-  v.push_back(
-      {"lines", ExplainValue::Kind::kNumber, false, static_cast<std::int64_t>(in.lines.size())});
+  if (r.facts.binary()) {
+    // A record of fields: its size and the form it was read in.
+    v.push_back(
+        {"bytes", ExplainValue::Kind::kNumber, false, static_cast<std::int64_t>(in.record.size())});
+    v.push_back({"form", ExplainValue::Kind::kText, false, 0, record_form(in.run.from, in.record)});
+  } else {
+    v.push_back(
+        {"lines", ExplainValue::Kind::kNumber, false, static_cast<std::int64_t>(in.lines.size())});
+  }
   for (const ValueRow& row : value_rows()) {
     if (row.read == nullptr) continue;
     ExplainValue value = row.read(r.file);
@@ -267,17 +274,25 @@ Explanation explain(ExplainInput in) {
                        in.node,     in.run,   in.clock, rules};
   const Reading r{in, file, facts};
   Explanation e;
-  e.head = layout_name(in.run.from, in.node) + " '" + shown_text(in.path) +
-           "': " + std::to_string(count) + (count == 1 ? " line" : " lines");
-  if (count > layout && !facts.keyed) {
-    e.head += " (" + std::to_string(layout) + " in the layout)";
+  e.head = layout_name(in.run.from, in.node) + " '" + shown_text(in.path) + "': ";
+  if (facts.binary()) {
+    const std::size_t size = in.record.size();
+    e.head += std::to_string(size) + (size == 1 ? " byte, " : " bytes, ") +
+              record_form(in.run.from, in.record);
+  } else {
+    e.head += std::to_string(count) + (count == 1 ? " line" : " lines");
+    if (count > layout && !facts.keyed) {
+      e.head += " (" + std::to_string(layout) + " in the layout)";
+    }
+    const char* ends = in.lf_only_lines == 0 ? "CR LF" : in.crlf_lines == 0 ? "LF" : "mixed";
+    e.head += std::string(", ") + ends + " line ends";
   }
-  const char* ends = in.lf_only_lines == 0 ? "CR LF" : in.crlf_lines == 0 ? "LF" : "mixed";
-  e.head += std::string(", ") + ends + " line ends";
 
   e.values = values_of(r);
   std::vector<Warning> found;
-  if (facts.keyed) {
+  if (facts.binary()) {
+    own_rules(r, found);  // no line ends, no lines of their own place
+  } else if (facts.keyed) {
     for (Check check : kKeyedChecks) check(r, found);
   } else {
     for (Check check : kChecks) check(r, found);
@@ -291,6 +306,7 @@ Explanation explain(ExplainInput in) {
   }
   e.layout_lines = facts.keyed ? 0 : layout;
   e.keyed = facts.keyed;
+  e.binary = facts.binary();
   // The name column: the longest name of the rows shown, and one space.
   e.names = count > layout && !facts.keyed ? kBeyond.size() : 0;
   for (int line = 1; line <= layout; ++line)
@@ -303,7 +319,44 @@ int row_count(const Explanation& e) {
   return std::max(static_cast<int>(e.input.lines.size()), e.layout_lines);
 }
 
+namespace {
+
+// A row of a binary record: the field's offset (blank for a line of no bytes), its name, and its
+// value, with an integer's bytes as they stand.
+std::string field_row(const Explanation& e, int n) {
+  const ExplainInput& in = e.input;
+  const std::optional<FieldPlace> place = field_place(in.run.from, in.record, n);
+  std::string out = place ? std::to_string(place->offset) : std::string();
+  out.insert(0, out.size() < 5 ? 5 - out.size() : 0, ' ');
+  const std::string_view name = line_name(in.run.from, n);
+  out += "  " + std::string(name) + std::string(e.names + 1 - name.size(), ' ');
+  const bool secret = line_value(in.run.from, n) == Value::kPassword && !in.show_password;
+  const bool reached = place && place->offset + place->size <= in.record.size();
+  if (place && !reached) {
+    out += "(missing)";
+  } else if (secret) {
+    out += kMasked;
+  } else {
+    out += shown_text(in.lines[static_cast<std::size_t>(n - 1)]);
+  }
+  if (reached && place->integer) {
+    out += "  (";
+    for (std::size_t i = 0; i < place->size; ++i) {
+      const auto c = static_cast<unsigned char>(in.record[place->offset + i]);
+      if (i > 0) out += ' ';
+      out += kHexDigits[c >> 4];
+      out += kHexDigits[c & 0x0F];
+    }
+    out += ')';
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
 std::string row_text(const Explanation& e, int n) {
+  if (e.binary) return field_row(e, n);
   const ExplainInput& in = e.input;
   const int layout = e.layout_lines;
   const std::string_view name =
@@ -338,7 +391,10 @@ void write_explain_text(const Explanation& e, std::string_view line_end,
   out += "Values:";
   const char* separator = " ";
   for (const ExplainValue& v : e.values) {
-    if (v.key == "kind" || v.key == "path" || v.key == "lines") continue;
+    if (v.key == "kind" || v.key == "path" || v.key == "lines" || v.key == "bytes" ||
+        v.key == "form") {
+      continue;
+    }
     const bool secret = v.key == "password" && !e.input.show_password;
     std::string shown;
     switch (v.kind) {

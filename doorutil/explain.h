@@ -19,8 +19,9 @@ namespace doorutil {
 
 // A drop file as read for explaining: every line up to the byte bound, and its line ends.
 struct ExplainInput {
-  std::string path;  // the file tried, as messages name it
-  Lines lines;
+  std::string path;    // the file tried, as messages name it
+  Lines lines;         // of a binary layout, a line for each field
+  std::string record;  // a binary layout's bytes
   int crlf_lines = 0;
   int lf_only_lines = 0;
   int first_lf_only_line = -1;  // 0-based
@@ -41,6 +42,7 @@ struct Explanation {
   std::size_t names = 0;              // the width of the rows' name column
   int layout_lines = 0;               // the lines of the input's layout (0: named values)
   bool keyed = false;                 // KEY=value lines, each row named by its key
+  bool binary = false;                // a record of fields, each row a field at its offset
 };
 
 Explanation explain(ExplainInput input);

@@ -19,6 +19,7 @@ enum class FailureKind {
   kBadDorinfoNames,  // a --dorinfo-names that names no rule
   kCantOpen,         // the input cannot be opened or read; `subject` is the path
   kTooFewLines,      // the input has too few lines; `subject` is the path, `count` the lines
+  kTooShort,         // a binary input has too few bytes: `count` of the `detail` it needs
   kUtf16,            // the input is UTF-16 text; `subject` is the path
   kNotUtf8,          // a BBSDEV.DRP is not UTF-8 text, or has a byte order mark
   kBadVersion,       // a BBSDEV.DRP's major version is not 1; `detail` is its line 1
@@ -40,7 +41,8 @@ struct Failure {
   FailureKind kind;
   std::string subject;
   std::size_t count = 0;
-  std::string layout{};  // the input's kind for kTooFewLines, kUtf16, kNotUtf8 and kBadVersion,
+  std::string layout{};  // the input's kind for kTooFewLines, kTooShort, kUtf16, kNotUtf8 and
+                         // kBadVersion,
                          // as "DOOR.SYS"
   std::string detail{};
   std::string reason{};  // the system's reason, where a system call failed (strerror)

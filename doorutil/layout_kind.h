@@ -17,11 +17,15 @@ enum class Layout {
   kSfdoors,
   kDoorfile,
   kDoordrop,
+  kExitinfo,
+  kPcboard,
+  kUsers,
 };
 
 // Every layout, in the order of the enum.
-inline constexpr std::array<Layout, 10> kLayouts = {
-    Layout::kChain,  Layout::kCallinfo, Layout::kDorinfo, Layout::kDoorSys,  Layout::kDoor32,
-    Layout::kBbsdev, Layout::kTribbs,   Layout::kSfdoors, Layout::kDoorfile, Layout::kDoordrop};
+inline constexpr std::array<Layout, 13> kLayouts = {
+    Layout::kChain,    Layout::kCallinfo, Layout::kDorinfo, Layout::kDoorSys,  Layout::kDoor32,
+    Layout::kBbsdev,   Layout::kTribbs,   Layout::kSfdoors, Layout::kDoorfile, Layout::kDoordrop,
+    Layout::kExitinfo, Layout::kPcboard,  Layout::kUsers};
 
 }  // namespace doorutil

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "doorutil/layouts/binary.h"
 #include "doorutil/layouts/keyed.h"
 #include "doorutil/layouts/line.h"
 
@@ -50,6 +51,12 @@ const Entry& entry(Layout layout) {
       return layouts::kDoorfileSr;
     case Layout::kDoordrop:
       return layouts::kDoordropIni;
+    case Layout::kExitinfo:
+      return layouts::kExitinfoBbs;
+    case Layout::kPcboard:
+      return layouts::kPcboardSys;
+    case Layout::kUsers:
+      return layouts::kUsersSys;
   }
   return layouts::kChainTxt;
 }
@@ -146,7 +153,9 @@ LayoutFacts layout_facts(Layout layout) {
                     e.local_time,
                     e.announced_in,
                     e.announced_name,
-                    e.bad_announcement};
+                    e.bad_announcement,
+                    e.record_size,
+                    e.fewest_bytes};
   for (std::size_t i = e.lines.size(); i-- > 0;) {
     const auto line = static_cast<std::uint8_t>(i + 1);
     facts.first_lines[static_cast<std::size_t>(e.lines[i].value)] = line;
@@ -367,10 +376,73 @@ bool utf8_charset(std::string_view charset) {
   return same_case_blind(charset, "UTF-8") || same_case_blind(charset, "UTF8");
 }
 
+namespace {
+
+// The form a binary layout's bytes are read in.
+layouts::BinaryForm form_of(Layout layout, std::string_view bytes) {
+  const Entry& e = entry(layout);
+  return e.form_of != nullptr ? e.form_of(bytes) : layouts::BinaryForm{};
+}
+
+}  // namespace
+
+Lines record_lines(Layout layout, std::string_view bytes) {
+  return layouts::binary_lines(bytes, table(layout), form_of(layout, bytes));
+}
+
+std::string record_form(Layout layout, std::string_view bytes) {
+  return std::string(form_of(layout, bytes).name);
+}
+
+std::optional<FieldPlace> field_place(Layout layout, std::string_view bytes, int line) {
+  const std::span<const Line> lines = table(layout);
+  if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return std::nullopt;
+  const layouts::Place& p =
+      layouts::place_of(lines, form_of(layout, bytes), static_cast<std::size_t>(line - 1));
+  if (p.type == layouts::Field::kNone || p.type == layouts::Field::kForm) return std::nullopt;
+  const bool integer = p.type != layouts::Field::kPascal && p.type != layouts::Field::kChars &&
+                       p.type != layouts::Field::kZeroEnded;
+  const bool ended = p.type == layouts::Field::kPascal || p.type == layouts::Field::kZeroEnded;
+  return FieldPlace{p.offset, p.size, integer, ended};
+}
+
+std::size_t field_room(const FieldPlace& place) {
+  return place.ended ? place.size - 1 : place.size;
+}
+
+namespace layouts {
+
+std::size_t text_room(const Place& place) {
+  const bool ended = place.type == Field::kPascal || place.type == Field::kZeroEnded;
+  return ended ? place.size - 1u : place.size;
+}
+
+}  // namespace layouts
+
 std::string render(Layout layout, const DropValues& v) {
   if (entry(layout).keyed) return layouts::render_keyed(table(layout), v);
   const std::vector<std::string>* as_read =
       layout == v.options.run.from ? v.options.input_lines : nullptr;
+  if (entry(layout).record_size > 0) {
+    // A record of fields, each written from the values: a file of another form (WWIV's seconds)
+    // is written in the layout's own. Texts in code page 437.
+    std::string record(entry(layout).record_size, '\0');
+    for (const Line& line : table(layout)) {
+      std::string text = line.make != nullptr    ? line.make(v)
+                         : line.field != nullptr ? v.record->*line.field
+                                                 : std::string(line.fixed);
+      mask_control_code_points(text);
+      to_drop_text(text, line.value, true, v.options);
+      mask_controls(text);
+      // A name cut after a space would not match the name a door compares it with.
+      const std::size_t room = layouts::text_room(line.place);
+      if (is_name(line.value) && text.size() > room) {
+        text.resize(without_trailing_spaces(std::string_view(text).substr(0, room)).size());
+      }
+      layouts::put_field(record, line.place, text);
+    }
+    return record;
+  }
   const bool utf8 = entry(layout).utf8;
   std::string out;
   int number = 0;

@@ -84,6 +84,11 @@ struct LayoutFacts {
   const char* announced_in;
   bool (*announced_name)(std::string_view name);
   FailureKind bad_announcement;
+  // A binary record: the size written (0 for a text layout) and the fewest bytes read.
+  std::size_t record_size;
+  std::size_t fewest_bytes;
+
+  bool binary() const { return record_size > 0; }
 
   std::optional<int> line_of(Value value) const {
     const int line = first_lines[static_cast<std::size_t>(value)];
@@ -125,6 +130,22 @@ bool is_name(Value value);
 // A version a file of the layout names on its first lines that this program does not read, as
 // the file writes it; nothing where it names none or one it reads.
 std::optional<std::string> bad_version(Layout layout, const Lines& lines);
+
+// A binary layout's record as lines, a line for each field of its table, in the form its bytes
+// are read in (by their size, or a board's marks); and the name of that form.
+Lines record_lines(Layout layout, std::string_view bytes);
+std::string record_form(Layout layout, std::string_view bytes);
+// Where a binary layout's line (1-based) stands in the form of `bytes`: its offset and size,
+// nothing for a line of no bytes there; and whether it holds an integer.
+struct FieldPlace {
+  std::size_t offset;
+  std::size_t size;
+  bool integer;
+  bool ended;  // a length byte or a NUL takes one of its bytes
+};
+std::optional<FieldPlace> field_place(Layout layout, std::string_view bytes, int line);
+// The bytes of text a field holds: a Pascal string's and a NUL-ended text's less one.
+std::size_t field_room(const FieldPlace& place);
 
 // A layout read from its lines: the record, and the node the file names (0 when it names none
 // from 1 to 999).

@@ -57,6 +57,16 @@ int lines_of(doorutil::Layout layout) {
   return facts.keyed ? -1 : facts.lines;
 }
 
+// A layout's file as written: a binary record of exactly its size, else DOS lines.
+void check_written(const std::string& text, doorutil::Layout layout, const char* what) {
+  const doorutil::LayoutFacts facts = doorutil::layout_facts(layout);
+  if (facts.binary()) {
+    check(text.size() == facts.record_size, "a binary record is written whole");
+    return;
+  }
+  check_dos_lines(text, lines_of(layout), what);
+}
+
 void check_record(const doorutil::Record& r, bool alias, unsigned flags) {
   using namespace doorutil;
   DropOptions options;
@@ -78,14 +88,18 @@ void check_record(const doorutil::Record& r, bool alias, unsigned flags) {
         {Layout::kDoorfile, 8, "DOORFILE.SR has 8 DOS lines"}}) {
     check_dos_lines(render(layout, values), lines, what);
   }
+  for (Layout layout : {Layout::kExitinfo, Layout::kPcboard, Layout::kUsers}) {
+    check_written(render(layout, values), layout, "a binary record");
+  }
 }
 
 using doorutil::kLayouts;
 
-// A file the reader takes back as written: no line longer than it keeps, and no byte order mark
-// at the start (a first line that begins with one: the reader skips a UTF-8 mark and refuses
-// UTF-16).
-bool reads_back_whole(const std::string& text) {
+// A file the reader takes back as written: a binary record, or text with no line longer than it
+// keeps and no byte order mark at the start (a first line that begins with one: the reader skips
+// a UTF-8 mark and refuses UTF-16).
+bool reads_back_whole(const std::string& text, doorutil::Layout layout) {
+  if (doorutil::layout_facts(layout).binary()) return true;
   for (std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
     if (text.starts_with(mark)) return false;
   }
@@ -112,7 +126,7 @@ void check_conversions(const doorutil::Record& r, unsigned flags) {
     const doorutil::DropRead original{r, 0, {}};
     const std::string written =
         testing_support::write_as(kind, original, Layout::kChain, r.ansi, s, today);
-    if (!reads_back_whole(written)) continue;
+    if (!reads_back_whole(written, kind)) continue;
     const auto differs = testing_support::rewrite_differs(r, kind, s, today);
     if (differs) std::fprintf(stderr, "%s\n", differs->c_str());
     check(!differs, "a layout written reads back as itself");
@@ -141,6 +155,13 @@ void check_readers(std::string_view bytes, unsigned flags) {
       const doorutil::Failure& f = parse.read.failure();
       // BBSDEV.DRP is refused also as text that is not UTF-8, or of another major version.
       const bool bbsdev = kind == Layout::kBbsdev;
+      const doorutil::LayoutFacts facts = doorutil::layout_facts(kind);
+      if (facts.binary()) {
+        check(f.kind == doorutil::FailureKind::kTooShort && f.count < facts.fewest_bytes &&
+                  f.count == std::min(bytes.size(), doorutil::kMaxDropBytes),
+              "a binary record is refused only as too short");
+        continue;
+      }
       const bool utf8 = std::string_view(bytes).starts_with("\xEF\xBB\xBF") ||
                         !doorutil::valid_utf8(bytes.substr(0, doorutil::kMaxDropBytes));
       check(f.kind == doorutil::FailureKind::kUtf16 ||
@@ -155,6 +176,13 @@ void check_readers(std::string_view bytes, unsigned flags) {
     const doorutil::LayoutFacts facts = doorutil::layout_facts(kind);
     check(facts.keyed || parse.read->lines.size() <= static_cast<std::size_t>(facts.lines),
           "no more lines are kept than the layout has");
+    // A binary record's texts are never longer than their fields.
+    for (std::size_t i = 0; facts.binary() && i < parse.read->lines.size(); ++i) {
+      const auto place = doorutil::field_place(kind, bytes.substr(0, doorutil::kMaxDropBytes),
+                                               static_cast<int>(i + 1));
+      check(!place || parse.read->lines[i].size() <= place->size || place->integer,
+            "a field is read within its bytes");
+    }
     check(parse.read->node >= 0 && parse.read->node <= 999, "a node read is 0 or 1 to 999");
     testing_support::Switches s;
     s.ansi = flags & 2;
@@ -162,7 +190,7 @@ void check_readers(std::string_view bytes, unsigned flags) {
     for (Layout out : kLayouts) {
       const std::string text = testing_support::write_as(out, *parse.read, kind, parse.caller_ansi,
                                                          s, doorutil::Date{2026, 12, 22});
-      check_dos_lines(text, lines_of(out), "every layout from every layout");
+      check_written(text, out, "every layout from every layout");
     }
   }
 }
@@ -254,6 +282,15 @@ void check_explaining(std::string_view bytes, unsigned flags) {
     for (int n = 0; n < doorutil::row_count(e); ++n) {
       const std::string row = doorutil::row_text(e, n + 1);
       check(!row.empty() && row.back() != ' ', "no row ends in a space");
+      // A binary record's row names its field's offset, or none for a line of no bytes.
+      if (kind_facts.binary()) {
+        const auto place = doorutil::field_place(kind, in->record, n + 1);
+        check(place ? doorutil::integer_value(row) == static_cast<std::int64_t>(place->offset) &&
+                          row.find_first_not_of(' ') < 5
+                    : row.starts_with("     "),
+              "every row of a record names its field's offset");
+        continue;
+      }
       check(doorutil::integer_value(row) == n + 1, "every row names its line");
     }
   }

@@ -15,11 +15,11 @@ import sys
 TODAY = (2026, 12, 25)  # SOURCE_DATE_EPOCH of the runs
 
 # Layouts that count the time left in whole minutes.
-MINUTES = {'DOOR32.SYS', 'CALLINFO.BBS', 'DORINFO'}
+MINUTES = {'DOOR32.SYS', 'CALLINFO.BBS', 'DORINFO', 'EXITINFO.BBS', 'PCBOARD.SYS'}
 # Layouts that carry one name for both.
-ONE_NAME = {'CALLINFO.BBS', 'DORINFO'}
+ONE_NAME = {'CALLINFO.BBS', 'DORINFO', 'EXITINFO.BBS', 'PCBOARD.SYS', 'USERS.SYS'}
 # Layouts that name the node on a line of their own.
-NODE_LINE = {'DOOR.SYS', 'DOOR32.SYS'}
+NODE_LINE = {'DOOR.SYS', 'DOOR32.SYS', 'PCBOARD.SYS'}
 
 # What each board writes wrongly, per layout: for each value, the reason and what the file then
 # says, from the caller's truth. The file is read for what it says. WWIV's writing the alias where
@@ -67,6 +67,14 @@ FAULTS = {
         },
     },
     'sbbs': {
+        'EXITINFO.BBS': {
+            'seconds_left': ("TimeLimit is the level's 60 minutes a call, not the time left",
+                             lambda t: 3600),
+            'local': ('the DTE rate for a local session, which OpenDoors takes as remote',
+                      lambda t: False),
+            'connect_speed': ('the DTE rate for a local session', lambda t: t['speed'] or 38400),
+            'com_port': ('remote, so on COM1', lambda t: t['com_port'] or 1),
+        },
         'DOOR.SYS': {
             'real_name': ('on an alias board the alias is written as the user\'s name',
                           lambda t: t['alias']),
@@ -134,6 +142,14 @@ def shown(kind, key, value, board_kind):
 # columns; no layout but DOOR.SYS, DOOR32.SYS and DORINFO names a node.
 LACKS = {
     'CHAIN.TXT': {'phone', 'city', 'node'},
+    # QuickBBS's record has no birth date, columns, board or COM port; a local session is a speed
+    # of 0.
+    'EXITINFO.BBS': {'age', 'columns', 'board_name', 'sysop_name', 'node', 'com_port'},
+    'PCBOARD.SYS': {'age', 'columns', 'screen_lines', 'security_level', 'board_name',
+                    'sysop_name', 'city', 'phone'},
+    # The user alone: no session, no connection.
+    'USERS.SYS': {'age', 'columns', 'ansi', 'local', 'connect_speed', 'com_port', 'node',
+                  'seconds_left', 'board_name', 'sysop_name'},
     'CALLINFO.BBS': {'columns', 'connect_speed', 'board_name', 'sysop_name', 'node'},
     'DORINFO': {'user_number', 'age', 'columns', 'screen_lines', 'connect_speed', 'phone'},
     'DOOR.SYS': {'columns', 'board_name'},
@@ -143,6 +159,11 @@ LACKS = {
 COMPARED = ['user_number', 'alias', 'real_name', 'age', 'columns', 'screen_lines',
             'security_level', 'ansi', 'local', 'connect_speed', 'com_port', 'node',
             'seconds_left', 'phone', 'city', 'board_name', 'sysop_name']
+
+
+# The speed a binary record holds, as chainconv writes it: the largest standard rate that fits,
+# 57600, for one past its field.
+SPEED_FIELD = {'EXITINFO.BBS': 65535, 'PCBOARD.SYS': 99999}
 
 
 def differences(board, truth, source_kind, source, kind=None, written=None):
@@ -163,6 +184,9 @@ def differences(board, truth, source_kind, source, kind=None, written=None):
         if kind == 'CALLINFO.BBS' and key in ('columns', 'screen_lines'):
             continue
         carried = key not in LACKS[source_kind] and key not in LACKS[this]
+        # A value a layout has no place for is made up where it is not null: not compared.
+        if not carried and key in LACKS.get('USERS.SYS') and 'USERS.SYS' in (source_kind, this):
+            continue
         if doc.get(key) is None or source.get(key) is None:
             # A value the caller has and both layouts carry must not come back null.
             if carried and truth.get(key) is not None:
@@ -177,6 +201,8 @@ def differences(board, truth, source_kind, source, kind=None, written=None):
             continue
         want = truth[key]
         have = doc[key]
+        if key == 'connect_speed' and kind in SPEED_FIELD and want > SPEED_FIELD[kind]:
+            want = 57600
         if key in ('alias', 'real_name') and (source_kind in ONE_NAME or this in ONE_NAME):
             # One name for both: the board's choice of the two, and chainconv's own one-name
             # layouts write it in proper case.

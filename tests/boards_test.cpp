@@ -56,7 +56,10 @@ const Kind kKinds[] = {{"/FW", "/W", "CHAIN.TXT"},
                        {"/FC", "/C", "CALLINFO.BBS"},
                        {"/FD", "/D", "DORINFO"},
                        {"/FS", "/S", "DOOR.SYS"},
-                       {"/F3", "/3", "DOOR32.SYS"}};
+                       {"/F3", "/3", "DOOR32.SYS"},
+                       {"--from=exitinfo.bbs", "--to=exitinfo.bbs", "EXITINFO.BBS"},
+                       {"--from=pcboard.sys", "--to=pcboard.sys", "PCBOARD.SYS"},
+                       {"--from=users.sys", "--to=users.sys", "USERS.SYS"}};
 
 // The kind of a file by its name; a DORINFO file's node by its letter (1-9, then A for 10).
 const Kind& kind_of(const std::string& file) {

@@ -879,7 +879,8 @@ TEST_F(Program, OtherBoardsNamesForTheDorinfoFile) {
             ? "--dorinfo-names must be opendoors, quickbbs, synchronet, enigma or one!"
             : option +
                   " must name a layout: chain.txt, callinfo.bbs, dorinfo.def, door.sys, "
-                  "door32.sys, bbsdev.drp, tribbs.sys, sfdoors.dat, doorfile.sr, doordrop.ini!";
+                  "door32.sys, bbsdev.drp, tribbs.sys, sfdoors.dat, doorfile.sr, doordrop.ini, "
+                  "exitinfo.bbs, pcboard.sys, users.sys!";
     EXPECT_EQ(r.err, message + kErrEnd) << bad;
   }
   EXPECT_TRUE(listed(path("out")).empty());

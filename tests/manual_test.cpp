@@ -85,6 +85,7 @@ TEST(Manual, ListsEveryMessage) {
       {FailureKind::kBadDorinfoNames, ""},
       {FailureKind::kCantOpen, "file"},
       {FailureKind::kTooFewLines, "file", 7, "KIND"},
+      {FailureKind::kTooShort, "file", 7, "KIND", "M"},
       {FailureKind::kUtf16, "file", 0, "KIND"},
       {FailureKind::kNotUtf8, "file", 0, "BBSDEV.DRP"},
       {FailureKind::kBadVersion, "file", 0, "BBSDEV.DRP", "V"},
@@ -149,6 +150,7 @@ TEST(Readme, NamesTheProgramsMessagesAndLayouts) {
   std::vector<std::string> program;
   for (int k = 0; k <= static_cast<int>(FailureKind::kOutOfMemory); ++k) {
     doorutil::Failure f{static_cast<FailureKind>(k), "x", 12, "DOOR.SYS", "2.0"};
+    if (f.kind == FailureKind::kTooShort) f = {f.kind, "x", 300, "EXITINFO.BBS", "452"};
     program.push_back(skeleton(converter::message_of(f).text));
     if (f.kind == FailureKind::kBadSetting)
       program.push_back("NAME must not contain control characters!");

@@ -109,6 +109,25 @@ inline std::string optional_text(const std::optional<std::int64_t>& n) {
   return n ? std::to_string(*n) : std::string();
 }
 
+// A number as a binary record of `via` holds it: EXITINFO.BBS's speed and counts in 16 bits,
+// PCBOARD.SYS's speeds in five digits, USERS.SYS's counts in 16 bits.
+inline std::string held(doorutil::Layout via, doorutil::Value value, const std::string& text) {
+  using doorutil::Layout;
+  using doorutil::Value;
+  const std::int64_t n = doorutil::integer_value(text);
+  const bool speed = value == Value::kConnectSpeed || value == Value::kPortSpeed;
+  const bool count = value == Value::kUploads || value == Value::kDownloads ||
+                     value == Value::kUploadK || value == Value::kDownloadK;
+  if (via == Layout::kExitinfo && speed && n > 65535) return "57600";
+  if (via == Layout::kPcboard && speed && n > 99999) return "57600";
+  if (via == Layout::kExitinfo && count && n > 65535) return "65535";
+  if (via == Layout::kUsers && (value == Value::kUploads || value == Value::kDownloads) &&
+      n > 65535) {
+    return "65535";
+  }
+  return text;
+}
+
 // The values of two files of `out` that both `via` and `out` carry, compared: what differs, or
 // nothing.
 inline std::optional<std::string> values_differ(doorutil::Layout out, std::string_view direct,
@@ -143,10 +162,12 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
            "|" + y.real_name + "'";
   }
   // /A states colour in every layout but CHAIN.TXT, whose line 14 is the caller's own.
-  if (!s.ansi && x.ansi != y.ansi) return route + "ANSI";
+  if (!s.ansi && both(Value::kAnsi) && x.ansi != y.ansi) return route + "ANSI";
   if (a.node != b.node) return route + "node";
   const bool local_a = x.local;
-  if (local_a != y.local) return route + "local or remote";
+  // USERS.SYS holds the user alone: no connection, so no session local or remote.
+  const bool connected = via != doorutil::Layout::kUsers && out != doorutil::Layout::kUsers;
+  if (connected && local_a != y.local) return route + "local or remote";
   using R = doorutil::Record;
   // A value as text, an empty number as an empty text.
   struct Field {
@@ -201,6 +222,9 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
         (f.value == Value::kBoardName || (f.value == Value::kSysopName && q == "Sysop"))) {
       continue;
     }
+    // A binary record holds a number in its field: a speed past it as 57600, the largest
+    // standard rate that fits, a count as the field's most.
+    p = held(via, f.value, p);
     // BBSDEV.DRP's logoff time is at least a minute ahead, which strict readers require.
     if (via == doorutil::Layout::kBbsdev && f.value == Value::kTimeLeft &&
         doorutil::integer_value(p) < 60) {
@@ -216,6 +240,16 @@ inline std::optional<std::string> values_differ(doorutil::Layout out, std::strin
   return std::nullopt;
 }
 
+// The bytes of a name a binary layout holds, 0 for a text layout.
+inline std::size_t name_room(doorutil::Layout layout) {
+  if (!doorutil::layout_facts(layout).binary()) return 0;
+  const std::optional<int> line = doorutil::value_line(layout, doorutil::Value::kName);
+  if (!line) return 0;
+  const std::string empty(doorutil::layout_facts(layout).record_size, '\0');
+  const std::optional<doorutil::FieldPlace> place = doorutil::field_place(layout, empty, *line);
+  return place ? doorutil::field_room(*place) : 0;
+}
+
 // Converting a CHAIN.TXT record to `out` through `via` gives every value that both `via` and
 // `out` carry as converting it to `out` directly does. Through CHAIN.TXT only with /X: the name
 // choice swaps the names on every pass.
@@ -226,8 +260,15 @@ inline std::optional<std::string> route_differs(const doorutil::Record& record,
   const doorutil::DropRead original{record, 0, {}};
   const bool ansi = record.ansi;
   // DOORDROP.INI gives a caller of one name that name for both, and one of none the alias "?"
-  // (strict readers refuse a file without one).
+  // (strict readers refuse a file without one); a binary record holds as much of a name as its
+  // field has room for.
   doorutil::DropRead named = original;
+  if (const std::size_t room = name_room(via); room > 0) {
+    for (std::string* name : {&named.record.alias, &named.record.real_name}) {
+      if (name->size() > room) name->resize(room);
+      name->resize(doorutil::without_trailing_spaces(*name).size());
+    }
+  }
   if (via == Layout::kDoordrop) {
     doorutil::Record& r = named.record;
     if (doorutil::without_trailing_spaces(r.real_name).empty()) r.real_name = r.alias;

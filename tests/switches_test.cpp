@@ -301,7 +301,8 @@ TEST(LongOptions, LayoutsByName) {
   EXPECT_EQ(from.failure->subject, "--from");
   EXPECT_EQ(converter::message_of(*from.failure).text,
             "--from must name a layout: chain.txt, callinfo.bbs, dorinfo.def, door.sys, "
-            "door32.sys, bbsdev.drp, tribbs.sys, sfdoors.dat, doorfile.sr, doordrop.ini!");
+            "door32.sys, bbsdev.drp, tribbs.sys, sfdoors.dat, doorfile.sr, doordrop.ini, "
+            "exitinfo.bbs, pcboard.sys, users.sys!");
   // Behind one dash it is no long option, as for every other.
   EXPECT_EQ(walk({"-to=door.sys"}).end, WalkEnd::kSwitchNotFound);
   // --to is an output kind: beside --layout the run is refused.

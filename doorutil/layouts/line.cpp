@@ -230,9 +230,13 @@ std::string short_date(std::string_view text) {
   return std::string(text);
 }
 
-std::string clock_time(std::string_view seconds) {
+std::int64_t day_seconds(std::string_view seconds) {
   const std::int64_t t = integer_value(seconds);
-  if (t < 0 || t > 86399) return "00:00";
+  return t < 0 || t > 86399 ? 0 : t;
+}
+
+std::string clock_time(std::string_view seconds) {
+  const std::int64_t t = day_seconds(seconds);
   return two(static_cast<int>(t / 3600)) + ":" + two(static_cast<int>(t % 3600 / 60));
 }
 

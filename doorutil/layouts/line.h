@@ -24,6 +24,7 @@ struct Reading {
   std::int64_t com_port = 1;  // a remote session without a port number is on COM1
   std::int64_t connect = 0;   // 0: missing
   std::int64_t port = 0;      // 0: missing
+  bool seconds = false;       // the time fields count seconds, not minutes (WWIV's PCBOARD.SYS)
   Record& record() { return out.record; }
 };
 
@@ -37,6 +38,35 @@ enum Rewrite : unsigned {
   kOnAnsi = 8,   // /A, ANSI or BBS
   kOnComm = 16,  // --comm
   kAlways = 32,  // every time: the line is written in one form whatever the input wrote
+};
+
+// What a field of a binary layout holds, little-endian and packed: a Pascal string (its length
+// byte, then the text), characters padded with spaces (or NULs), a text ended by a NUL, or an
+// integer of 1, 2 or 4 bytes. A field of kForm holds no bytes: its line names the form of the
+// record read (its version, or the board that wrote it).
+enum class Field : std::uint8_t {
+  kNone,
+  kForm,
+  kPascal,
+  kChars,
+  kZeroEnded,
+  kByte,
+  kWord,     // unsigned 16 bits
+  kInteger,  // signed 16 bits
+  kLong,     // signed 32 bits
+  kULong,    // unsigned 32 bits
+};
+// Where a line of a binary layout stands in the record.
+struct Place {
+  std::uint16_t offset = 0;
+  std::uint16_t size = 0;
+  Field type = Field::kNone;
+};
+// A form of a binary record that readers tell apart, by its size or marks: its name, and the
+// place of each line of the table in it (none: the table's own places).
+struct BinaryForm {
+  std::string_view name;
+  std::span<const Place> places = {};
 };
 
 // One line of a layout: a fixed text, a field of the record, or a value made from the derived
@@ -60,7 +90,15 @@ struct Line {
   std::string_view section = {};
   std::string_view key = {};
   bool required = false;
+  // A binary layout: where the line's field stands in the record.
+  Place place = {};
 };
+
+// A line of a binary layout: `line`'s value in the field at `place`.
+constexpr Line at(Place place, Line line) {
+  line.place = place;
+  return line;
+}
 
 // A named value of a layout of KEY=value lines in [sections]: written from `make` where it gives a
 // text (or, required, as "?"), read by `read` where the file has the key.
@@ -152,6 +190,11 @@ struct Entry {
   FailureKind bad_announcement = FailureKind::kCantOpen;
   // Where a line that no limit names is cut.
   std::size_t longest_line = kMaxLineBytes;
+  // A binary layout: the size of the record written, the fewest bytes a file of it must have to
+  // be read, and the form a file's bytes are read in (the table's own where none is given).
+  std::size_t record_size = 0;
+  std::size_t fewest_bytes = 0;
+  BinaryForm (*form_of)(std::string_view bytes) = nullptr;
   std::string_view help;  // what its switch does, as the help text says it
   // Where it stands among the layouts a sysop most likely meant when the input is missing
   // beside a file of it: 1 first.
@@ -172,6 +215,9 @@ extern const Entry kTribbsSys;
 extern const Entry kSfdoorsDat;
 extern const Entry kDoorfileSr;
 extern const Entry kDoordropIni;
+extern const Entry kExitinfoBbs;
+extern const Entry kPcboardSys;
+extern const Entry kUsersSys;
 
 // The values CALLINFO.BBS and DORINFO derive from the record, as part of DropValues.
 CallinfoValues derive_callinfo(const Record& record, bool ansi, bool local,
@@ -289,6 +335,8 @@ std::string date_text(const Date& date);
 std::string short_date(std::string_view text);
 // Seconds after midnight as hh:mm.
 std::string clock_time(std::string_view seconds);
+// Seconds after midnight as a number, 0 for one outside the day, as clock_time takes it.
+std::int64_t day_seconds(std::string_view seconds);
 // BBSDEV.DRP's logoff time: the run's clock plus the time left, in UTC, YYYY-MM-DDTHH:MM:SSZ.
 std::string logoff_time(const V& v);
 
