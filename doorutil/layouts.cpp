@@ -400,8 +400,7 @@ std::optional<FieldPlace> field_place(Layout layout, std::string_view bytes, int
   const layouts::Place& p =
       layouts::place_of(lines, form_of(layout, bytes), static_cast<std::size_t>(line - 1));
   if (p.type == layouts::Field::kNone || p.type == layouts::Field::kForm) return std::nullopt;
-  const bool integer = p.type != layouts::Field::kPascal && p.type != layouts::Field::kChars &&
-                       p.type != layouts::Field::kZeroEnded;
+  const bool integer = !layouts::text_field(p);
   const bool ended = p.type == layouts::Field::kPascal || p.type == layouts::Field::kZeroEnded;
   return FieldPlace{p.offset, p.size, integer, ended};
 }
@@ -411,6 +410,11 @@ std::size_t field_room(const FieldPlace& place) {
 }
 
 namespace layouts {
+
+bool text_field(const Place& place) {
+  return place.type == Field::kPascal || place.type == Field::kChars ||
+         place.type == Field::kZeroEnded;
+}
 
 std::size_t text_room(const Place& place) {
   const bool ended = place.type == Field::kPascal || place.type == Field::kZeroEnded;
@@ -434,9 +438,10 @@ std::string render(Layout layout, const DropValues& v) {
       mask_control_code_points(text);
       to_drop_text(text, line.value, true, v.options);
       mask_controls(text);
-      // A name cut after a space would not match the name a door compares it with.
+      // Cut to its field without the spaces a cut leaves at its end, which a reader drops: a
+      // name cut after a space would not match the name a door compares it with.
       const std::size_t room = layouts::text_room(line.place);
-      if (is_name(line.value) && text.size() > room) {
+      if (layouts::text_field(line.place) && text.size() > room) {
         text.resize(without_trailing_spaces(std::string_view(text).substr(0, room)).size());
       }
       layouts::put_field(record, line.place, text);

@@ -304,11 +304,12 @@ TEST_P(KitReads, EveryLayoutTheWayDoorKitsReadIt) {
     const char* name;
     bool kit;
   };
-  for (const Out& o : {Out{"/W", "CHAIN.TXT", false}, Out{"/W", "CHAIN.TXT", true},
-                       Out{"/D", "DORINFO", false}, Out{"/D", "DORINFO", true},
-                       Out{"/C", "CALLINFO.BBS", false}, Out{"/C", "CALLINFO.BBS", true},
-                       Out{"/S", "DOOR.SYS", false}, Out{"/3", "DOOR32.SYS", false},
-                       Out{"/T", "TRIBBS.SYS", false}, Out{"/P", "SFDOORS.DAT", false}}) {
+  for (const Out& o :
+       {Out{"/W", "CHAIN.TXT", false}, Out{"/W", "CHAIN.TXT", true}, Out{"/D", "DORINFO", false},
+        Out{"/D", "DORINFO", true}, Out{"/C", "CALLINFO.BBS", false},
+        Out{"/C", "CALLINFO.BBS", true}, Out{"/S", "DOOR.SYS", false},
+        Out{"/3", "DOOR32.SYS", false}, Out{"/T", "TRIBBS.SYS", false},
+        Out{"/P", "SFDOORS.DAT", false}, Out{"--to=exitinfo.bbs", "EXITINFO.BBS", false}}) {
     for (const char* choice : {"alias", "real"}) {
       SCOPED_TRACE(std::string(o.kind) + (o.kit ? " /K " : " ") + choice);
       fs::remove_all(path("out"));

@@ -344,6 +344,51 @@ TEST_F(Program, DoordropIniByName) {
   EXPECT_NE(r.err.find("read it with --from=doordrop.ini."), std::string::npos) << r.err;
 }
 
+// The binary records by name: written in lower case, every spelling replaced; read from a
+// board's file whatever its case; explained field by field at its offsets; a short one refused
+// with nothing written.
+TEST_F(Program, BinaryRecordsByName) {
+  write_file(path("in/chain.txt"), read_file(kFixtures / "wwiv5_telnet/chain.txt"));
+  if (!kWindows) write_file(path("out/EXITINFO.BBS"), "stale");
+  RunResult r = run({"--to=exitinfo.bbs", "/Iin", "/Oout"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Names names = kWindows ? Names{"EXITINFO.BBS"} : Names{"EXITINFO.BBS", "exitinfo.bbs"};
+  EXPECT_EQ(names_in(path("out")), names);
+  const std::string record = read_file(path("out") / cased("exitinfo.bbs"));
+  EXPECT_EQ(record.size(), 903u);
+  for (const std::string& name : names) EXPECT_EQ(read_file(path("out") / name), record) << name;
+
+  // Synchronet's own EXITINFO.BBS and PCBOARD.SYS, explained.
+  const fs::path sbbs = kFixtures / "boards/sbbs/c2_telnet38400";
+  write_file(path("sbbs/EXITINFO.BBS"), read_file(sbbs / "EXITINFO.BBS"));
+  write_file(path("sbbs/PCBOARD.SYS"), read_file(sbbs / "PCBOARD.SYS"));
+  r = run({"--from=exitinfo.bbs", "--explain", "/Isbbs"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string head = "EXITINFO.BBS '" + std::string(kWindows ? "sbbs\\" : "sbbs/");
+  EXPECT_TRUE(r.out.starts_with(head)) << r.out;
+  EXPECT_NE(r.out.find(": 903 bytes, QuickBBS 2.75\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n    0  baud rate           38400  (00 96)\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\n  241  user name           Dark Knight\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n  303  password            ********\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("PASSWORD"), std::string::npos);
+  r = run({"--from=pcboard.sys", "--json", "/Isbbs"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"kind\":\"PCBOARD.SYS\",\"path\":"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"bytes\":144,\"form\":\"PCBoard 14.5\","), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"seconds_left\":3540,"), std::string::npos) << r.out;
+
+  // Too short: refused, nothing written, the old file kept.
+  write_file(path("short/exitinfo.bbs"), std::string(451, '\0'));
+  write_file(path("out2/door.sys"), "old");
+  r = run({"--from=exitinfo.bbs", "/S", "/Ishort", "/Oout2"});
+  EXPECT_EQ(r.status, 1);
+  const std::string quoted = kWindows ? "'short\\exitinfo.bbs'" : "'short/exitinfo.bbs'";
+  EXPECT_EQ(r.err, "Not an EXITINFO.BBS: " + quoted + " has only 451 bytes of the 452 it needs!\n");
+  EXPECT_EQ(read_file(path("out2/door.sys")), "old");
+  EXPECT_EQ(names_in(path("out2")), Names{"door.sys"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kinds()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 

@@ -4,7 +4,7 @@ chainconv read from the board's own file.
     kit_reader.py SOURCE_JSON SOURCE KIND FILE NAME [wwiv]
 
 SOURCE_JSON is `--json` of the board's file SOURCE, FILE the file chainconv wrote from it as KIND
-(CHAIN.TXT, DORINFO, DOOR.SYS, DOOR32.SYS, CALLINFO.BBS, TRIBBS.SYS, SFDOORS.DAT), NAME `alias`
+(CHAIN.TXT, DORINFO, DOOR.SYS, DOOR32.SYS, CALLINFO.BBS, TRIBBS.SYS, SFDOORS.DAT, EXITINFO.BBS), NAME `alias`
 or `real` for the name the door should get. A file of the board's own kind keeps what the
 board wrote: it is compared with what the kit reads of the board's file itself. With `wwiv`, CHAIN.TXT is read as WWIV's own doors
 read it, a whole line at a time; otherwise as OpenDoors does: each line with fgets into a buffer
@@ -76,8 +76,29 @@ def strip(text):
     return text.rstrip('\r\n')
 
 
+def pascal(data, at, most):
+    """A Pascal string as OpenDoors copies it: at most `most` bytes of its length."""
+    return data[at + 1:at + 1 + min(data[at], most)].decode('latin-1')
+
+
+def read_exitinfo(data):
+    """EXITINFO.BBS as OpenDoors reads it: by size, the speed 0 a local session, the name 35
+    bytes, ANSI from the attribute bit. The time left it takes from DORINFO1.DEF beside it."""
+    if len(data) < 452:
+        return None, 'fewer than 452 bytes, so the file is ignored'
+    if len(data) >= 2363:
+        return None, 'read as RemoteAccess 2, not the QuickBBS record written'
+    v = {'local': word(data[0] | data[1] << 8) == 0,
+         'name': pascal(data, 241, 35),
+         'security_level': data[373] | data[374] << 8,
+         'ansi': data[360] & 8 != 0}
+    return v, None
+
+
 def read(kind, data, wwiv=False):
     """The values the door gets, or the reason the file is refused."""
+    if kind == 'EXITINFO.BBS':
+        return read_exitinfo(data)
     lines = Lines(data)
     sizes = BUFFERS[kind]
     got = {}
@@ -169,7 +190,7 @@ def expected(source, kind, wwiv):
     want = {'local': source['local']}
     if source.get('security_level') is not None:
         want['security_level'] = min(source['security_level'], 65535)
-    if source.get('seconds_left') is not None:
+    if source.get('seconds_left') is not None and kind != 'EXITINFO.BBS':
         minutes = min(source['seconds_left'] // 60, 32767)
         if kind == 'CHAIN.TXT':
             minutes = min(minutes, 32767 // 60)  # line 16 holds 32767 seconds, as boards cap it
@@ -195,7 +216,7 @@ def differences(source, kind, data, choice, wwiv, board_file):
         board, _ = read(kind, board_file, wwiv)
         if board is not None:
             for key in ('security_level', 'minutes', 'ansi', 'local'):
-                if values[key] not in (board[key], want.get(key)):
+                if key in values and values[key] not in (board[key], want.get(key)):
                     bad.append('%s %r, the board wrote %r' % (key, values[key], board[key]))
             return ['%s: %s' % (kind, b) for b in bad]
     # The chosen name, where chainconv writes it; a file of the board's own kind keeps the

@@ -23,7 +23,9 @@ void put_field(std::string& record, const Place& place, std::string_view text);
 // The lines of a record as `form` places them: a line for each line of `table`, the form's name
 // on a line of Field::kForm.
 Lines binary_lines(std::string_view bytes, std::span<const Line> table, const BinaryForm& form);
-// The bytes of text a field holds: a Pascal string's and a NUL-ended text's less one.
+// Whether a field holds a text, and the bytes of text it holds: a Pascal string's and a
+// NUL-ended text's less one.
+bool text_field(const Place& place);
 std::size_t text_room(const Place& place);
 
 // The place of line `i` of `table` in `form`.

@@ -38,9 +38,10 @@ constexpr int kFemale = 1 << 7;
 // The largest standard rate that the 16-bit speed holds.
 constexpr std::int64_t kLargestRate = 57600;
 
-// A date as the record holds it: MM-DD-YY; any other text as it is.
+// A date as the record's 8 bytes hold it: MM-DD-YY; any other text as it is, cut as the field
+// cuts it.
 std::string dashed(std::string_view date) {
-  std::string out(date);
+  std::string out(without_trailing_spaces(date.substr(0, 8)));
   if (looks_like_date(out)) std::replace(out.begin(), out.end(), '/', '-');
   return out;
 }
