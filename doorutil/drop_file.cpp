@@ -39,7 +39,8 @@ bool all_utf8_lines(const Lines& lines) {
 // not UTF-8, too few lines, or a version not read.
 std::optional<Failure> refusal(const DosTextReader& text, const ReadRequest& request,
                                const LayoutFacts& facts, const std::string& path) {
-  const std::string kind = layout_name(request.run.from, request.run.node);
+  const std::string kind =
+      layout_name(request.run.from, request.run.node, request.run.dorinfo_names);
   if (text.utf16()) return Failure{FailureKind::kUtf16, path, 0, kind};
   // A UTF-8 layout is UTF-8 without a byte order mark, unlike the DOS text of the others.
   if (facts.utf8 && (text.utf8_bom() || !all_utf8_lines(text.lines()))) {
@@ -73,7 +74,7 @@ std::optional<Failure> record_refusal(std::string_view bytes, const ReadRequest&
                                       const LayoutFacts& facts, const std::string& path) {
   if (bytes.size() >= facts.fewest_bytes) return std::nullopt;
   return Failure{FailureKind::kTooShort, path, bytes.size(),
-                 layout_name(request.run.from, request.run.node),
+                 layout_name(request.run.from, request.run.node, request.run.dorinfo_names),
                  std::to_string(facts.fewest_bytes)};
 }
 

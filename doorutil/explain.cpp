@@ -58,7 +58,8 @@ struct Reading {
 std::vector<ExplainValue> values_of(const Reading& r) {
   const ExplainInput& in = r.in;
   std::vector<ExplainValue> v;
-  v.push_back({"kind", ExplainValue::Kind::kText, false, 0, layout_name(in.run.from, in.node)});
+  v.push_back({"kind", ExplainValue::Kind::kText, false, 0,
+               layout_name(in.run.from, in.node, in.run.dorinfo_names)});
   v.push_back({"path", ExplainValue::Kind::kText, false, 0, in.path});
   if (r.facts.binary()) {
     // A record of fields: its size and the form it was read in.
@@ -274,7 +275,8 @@ Explanation explain(ExplainInput in) {
                        in.node,     in.run,   in.clock, rules};
   const Reading r{in, file, facts};
   Explanation e;
-  e.head = layout_name(in.run.from, in.node) + " '" + shown_text(in.path) + "': ";
+  e.head =
+      layout_name(in.run.from, in.node, in.run.dorinfo_names) + " '" + shown_text(in.path) + "': ";
   if (facts.binary()) {
     const std::size_t size = in.record.size();
     e.head += std::to_string(size) + (size == 1 ? " byte, " : " bytes, ") +

@@ -192,8 +192,8 @@ std::optional<Layout> layout_of_switch(char letter) {
   return std::nullopt;
 }
 
-std::string layout_name(Layout layout, int node) {
-  return allcaps(drop_file_name(layout, node));
+std::string layout_name(Layout layout, int node, DorinfoNames names) {
+  return allcaps(drop_file_name(layout, node, names));
 }
 
 std::optional<int> value_line(Layout layout, Value value) {
@@ -469,11 +469,13 @@ std::string render(Layout layout, const DropValues& v) {
     }
     // A UTF-8 layout's text that is not UTF-8 is the board's code page 437; elsewhere UTF-8 goes
     // to code page 437 where the run asks for it.
-    if (!kept && utf8 && !valid_utf8(text)) text = cp437_to_utf8(text);
     // A line break or escape of UTF-8's own splits the line for some readers, or reaches a
-    // screen: masked before the text may go to code page 437, whose bytes are all letters.
-    mask_control_code_points(text);
-    to_drop_text(text, line.value, !utf8 && v.options.cp437, v.options);
+    // screen: masked before the text may go to code page 437, whose bytes are all letters. An
+    // ASCII text, as most are, needs neither.
+    const bool plain = ascii(text);
+    if (!plain && !kept && utf8 && !valid_utf8(text)) text = cp437_to_utf8(text);
+    if (!plain) mask_control_code_points(text);
+    to_drop_text(text, line.value, !plain && !utf8 && v.options.cp437, v.options);
     // A line no door-kit limit names is still cut short of a 255-byte buffer's end.
     std::optional<std::size_t> cut;
     if (!kept) cut = line_cut(layout, number, v.options.run.kit);

@@ -114,8 +114,9 @@ std::string switch_letters(std::string_view separator);
 std::array<Layout, kLayouts.size()> layouts_by_likelihood();
 // The layout whose switches take `letter` (either case), or nothing.
 std::optional<Layout> layout_of_switch(char letter);
-// The layout's name in messages: its file name in upper case ("DORINFO1.DEF" for node 1).
-std::string layout_name(Layout layout, int node);
+// The layout's name in messages: its file name in upper case ("DORINFO1.DEF" for node 1), by
+// the run's naming rule.
+std::string layout_name(Layout layout, int node, DorinfoNames names = DorinfoNames::kOpenDoors);
 // The first line (1-based) of a layout that carries `value`, or nothing.
 std::optional<int> value_line(Layout layout, Value value);
 // The name of a layout's line (1-based), as the layout's own documents call it.
@@ -260,7 +261,7 @@ struct DropOptions {
 // every file written passes through it.
 inline void to_drop_text(std::string& text, Value value, bool to_cp437,
                          const DropOptions& options) {
-  if (to_cp437 && valid_utf8(text)) text = utf8_to_cp437(text);
+  if (to_cp437 && !ascii(text) && valid_utf8(text)) text = utf8_to_cp437(text);
   if (value == Value::kDataDir || value == Value::kGfilesDir) {
     text = dos_path(text, options.run.dos_paths);
   }

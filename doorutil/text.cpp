@@ -213,16 +213,6 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
-namespace {
-
-// Whether a text is ASCII alone: most texts are, and need no further look.
-bool ascii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-}  // namespace
-
 bool has_control_code_point(std::string_view s) {
   if (ascii(s) || !valid_utf8(s)) return false;
   for (std::size_t i = 0; i < s.size();) {

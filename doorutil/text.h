@@ -14,6 +14,14 @@ namespace doorutil {
 std::string properize(std::string_view o);
 void proper(std::string& s);
 
+// Whether a text is ASCII alone: most texts are, and need no further look.
+inline bool ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 // Whether the whole text is well-formed UTF-8 (no overlong form, surrogate or code above
 // U+10FFFF).
 bool valid_utf8(std::string_view s);

@@ -856,6 +856,11 @@ TEST_F(Program, OtherBoardsNamesForTheDorinfoFile) {
   fs::remove(path("out") / cased("dorinfo0.def"));
   // By OpenDoors' rule node 10 reads dorinfoA.def, which is not there.
   EXPECT_EQ(run({"/FD", "/D", "/N10", "/Iin", "/Oout"}).status, 1);
+  // --explain and --json name the file by the rule too.
+  r = run({"/FD", "/N10", "--dorinfo-names=quickbbs", "--json", "/Iin"});
+  EXPECT_NE(r.out.find("{\"kind\":\"DORINFO0.DEF\","), std::string::npos) << r.out << r.err;
+  r = run({"/FD", "/N10", "--dorinfo-names=quickbbs", "--explain", "/Iin"});
+  EXPECT_TRUE(r.out.starts_with("DORINFO0.DEF '")) << r.out;
   // Synchronet's rule names node 16 in hexadecimal; ENiGMA's node 11 with a lower-case letter.
   for (auto [rule, node, name] : {std::tuple{"synchronet", "/N16", "dorinfo10.def"},
                                   {"enigma", "/N11", "dorinfoa.def"},

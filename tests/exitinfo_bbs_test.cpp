@@ -112,6 +112,11 @@ TEST(ExitinfoBbs, ReadInTheFormItsSizeGives) {
     EXPECT_TRUE(p.read->record.ansi) << c.size;               // from the attribute bit
     EXPECT_EQ(p.read->lines[27].empty(), !c.tail) << c.size;  // "ANSI capable"
   }
+  // A longer file is RemoteAccess 2's, its first 2363 bytes read.
+  std::string long_file = qbbs;
+  long_file.resize(5000, '\xFF');
+  EXPECT_EQ(record_form(Layout::kExitinfo, long_file), "RemoteAccess 2");
+  EXPECT_TRUE(parsed(long_file).read.ok());
   // 451 bytes is no record: refused, never read in part.
   std::string short_file = qbbs.substr(0, 451);
   DropParse refused = parsed(short_file);

@@ -87,10 +87,11 @@ printf '%s\n' '{chosen_name}' '{alias}' '{minutes_left}' '{ansi|1|0}' '{com_port
   '{node}' '{security_level}' '{birth_date}' '{city}' >"$work/ten.txt"
 n=$(instructions "$work/small" "$bin" "--layout=$work/ten.txt" /O../pair)
 echo "chainconv --layout (10 lines) / DORINFO1.DEF $(ratio "$n" "$ins_conv") (target <= 1.3: $(verdict "$(ratio "$n" "$ins_conv")" 1.3))"
-(cd "$work/layouts" && "$bin" /T && "$bin" /P && "$bin" /R && "$bin" --to=doordrop.ini)
+(cd "$work/layouts" && "$bin" /T && "$bin" /P && "$bin" /R && "$bin" --to=doordrop.ini &&
+  "$bin" --to=exitinfo.bbs && "$bin" --to=pcboard.sys && "$bin" --to=users.sys)
 # Every layout, by name, read and written.
 names="chain.txt callinfo.bbs dorinfo.def door.sys door32.sys bbsdev.drp tribbs.sys sfdoors.dat"
-names="$names doorfile.sr doordrop.ini"
+names="$names doorfile.sr doordrop.ini exitinfo.bbs pcboard.sys users.sys"
 worst=0 worst_pair=""
 for from in $names; do
   for to in $names; do
