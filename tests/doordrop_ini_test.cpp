@@ -273,6 +273,10 @@ TEST(DoordropIni, UserKeyAndRole) {
   const auto keys = keys_of(render(Layout::kDoordrop, derive_values(read.record, o)));
   EXPECT_EQ(keys.at("USER_KEY"), "ANN__1_LEE");
   EXPECT_EQ(keys.at("USER_NUMBER"), "0");
+  // A user number below 0 is 0 in both keys, which a reader takes as the same user.
+  const auto negative = keys_of(written({{1, "-1"}}, run_options()));
+  EXPECT_EQ(negative.at("USER_NUMBER"), "0");
+  EXPECT_EQ(negative.at("USER_KEY"), "0");
   EXPECT_EQ(keys_of(written({{11, "255"}}, run_options()))["USER_ROLE"], "sysop");
   EXPECT_EQ(keys_of(written({{13, "1"}}, run_options()))["USER_ROLE"], "sysop");
   EXPECT_EQ(keys_of(written({{11, "254"}}, run_options()))["USER_ROLE"], "user");

@@ -80,7 +80,8 @@ Comm comm_of(const V& v) {
 // USER_KEY: the user number, else the chosen name, every character but letters, digits, "-", "_"
 // and "." written as "_", at most 64 of them.
 std::string user_key(const V& v) {
-  std::string key = v.has_user_number ? num(v.record->user_number) : v.chosen_as_read;
+  // The user number as USER_NUMBER gives it.
+  std::string key = v.has_user_number ? count(v.record->user_number) : v.chosen_as_read;
   for (char& c : key) {
     const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                          (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';

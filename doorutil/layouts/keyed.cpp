@@ -26,7 +26,9 @@ std::optional<std::pair<std::string_view, std::string_view>> key_and_value(std::
 // A value's text as a file of KEY=value lines holds it: no control character, no NBSP, no white
 // space around it, and within a line of 255 bytes with its key.
 std::string keyed_text(std::string text, const Line& line, bool utf8) {
-  if (utf8) {
+  if (ascii(text)) {
+    // Most texts: no encoding to choose, no NBSP.
+  } else if (utf8) {
     if (!valid_utf8(text)) text = cp437_to_utf8(text);
     for (std::size_t at = text.find("\xC2\xA0"); at != std::string::npos;
          at = text.find("\xC2\xA0", at)) {
@@ -36,25 +38,28 @@ std::string keyed_text(std::string text, const Line& line, bool utf8) {
     // Code page 437's NBSP first: a text that is UTF-8 without it is taken as UTF-8, as it is
     // when the file is read back.
     std::replace(text.begin(), text.end(), '\xFF', ' ');
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && valid_utf8(text)) {
+    if (!ascii(text) && valid_utf8(text)) {
       text = utf8_to_cp437(text);
       std::replace(text.begin(), text.end(), '\xFF', ' ');  // U+00A0
     }
   }
   // White space around it dropped, then a control character written as "?".
   const auto trim = [](std::string& t) {
-    const std::size_t last = t.find_last_not_of(" \t");
-    t.erase(last == std::string::npos ? 0 : last + 1);
-    t.erase(0, t.find_first_not_of(" \t"));
+    std::size_t end = t.size();
+    while (end > 0 && (t[end - 1] == ' ' || t[end - 1] == '\t')) --end;
+    std::size_t start = 0;
+    while (start < end && (t[start] == ' ' || t[start] == '\t')) ++start;
+    if (end < t.size()) t.resize(end);
+    if (start > 0) t.erase(0, start);
   };
   trim(text);
-  if (utf8) mask_control_code_points(text);
+  if (utf8 && !ascii(text)) mask_control_code_points(text);
   mask_controls(text);
   const std::size_t room = 255 - line.key.size() - 1;
-  if (text.size() > room) text.resize(whole_character_cut(text, room));
-  trim(text);
+  if (text.size() > room) {
+    text.resize(whole_character_cut(text, room));
+    trim(text);
+  }
   return text;
 }
 
