@@ -99,6 +99,7 @@ doorutil::DropOptions drop_options(const RunConfig& options, const doorutil::Dro
   drop.node = options.node_given || read.node == 0 ? options.node : read.node;
   drop.today = today;
   drop.input_lines = &read.lines;
+  drop.input_line_count = read.line_count;
   drop.ansi_forced = ansi_forced;
   drop.clock = clock;
   drop.cp437 = options.cp437;
@@ -191,6 +192,11 @@ Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
   auto requested = read_request(options, from, input, out.dated(), out.clocked());
   if (!requested) return requested.failure();
   doorutil::ReadRequest request = std::move(*requested);
+  // The lines as read go to a layout of lines written from a file of its own kind, or from one
+  // whose texts are passed on as read; any other writer needs only their count (named values and
+  // binary records are written from the values alone).
+  const bool own_lines = out.layout == options.from && !out.facts.keyed && !out.facts.binary();
+  request.keep_lines = out.described != nullptr || own_lines || from.exact;
   // /A, ANSI or BBS, as opposed to what the input asks for.
   const bool ansi_forced = console.ansi_ok() != 0;
 
@@ -207,7 +213,7 @@ Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
   auto read = doorutil::read_drop_file(input, request, console);
   if (!read) return read.failure();
   if (!chain) {
-    auto needed = settings_needed(out, from, read->lines.size());
+    auto needed = settings_needed(out, from, read->line_count);
     if (!needed) return needed.failure();
     settings = std::move(*needed);
   }

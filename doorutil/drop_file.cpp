@@ -65,7 +65,10 @@ DropParse interpret(DosTextReader& text, const ReadRequest& request, const Layou
     return {std::move(*refused), read.record.ansi};
   }
   const bool ansi = read.record.ansi;
-  return {DropRead{std::move(read.record), read.node, text.take_lines()}, ansi};
+  const std::size_t count = text.lines().size();
+  return {DropRead{std::move(read.record), read.node,
+                   request.keep_lines ? text.take_lines() : std::vector<std::string>(), count},
+          ansi};
 }
 
 // A binary record: refused when it is shorter than its layout reads, else read field by field,
@@ -85,7 +88,9 @@ DropParse interpret_record(std::string_view bytes, const ReadRequest& request,
   const Lines lines = record_lines(request.run.from, bytes);
   LayoutRead read = read_layout(request.run.from, lines, request.today, request.clock);
   const bool ansi = read.record.ansi;
-  return {DropRead{std::move(read.record), read.node, lines.strings()}, ansi};
+  return {DropRead{std::move(read.record), read.node,
+                   request.keep_lines ? lines.strings() : std::vector<std::string>(), lines.size()},
+          ansi};
 }
 
 }  // namespace

@@ -22,14 +22,18 @@ struct ReadRequest {
   Date today{1970, 1, 1};
   std::int64_t clock = 0;  // the run's clock, for BBSDEV.DRP's logoff time
   std::string name{};      // the file's name, where not the layout's own (BBSDEV_DRP)
+  // The lines as read are kept for the writer: a run that writes another layout from a file
+  // whose texts are not passed on as read needs only their count.
+  bool keep_lines = true;
 };
 
-// A drop file read: the record as read, the node the file names (0 for none) and
-// its lines as read.
+// A drop file read: the record as read, the node the file names (0 for none), its lines as
+// read (none where the request kept none) and how many there are.
 struct DropRead {
   Record record;
   int node = 0;
   std::vector<std::string> lines;
+  std::size_t line_count = 0;
 };
 
 // The result of reading a drop file from its bytes: what was read, or kTooFewLines, kUtf16,

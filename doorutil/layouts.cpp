@@ -155,7 +155,8 @@ LayoutFacts layout_facts(Layout layout) {
                     e.announced_name,
                     e.bad_announcement,
                     e.record_size,
-                    e.fewest_bytes};
+                    e.fewest_bytes,
+                    e.exact};
   for (std::size_t i = e.lines.size(); i-- > 0;) {
     const auto line = static_cast<std::uint8_t>(i + 1);
     facts.first_lines[static_cast<std::size_t>(e.lines[i].value)] = line;
@@ -314,8 +315,11 @@ DropValues derive_values(const Record& record, const DropOptions& options) {
   // before it); CHAIN.TXT always does.
   if (!entry(options.run.from).exact) {
     const std::optional<int> line = value_line(options.run.from, Value::kUserNumber);
-    v.has_user_number = line && (options.input_lines == nullptr ||
-                                 static_cast<std::size_t>(*line) <= options.input_lines->size());
+    const std::size_t count = options.input_line_count > 0 ? options.input_line_count
+                              : options.input_lines != nullptr
+                                  ? options.input_lines->size()
+                                  : std::numeric_limits<std::size_t>::max();
+    v.has_user_number = line && static_cast<std::size_t>(*line) <= count;
   }
   v.callinfo = layouts::derive_callinfo(record, options.ansi, v.local, v.port_speed);
   // DORINFO writes the port speed as a CHAIN.TXT wrote it, leading zeros and all.
@@ -401,27 +405,8 @@ std::optional<FieldPlace> field_place(Layout layout, std::string_view bytes, int
       layouts::place_of(lines, form_of(layout, bytes), static_cast<std::size_t>(line - 1));
   if (p.type == layouts::Field::kNone || p.type == layouts::Field::kForm) return std::nullopt;
   const bool integer = !layouts::text_field(p);
-  const bool ended = p.type == layouts::Field::kPascal || p.type == layouts::Field::kZeroEnded;
-  return FieldPlace{p.offset, p.size, integer, ended};
+  return FieldPlace{p.offset, p.size, integer, integer ? 0 : layouts::text_room(p)};
 }
-
-std::size_t field_room(const FieldPlace& place) {
-  return place.ended ? place.size - 1 : place.size;
-}
-
-namespace layouts {
-
-bool text_field(const Place& place) {
-  return place.type == Field::kPascal || place.type == Field::kChars ||
-         place.type == Field::kZeroEnded;
-}
-
-std::size_t text_room(const Place& place) {
-  const bool ended = place.type == Field::kPascal || place.type == Field::kZeroEnded;
-  return ended ? place.size - 1u : place.size;
-}
-
-}  // namespace layouts
 
 std::string render(Layout layout, const DropValues& v) {
   if (entry(layout).keyed) return layouts::render_keyed(table(layout), v);

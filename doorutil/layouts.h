@@ -87,6 +87,7 @@ struct LayoutFacts {
   // A binary record: the size written (0 for a text layout) and the fewest bytes read.
   std::size_t record_size;
   std::size_t fewest_bytes;
+  bool exact;  // its texts passed on as read (CHAIN.TXT)
 
   bool binary() const { return record_size > 0; }
 
@@ -142,11 +143,9 @@ struct FieldPlace {
   std::size_t offset;
   std::size_t size;
   bool integer;
-  bool ended;  // a length byte or a NUL takes one of its bytes
+  std::size_t room;  // the bytes of text it holds: a length byte or a NUL takes one
 };
 std::optional<FieldPlace> field_place(Layout layout, std::string_view bytes, int line);
-// The bytes of text a field holds: a Pascal string's and a NUL-ended text's less one.
-std::size_t field_room(const FieldPlace& place);
 
 // A layout read from its lines: the record, and the node the file names (0 when it names none
 // from 1 to 999).
@@ -249,6 +248,7 @@ struct DropOptions {
   // line as read but those the run changes: the names under /X or /K, the node under /N, the
   // ANSI line when /A or the environment turned ANSI mode on, and what /K changes.
   const std::vector<std::string>* input_lines = nullptr;
+  std::size_t input_line_count = 0;  // the input's lines, where they are not kept (0: theirs)
   bool ansi_forced = false;
   std::int64_t clock = 0;    // the run's clock, read by BBSDEV.DRP's logoff time
   std::string local_time;    // the same as local time with its offset, for DOORDROP.INI

@@ -247,7 +247,7 @@ inline std::size_t name_room(doorutil::Layout layout) {
   if (!line) return 0;
   const std::string empty(doorutil::layout_facts(layout).record_size, '\0');
   const std::optional<doorutil::FieldPlace> place = doorutil::field_place(layout, empty, *line);
-  return place ? doorutil::field_room(*place) : 0;
+  return place ? place->room : 0;
 }
 
 // Converting a CHAIN.TXT record to `out` through `via` gives every value that both `via` and

@@ -40,6 +40,16 @@ bool integer_field(Field type) {
 
 }  // namespace
 
+bool text_field(const Place& place) {
+  return place.type == Field::kPascal || place.type == Field::kChars ||
+         place.type == Field::kZeroEnded;
+}
+
+std::size_t text_room(const Place& place) {
+  const bool ended = place.type == Field::kPascal || place.type == Field::kZeroEnded;
+  return ended ? place.size - 1u : place.size;
+}
+
 std::string field_text(std::string_view bytes, const Place& place) {
   if (place.type == Field::kNone || place.type == Field::kForm ||
       static_cast<std::size_t>(place.offset) + place.size > bytes.size()) {
