@@ -13,10 +13,8 @@ Message message_of(const doorutil::Failure& failure) {
   // forge another, or reach the sysop's terminal as a control.
   const std::string quoted = "'" + doorutil::plain_text(failure.subject) + "'";
   const std::string detail = doorutil::plain_text(failure.detail);
-  // "an EXITINFO.BBS", "a DOOR.SYS".
-  const bool vowel = !failure.layout.empty() &&
-                     std::string_view("AEIO").find(failure.layout[0]) != std::string_view::npos;
-  const std::string kind = (vowel ? "Not an " : "Not a ") + failure.layout + ": " + quoted;
+  const std::string kind = "Not " + std::string(doorutil::article_for(failure.layout)) + " " +
+                           failure.layout + ": " + quoted;
   switch (failure.kind) {
     case FailureKind::kSwitchNotFound:
       return {"Switch not found " + quoted + "!", 1, Message::kStdout};

@@ -325,7 +325,10 @@ std::string other_layout_hint(const RunConfig& options) {
                                             : "--from=" + std::string(facts.name));
   }
   if (names.empty()) return {};
-  if (names.size() == 1) return "There is a " + names[0] + ": read it with " + switches[0] + ".";
+  if (names.size() == 1) {
+    return "There is " + std::string(doorutil::article_for(names[0])) + " " + names[0] +
+           ": read it with " + switches[0] + ".";
+  }
   // "a, b and c"; "/F3, /FW or /FS".
   const auto listed = [](const std::vector<std::string>& items, const char* last) {
     std::string out = items[0];

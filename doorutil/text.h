@@ -14,6 +14,13 @@ namespace doorutil {
 std::string properize(std::string_view o);
 void proper(std::string& s);
 
+// The article a file's name takes in a message: "an" before a vowel's letter, as
+// "an EXITINFO.BBS", else "a", as "a DOOR.SYS".
+inline std::string_view article_for(std::string_view name) {
+  const char c = name.empty() ? ' ' : static_cast<char>(name[0] | 0x20);
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' ? "an" : "a";
+}
+
 // Whether a text is ASCII alone: most texts are, and need no further look.
 inline bool ascii(std::string_view s) {
   for (char c : s) {

@@ -378,6 +378,13 @@ TEST_F(Program, BinaryRecordsByName) {
   EXPECT_NE(r.out.find("\"bytes\":144,\"form\":\"PCBoard 14.5\","), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"seconds_left\":3540,"), std::string::npos) << r.out;
 
+  // Beside a missing input, named by its option with its article.
+  write_file(path("alone/EXITINFO.BBS"), read_file(sbbs / "EXITINFO.BBS"));
+  r = run({"/D", "/Ialone"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("There is an EXITINFO.BBS: read it with --from=exitinfo.bbs."),
+            std::string::npos)
+      << r.err;
   // Too short: refused, nothing written, the old file kept.
   write_file(path("short/exitinfo.bbs"), std::string(451, '\0'));
   write_file(path("out2/door.sys"), "old");
