@@ -413,25 +413,7 @@ std::string render(Layout layout, const DropValues& v) {
   const std::vector<std::string>* as_read =
       layout == v.options.run.from ? v.options.input_lines : nullptr;
   if (entry(layout).record_size > 0) {
-    // A record of fields, each written from the values: a file of another form (WWIV's seconds)
-    // is written in the layout's own. Texts in code page 437.
-    std::string record(entry(layout).record_size, '\0');
-    for (const Line& line : table(layout)) {
-      std::string text = line.make != nullptr    ? line.make(v)
-                         : line.field != nullptr ? v.record->*line.field
-                                                 : std::string(line.fixed);
-      mask_control_code_points(text);
-      to_drop_text(text, line.value, true, v.options);
-      mask_controls(text);
-      // Cut to its field without the spaces a cut leaves at its end, which a reader drops: a
-      // name cut after a space would not match the name a door compares it with.
-      const std::size_t room = layouts::text_room(line.place);
-      if (layouts::text_field(line.place) && text.size() > room) {
-        text.resize(without_trailing_spaces(std::string_view(text).substr(0, room)).size());
-      }
-      layouts::put_field(record, line.place, text);
-    }
-    return record;
+    return layouts::render_binary(table(layout), v, entry(layout).record_size);
   }
   const bool utf8 = entry(layout).utf8;
   std::string out;

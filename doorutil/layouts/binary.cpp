@@ -126,4 +126,24 @@ Lines binary_lines(std::string_view bytes, std::span<const Line> table, const Bi
   return lines;
 }
 
+std::string render_binary(std::span<const Line> table, const DropValues& v, std::size_t size) {
+  std::string record(size, '\0');
+  for (const Line& line : table) {
+    std::string text = line.make != nullptr    ? line.make(v)
+                       : line.field != nullptr ? v.record->*line.field
+                                               : std::string(line.fixed);
+    mask_control_code_points(text);
+    to_drop_text(text, line.value, true, v.options);
+    mask_controls(text);
+    // Cut to its field without the spaces a cut leaves at its end, which a reader drops: a name
+    // cut after a space would not match the name a door compares it with.
+    const std::size_t room = text_room(line.place);
+    if (text_field(line.place) && text.size() > room) {
+      text.resize(without_trailing_spaces(std::string_view(text).substr(0, room)).size());
+    }
+    put_field(record, line.place, text);
+  }
+  return record;
+}
+
 }  // namespace doorutil::layouts

@@ -28,6 +28,11 @@ Lines binary_lines(std::string_view bytes, std::span<const Line> table, const Bi
 bool text_field(const Place& place);
 std::size_t text_room(const Place& place);
 
+// The record written: `size` bytes, each line's field from the values (a file of another form,
+// WWIV's seconds, is written in the layout's own), zero where no line places one. Texts in code
+// page 437, a control character as "?".
+std::string render_binary(std::span<const Line> table, const DropValues& v, std::size_t size);
+
 // The place of line `i` of `table` in `form`.
 const Place& place_of(std::span<const Line> table, const BinaryForm& form, std::size_t i);
 
