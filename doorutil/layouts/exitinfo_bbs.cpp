@@ -230,11 +230,6 @@ BinaryForm form_of(std::string_view bytes) {
   return {"RemoteAccess 1", kRa1};
 }
 
-// Lacking: a local session has no speed; the name is the only one.
-void start(Reading& r) {
-  r.record().local = true;
-}
-
 }  // namespace
 
 const Entry kExitinfoBbs{.letter = '\0',
@@ -243,7 +238,6 @@ const Entry kExitinfoBbs{.letter = '\0',
                          .name = "exitinfo.bbs",
                          .fewest = 1,
                          .limits = {},
-                         .start = start,
                          .dated = true,
                          .record_size = 903,
                          .fewest_bytes = 452,
