@@ -194,21 +194,27 @@ Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& reque
 
 namespace {
 
+// What explaining takes of the request, for a file read from `path`.
+ExplainInput explain_input(const ReadRequest& request, std::string path) {
+  ExplainInput in;
+  in.run = request.run;
+  in.node = request.run.node;
+  in.path = std::move(path);
+  in.today = request.today;
+  in.clock = request.clock;
+  return in;
+}
+
 Expected<ExplainInput> explaining(DosTextReader& text, const ReadRequest& request,
                                   std::string path) {
   if (auto refused = refusal(text, request, layout_facts(request.run.from), path)) {
     return std::move(*refused);
   }
-  ExplainInput in;
-  in.run = request.run;
-  in.node = request.run.node;
-  in.path = std::move(path);
+  ExplainInput in = explain_input(request, std::move(path));
   in.crlf_lines = text.crlf_lines();
   in.lf_only_lines = text.lf_only_lines();
   in.first_lf_only_line = text.first_lf_only_line();
   in.lines = text.take_kept_lines();
-  in.today = request.today;
-  in.clock = request.clock;
   return in;
 }
 
@@ -218,14 +224,9 @@ Expected<ExplainInput> explaining_record(std::string bytes, const ReadRequest& r
   if (auto refused = record_refusal(bytes, request, layout_facts(request.run.from), path)) {
     return std::move(*refused);
   }
-  ExplainInput in;
-  in.run = request.run;
-  in.node = request.run.node;
-  in.path = std::move(path);
+  ExplainInput in = explain_input(request, std::move(path));
   in.lines = record_lines(request.run.from, bytes);
   in.record = std::move(bytes);
-  in.today = request.today;
-  in.clock = request.clock;
   return in;
 }
 

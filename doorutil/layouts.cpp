@@ -442,7 +442,7 @@ std::string render(Layout layout, const DropValues& v) {
     const bool plain = ascii(text);
     if (!plain && !kept && utf8 && !valid_utf8(text)) text = cp437_to_utf8(text);
     if (!plain) mask_control_code_points(text);
-    to_drop_text(text, line.value, !plain && !utf8 && v.options.cp437, v.options);
+    to_drop_text(text, line.value, !utf8 && v.options.cp437, v.options);
     // A line no door-kit limit names is still cut short of a 255-byte buffer's end.
     std::optional<std::size_t> cut;
     if (!kept) cut = line_cut(layout, number, v.options.run.kit);

@@ -3,7 +3,9 @@
 // explains the record as the text layouts' tables do.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +13,48 @@
 #include "doorutil/layouts/line.h"
 
 namespace doorutil::layouts {
+
+// The places of the binary layouts' fields, by kind: a Pascal string of `length` characters
+// (after its length byte), space-padded characters, a NUL-ended text, and integers; and the
+// line of no bytes that names the form read.
+namespace places {
+constexpr Place form() {
+  return {0, 0, Field::kForm};
+}
+constexpr Place pascal(std::uint16_t offset, std::uint16_t length) {
+  return {offset, static_cast<std::uint16_t>(length + 1), Field::kPascal};
+}
+constexpr Place chars(std::uint16_t offset, std::uint16_t size) {
+  return {offset, size, Field::kChars};
+}
+constexpr Place zero_ended(std::uint16_t offset, std::uint16_t size) {
+  return {offset, size, Field::kZeroEnded};
+}
+constexpr Place byte(std::uint16_t offset) {
+  return {offset, 1, Field::kByte};
+}
+constexpr Place word(std::uint16_t offset) {
+  return {offset, 2, Field::kWord};
+}
+constexpr Place integer(std::uint16_t offset) {
+  return {offset, 2, Field::kInteger};
+}
+constexpr Place long_int(std::uint16_t offset) {
+  return {offset, 4, Field::kLong};
+}
+constexpr Place ulong_int(std::uint16_t offset) {
+  return {offset, 4, Field::kULong};
+}
+}  // namespace places
+
+// A count of the caller's transfers, the values' number and the record's text: written at least
+// 0 (the field caps it) and read by the integer rule.
+template <std::int64_t DropValues::*kCount, std::string Record::*kText>
+constexpr Line transfers(std::string_view name, Value value) {
+  return made_number(
+      name, value, [](const V& v) { return num(std::max<std::int64_t>(v.*kCount, 0)); },
+      [](std::string_view t, Reading& r) { r.record().*kText = number_text(t); });
+}
 
 // A field's text as a line holds it, from its bytes: a Pascal string's text, an integer in
 // decimal, a character field as it stands (NUL and what follows it aside, trailing spaces kept

@@ -10,24 +10,7 @@
 namespace doorutil::layouts {
 namespace {
 
-constexpr Place pascal(std::uint16_t offset, std::uint16_t length) {
-  return {offset, static_cast<std::uint16_t>(length + 1), Field::kPascal};
-}
-constexpr Place byte(std::uint16_t offset) {
-  return {offset, 1, Field::kByte};
-}
-constexpr Place word(std::uint16_t offset) {
-  return {offset, 2, Field::kWord};
-}
-constexpr Place integer(std::uint16_t offset) {
-  return {offset, 2, Field::kInteger};
-}
-constexpr Place long_int(std::uint16_t offset) {
-  return {offset, 4, Field::kLong};
-}
-constexpr Place form_line() {
-  return {0, 0, Field::kForm};
-}
+using namespace places;
 
 // The attribute bits of the user record.
 constexpr int kClearScreen = 1 << 1;
@@ -91,15 +74,8 @@ void read_clock(std::string_view t, Reading& r) {
   if (hours < 24 && minutes < 60) r.record().logon_time = num(hours * 3600 + minutes * 60);
 }
 
-std::string one(const V&) {
-  return "1";
-}
-std::string count(std::int64_t n) {
-  return num(std::max<std::int64_t>(n, 0));
-}
-
 constexpr std::array<Line, 30> kExitinfo = {
-    at(form_line(), made("form", Value::kNone, nullptr)),
+    at(form(), made("form", Value::kNone, nullptr)),
     at(word(0), made_number("baud rate", Value::kConnectSpeed, write_speed, read_speed)),
     at(long_int(2), made_number("system calls", Value::kNone, nullptr)),
     at(pascal(241, 35),
@@ -121,21 +97,11 @@ constexpr std::array<Line, 30> kExitinfo = {
            [](std::string_view t, Reading& r) { r.record().last_logon = slashed(t); })),
     at(byte(360), made_number("attributes", Value::kAnsi, write_attributes, read_attributes)),
     at(word(373), made_number("security level", Value::kSecurity, write_security, read_security)),
-    at(word(377), made_number(
-                      "uploads", Value::kUploads, [](const V& v) { return count(v.uploads); },
-                      [](std::string_view t, Reading& r) { r.record().uploads = number_text(t); })),
-    at(word(379),
-       made_number(
-           "downloads", Value::kDownloads, [](const V& v) { return count(v.downloads); },
-           [](std::string_view t, Reading& r) { r.record().downloads = number_text(t); })),
-    at(word(381),
-       made_number(
-           "K uploaded", Value::kUploadK, [](const V& v) { return count(v.k_uploaded); },
-           [](std::string_view t, Reading& r) { r.record().k_uploaded = number_text(t); })),
+    at(word(377), transfers<&V::uploads, &Record::uploads>("uploads", Value::kUploads)),
+    at(word(379), transfers<&V::downloads, &Record::downloads>("downloads", Value::kDownloads)),
+    at(word(381), transfers<&V::k_uploaded, &Record::k_uploaded>("K uploaded", Value::kUploadK)),
     at(word(383),
-       made_number(
-           "K downloaded", Value::kDownloadK, [](const V& v) { return count(v.k_downloaded); },
-           [](std::string_view t, Reading& r) { r.record().k_downloaded = number_text(t); })),
+       transfers<&V::k_downloaded, &Record::k_downloaded>("K downloaded", Value::kDownloadK)),
     at(integer(389), made_number(
                          "screen length", Value::kScreenLines,
                          [](const V& v) { return num(v.screen_lines); }, read_screen_lines)),
@@ -163,12 +129,12 @@ constexpr std::array<Line, 30> kExitinfo = {
                   if (!t.empty()) read_birth_date(slashed(t), r);
                 })),
     // QuickBBS 2.75's tail, as Synchronet extends it.
-    at(byte(644), made_number("clear screen", Value::kNone, one)),
-    at(byte(645), made_number("more prompts", Value::kNone, one)),
-    at(byte(646), made_number("graphics mode", Value::kNone, one)),
+    at(byte(644), fixed("clear screen", "1")),
+    at(byte(645), fixed("more prompts", "1")),
+    at(byte(646), fixed("graphics mode", "1")),
     at(integer(648), made_number("screen length again", Value::kScreenLines,
                                  [](const V& v) { return num(v.screen_lines); })),
-    at(byte(650), made_number("error-free connect", Value::kNone, one)),
+    at(byte(650), fixed("error-free connect", "1")),
     at(byte(701), made_number("ANSI capable", Value::kAnsi,
                               [](const V& v) { return std::string(v.options.ansi ? "1" : "0"); })),
     at(byte(703), made_number("RIP active", Value::kNone, nullptr)),
@@ -176,7 +142,7 @@ constexpr std::array<Line, 30> kExitinfo = {
 
 // RemoteAccess 2's record: each line's place in it, in the order of the table.
 constexpr std::array<Place, kExitinfo.size()> kRa2 = {
-    form_line(),
+    form(),
     word(0),
     long_int(2),
     pascal(241, 35),

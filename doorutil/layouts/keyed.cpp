@@ -26,21 +26,22 @@ std::optional<std::pair<std::string_view, std::string_view>> key_and_value(std::
 // A value's text as a file of KEY=value lines holds it: no control character, no NBSP, no white
 // space around it, and within a line of 255 bytes with its key.
 std::string keyed_text(std::string text, const Line& line, bool utf8) {
-  if (ascii(text)) {
-    // Most texts: no encoding to choose, no NBSP.
-  } else if (utf8) {
-    if (!valid_utf8(text)) text = cp437_to_utf8(text);
-    for (std::size_t at = text.find("\xC2\xA0"); at != std::string::npos;
-         at = text.find("\xC2\xA0", at)) {
-      text.replace(at, 2, " ");
-    }
-  } else {
-    // Code page 437's NBSP first: a text that is UTF-8 without it is taken as UTF-8, as it is
-    // when the file is read back.
-    std::replace(text.begin(), text.end(), '\xFF', ' ');
-    if (!ascii(text) && valid_utf8(text)) {
-      text = utf8_to_cp437(text);
-      std::replace(text.begin(), text.end(), '\xFF', ' ');  // U+00A0
+  // Most texts are ASCII: no encoding to choose, no NBSP.
+  if (!ascii(text)) {
+    if (utf8) {
+      if (!valid_utf8(text)) text = cp437_to_utf8(text);
+      for (std::size_t at = text.find("\xC2\xA0"); at != std::string::npos;
+           at = text.find("\xC2\xA0", at)) {
+        text.replace(at, 2, " ");
+      }
+    } else {
+      // Code page 437's NBSP first: a text that is UTF-8 without it is taken as UTF-8, as it is
+      // when the file is read back.
+      std::replace(text.begin(), text.end(), '\xFF', ' ');
+      if (!ascii(text) && valid_utf8(text)) {
+        text = utf8_to_cp437(text);
+        std::replace(text.begin(), text.end(), '\xFF', ' ');  // U+00A0
+      }
     }
   }
   // White space around it dropped, then a control character written as "?".

@@ -10,28 +10,9 @@
 namespace doorutil::layouts {
 namespace {
 
-constexpr Place chars(std::uint16_t offset, std::uint16_t size) {
-  return {offset, size, Field::kChars};
-}
-constexpr Place byte(std::uint16_t offset) {
-  return {offset, 1, Field::kByte};
-}
-constexpr Place word(std::uint16_t offset) {
-  return {offset, 2, Field::kWord};
-}
-constexpr Place integer(std::uint16_t offset) {
-  return {offset, 2, Field::kInteger};
-}
+using namespace places;
 
 constexpr std::string_view kWwiv = "WWIV";
-
-// PCBoard's booleans: "-1" true, " 0" false.
-std::string yes(const V&) {
-  return "-1";
-}
-std::string no(const V&) {
-  return " 0";
-}
 
 // A speed in the five characters of its field: the largest standard rate that fits where it is
 // longer.
@@ -75,13 +56,13 @@ std::string logon_minute(const V& v) {
 }
 
 constexpr std::array<Line, 31> kPcboard = {
-    at({0, 0, Field::kForm}, made("form", Value::kNone, nullptr, read_form)),
-    at(chars(0, 2), made("display on", Value::kNone, yes)),
-    at(chars(2, 2), made("printer on", Value::kNone, no)),
-    at(chars(4, 2), made("page bell", Value::kNone, no)),
-    at(chars(6, 2), made("caller alarm", Value::kNone, no)),
+    at(form(), made("form", Value::kNone, nullptr, read_form)),
+    at(chars(0, 2), fixed("display on", "-1")),
+    at(chars(2, 2), fixed("printer on", " 0")),
+    at(chars(4, 2), fixed("page bell", " 0")),
+    at(chars(6, 2), fixed("caller alarm", " 0")),
     at(chars(8, 1), fixed("sysop next", " ")),
-    at(chars(9, 2), made("error corrected", Value::kNone, yes)),
+    at(chars(9, 2), fixed("error corrected", "-1")),
     at(chars(11, 1), made(
                          "graphics mode", Value::kAnsi,
                          [](const V& v) { return std::string(v.options.ansi ? "Y" : "N"); },
@@ -120,8 +101,8 @@ constexpr std::array<Line, 31> kPcboard = {
        made_number("minutes left", Value::kTimeLeft, write_minutes_left, read_time_left)),
     at(byte(111), made_number("node", Value::kNode, write_node, read_node)),
     at(chars(112, 5), fixed("event time", "00:00")),
-    at(chars(117, 2), made("event active", Value::kNone, no)),
-    at(chars(119, 2), made("event slide", Value::kNone, no)),
+    at(chars(117, 2), fixed("event active", " 0")),
+    at(chars(119, 2), fixed("event slide", " 0")),
     at(chars(125, 1), made(
                           "COM port", Value::kComPort,
                           // One digit, 0 for a local session; a remote one on a port it cannot hold

@@ -10,28 +10,8 @@
 namespace doorutil::layouts {
 namespace {
 
-constexpr Place text(std::uint16_t offset, std::uint16_t size) {
-  return {offset, size, Field::kZeroEnded};
-}
-constexpr Place byte(std::uint16_t offset) {
-  return {offset, 1, Field::kByte};
-}
-constexpr Place word(std::uint16_t offset) {
-  return {offset, 2, Field::kWord};
-}
-constexpr Place integer(std::uint16_t offset) {
-  return {offset, 2, Field::kInteger};
-}
-constexpr Place long_int(std::uint16_t offset) {
-  return {offset, 4, Field::kLong};
-}
-constexpr Place ulong_int(std::uint16_t offset) {
-  return {offset, 4, Field::kULong};
-}
+using namespace places;
 
-std::string count(std::int64_t n) {
-  return num(std::max<std::int64_t>(n, 0));
-}
 // Kilobytes as the record's bytes, and back.
 std::string bytes_of(std::int64_t k) {
   return num(std::clamp<std::int64_t>(k, 0, 4194303) * 1024);
@@ -44,27 +24,22 @@ const std::array<Line, 18> kUsers = {
     at(word(0), fixed("version", "1530")),
     at(long_int(2), fixed("record number", "0")),
     at(word(6), fixed("record size", "218")),
-    at(text(40, 26),
+    at(zero_ended(40, 26),
        made(
            "name", Value::kName, [](const V& v) { return v.chosen_name; }, read_name)),
-    at(text(66, 25), field("city", Value::kCity, &Record::city)),
-    at(text(91, 13), field("password", Value::kPassword, &Record::password)),
-    at(text(104, 14), field("business phone", Value::kPhone, &Record::phone)),
-    at(text(118, 14), field("home phone", Value::kPhone, &Record::phone)),
+    at(zero_ended(66, 25), field("city", Value::kCity, &Record::city)),
+    at(zero_ended(91, 13), field("password", Value::kPassword, &Record::password)),
+    at(zero_ended(104, 14), field("business phone", Value::kPhone, &Record::phone)),
+    at(zero_ended(118, 14), field("home phone", Value::kPhone, &Record::phone)),
     at(byte(140), fixed("expert mode", "0")),
-    at({141, 1, Field::kChars}, fixed("protocol", "Z")),
+    at(chars(141, 1), fixed("protocol", "Z")),
     at(integer(145),
        made_number("security level", Value::kSecurity, write_security, read_security)),
     at(byte(149), made_number(
                       "page length", Value::kScreenLines,
                       [](const V& v) { return num(v.screen_lines); }, read_screen_lines)),
-    at(word(150), made_number(
-                      "uploads", Value::kUploads, [](const V& v) { return count(v.uploads); },
-                      [](std::string_view t, Reading& r) { r.record().uploads = number_text(t); })),
-    at(word(152),
-       made_number(
-           "downloads", Value::kDownloads, [](const V& v) { return count(v.downloads); },
-           [](std::string_view t, Reading& r) { r.record().downloads = number_text(t); })),
+    at(word(150), transfers<&V::uploads, &Record::uploads>("uploads", Value::kUploads)),
+    at(word(152), transfers<&V::downloads, &Record::downloads>("downloads", Value::kDownloads)),
     at(ulong_int(228),
        made_number(
            "bytes downloaded", Value::kDownloadK,
