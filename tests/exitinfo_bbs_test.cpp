@@ -162,6 +162,24 @@ TEST(ExitinfoBbs, RemoteAccess2HasFieldsOfItsOwn) {
   EXPECT_EQ(field_place(Layout::kExitinfo, b, 12)->offset, 691u);
 }
 
+TEST(ExitinfoBbs, DatesOfEitherSeparator) {
+  // MM-DD-YY as QuickBBS writes it and MM/DD/YY as Synchronet does are read as MM/DD/YY; a text
+  // of both separators is no date, kept as it is, and written back so.
+  for (auto [written_as, read_as] :
+       {std::pair{"12-19-26", "12/19/26"}, {"12/19/26", "12/19/26"}, {"09-26/93", "09-26/93"}}) {
+    std::string b = written({});
+    b[351] = 8;
+    b.replace(352, 8, written_as);
+    DropParse p = parsed(b);
+    ASSERT_TRUE(p.read.ok());
+    EXPECT_EQ(p.read->record.last_logon, read_as) << written_as;
+    DropOptions o = options_for(false);
+    const std::string again = render(Layout::kExitinfo, derive_values(p.read->record, o));
+    const std::string dashed = std::string(read_as) == "09-26/93" ? "09-26/93" : "12-19-26";
+    EXPECT_EQ(pascal(again, 351), dashed) << written_as;
+  }
+}
+
 TEST(ExitinfoBbs, HostileFields) {
   std::string b = written({});
   // A name's length byte of 255: 35 bytes read, the location after it untouched.

@@ -32,6 +32,7 @@ std::string dashed(std::string_view date) {
 // here too); any other text as it is.
 std::string slashed(std::string_view date) {
   std::string out = trimmed(date);
+  if (out.find('/') != std::string::npos) return out;  // slashes already, or no date
   std::string with_slashes = out;
   std::replace(with_slashes.begin(), with_slashes.end(), '-', '/');
   return looks_like_date(with_slashes) ? with_slashes : out;
