@@ -180,6 +180,28 @@ TEST(ExitinfoBbs, DatesOfEitherSeparator) {
   }
 }
 
+TEST(ExitinfoBbs, TextsInCodePage437) {
+  // UTF-8 from another layout is written in code page 437; a record's own texts are code page
+  // 437 already, and stay byte for byte, though their bytes happen to be UTF-8 too.
+  EXPECT_EQ(pascal(written({{3,
+                             "Ren\xC3\xA9"
+                             "e"}}),
+                   241),
+            "Ren\x82"
+            "e");
+  std::string b = written({});
+  put_pascal(b, 241,
+             "Ren\xC3\xA9"
+             "e");
+  DropParse p = parsed(b);
+  ASSERT_TRUE(p.read.ok());
+  DropOptions o = options_for(false);
+  o.run.from = Layout::kExitinfo;
+  EXPECT_EQ(pascal(render(Layout::kExitinfo, derive_values(p.read->record, o)), 241),
+            "Ren\xC3\xA9"
+            "e");
+}
+
 TEST(ExitinfoBbs, HostileFields) {
   std::string b = written({});
   // A name's length byte of 255: 35 bytes read, the location after it untouched.

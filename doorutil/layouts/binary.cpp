@@ -128,12 +128,14 @@ Lines binary_lines(std::string_view bytes, std::span<const Line> table, const Bi
 
 std::string render_binary(std::span<const Line> table, const DropValues& v, std::size_t size) {
   std::string record(size, '\0');
+  // A binary record's texts are code page 437: read from one, they are never taken for UTF-8.
+  const bool from_cp437 = layout_facts(v.options.run.from).binary();
   for (const Line& line : table) {
     std::string text = line.make != nullptr    ? line.make(v)
                        : line.field != nullptr ? v.record->*line.field
                                                : std::string(line.fixed);
     mask_control_code_points(text);
-    to_drop_text(text, line.value, true, v.options);
+    to_drop_text(text, line.value, !from_cp437, v.options);
     mask_controls(text);
     // Cut to its field without the spaces a cut leaves at its end, which a reader drops: a name
     // cut after a space would not match the name a door compares it with.

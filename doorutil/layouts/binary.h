@@ -74,7 +74,8 @@ std::size_t text_room(const Place& place);
 
 // The record written: `size` bytes, each line's field from the values (a file of another form,
 // WWIV's seconds, is written in the layout's own), zero where no line places one. Texts in code
-// page 437, a control character as "?".
+// page 437 (UTF-8 converted, but from a binary record, whose texts are code page 437 already), a
+// control character as "?".
 std::string render_binary(std::span<const Line> table, const DropValues& v, std::size_t size);
 
 // The place of line `i` of `table` in `form`.
