@@ -52,6 +52,27 @@ std::optional<std::string_view> long_value(std::string_view arg, std::string_vie
 
 }  // namespace
 
+std::optional<doorutil::Endpoint> connect_value(std::string_view value) {
+  if (!value.starts_with("connect:")) return std::nullopt;
+  value.remove_prefix(8);
+  doorutil::Endpoint to;
+  const std::size_t colon = value.rfind(':');
+  if (colon != std::string_view::npos) {
+    std::string_view address = value.substr(0, colon);
+    to.ipv6 = address.starts_with('[') && address.ends_with(']') && address.size() > 2;
+    if (to.ipv6) address = address.substr(1, address.size() - 2);
+    // A literal only: nothing is looked up, so no name service is asked where the door goes.
+    if (!doorutil::platform::ip_literal(address, to.ipv6)) return std::nullopt;
+    to.address = std::string(address);
+    value.remove_prefix(colon + 1);
+  }
+  if (!doorutil::all_digits(value) || value.empty() || value.size() > 5) return std::nullopt;
+  const std::int64_t port = doorutil::integer_value(value);
+  if (port < 1 || port > 65535) return std::nullopt;
+  to.port = static_cast<int>(port);
+  return to;
+}
+
 std::optional<doorutil::Connection> comm_value(std::string_view value) {
   if (value == "stdio") return doorutil::Connection{"stdio", "", "0", "0"};
   for (auto [prefix, serial] : {std::pair{std::string_view("socket:"), false}, {"serial:", true}}) {
@@ -93,10 +114,10 @@ struct LongName {
   bool value;
 };
 constexpr LongName kLongNames[] = {
-    {"help", false},        {"version", false}, {"explain", false}, {"json", false},
-    {"comm", true},         {"layout", true},   {"dos-path", true}, {"cp437", false},
-    {"max-minutes", true},  {"log", true},      {"from", true},     {"to", true},
-    {"dorinfo-names", true}};
+    {"help", false},         {"version", false}, {"explain", false},       {"json", false},
+    {"comm", true},          {"layout", true},   {"dos-path", true},       {"cp437", false},
+    {"max-minutes", true},   {"log", true},      {"from", true},           {"to", true},
+    {"dorinfo-names", true}, {"run", false},     {"connect-timeout", true}};
 
 // The rules --dorinfo-names takes, by name.
 constexpr std::pair<std::string_view, doorutil::DorinfoNames> kDorinfoNames[] = {
@@ -190,9 +211,18 @@ void read_long_options(std::span<const std::string_view> args, CommandLine& c) {
     if (arg == "--cp437") o.cp437 = true;
     if (const auto value = long_value(arg, "--layout")) o.layout = std::string(*value);
     if (const auto value = long_value(arg, "--log")) o.log = std::string(*value);
+    if (arg == "--run") o.run = true;
     if (const auto value = long_value(arg, "--comm")) {
-      o.comm = comm_value(*value);
-      if (!o.comm) return bad(doorutil::FailureKind::kBadComm, arg);
+      // The socket of --comm=connect is made by the run, once it is known to start a door.
+      o.connect = connect_value(*value);
+      o.comm = o.connect ? std::nullopt : comm_value(*value);
+      if (!o.comm && !o.connect) return bad(doorutil::FailureKind::kBadComm, arg);
+    }
+    if (const auto value = long_value(arg, "--connect-timeout")) {
+      const bool digits = doorutil::all_digits(*value) && value->size() <= 3;
+      const std::int64_t n = digits ? doorutil::integer_value(*value) : 0;
+      if (n < 1 || n > 600) return bad(doorutil::FailureKind::kBadConnectTimeout, arg);
+      o.connect_timeout = static_cast<int>(n);
     }
     if (const auto value = long_value(arg, "--dos-path")) {
       const auto path = dos_path_value(*value);
@@ -324,14 +354,38 @@ void walk_switches(std::span<const std::string_view> args, const SwitchRules& ru
 
 }  // namespace
 
+std::size_t own_arguments(std::span<const std::string_view> args) {
+  const auto run = std::find(args.begin(), args.end(), std::string_view("--run"));
+  return static_cast<std::size_t>(std::find(run, args.end(), std::string_view("--")) -
+                                  args.begin());
+}
+
 CommandLine parse_command_line(std::span<const std::string_view> args, const SwitchRules& rules) {
   CommandLine c;
+  // The door's command is the door's own: none of it is read as chainconv's.
+  c.own = own_arguments(args);
+  const std::span<const std::string_view> own = args.first(c.own);
+  if (c.own < args.size()) c.config.door.assign(args.begin() + c.own + 1, args.end());
   // A bad long option ends the run before the switches are walked.
-  read_long_options(args, c);
+  read_long_options(own, c);
   if (c.failure) return c;
-  walk_switches(args, rules, c);
+  const RunConfig& o = c.config;
+  const auto bad = [&](doorutil::FailureKind kind) {
+    c.before_switches = true;
+    fail(c, kind);
+  };
+  if (o.run && o.door.empty()) {
+    bad(doorutil::FailureKind::kRunNeedsCommand);
+    return c;
+  }
+  if (o.connect && !o.run) {
+    bad(doorutil::FailureKind::kConnectNeedsRun);
+    return c;
+  }
+  walk_switches(own, rules, c);
   if (c.failure || c.config.action != Action::kRun) return c;
   if (c.config.layout && c.config.out) fail(c, doorutil::FailureKind::kBothLayouts);
+  if (o.run && o.mode != RunMode::kConvert) fail(c, doorutil::FailureKind::kRunNotConverting);
   return c;
 }
 

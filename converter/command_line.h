@@ -27,6 +27,9 @@ struct CommandLine {
   // The failure is a bad long option or a switch not found: reported before /A takes effect,
   // and only on the screen while explaining.
   bool before_switches = false;
+  // How many of the arguments are chainconv's own: all but a door's command after --run's "--"
+  // and that "--".
+  std::size_t own = 0;
 };
 
 // How arguments that start with "/" are told from paths.
@@ -42,9 +45,13 @@ struct SwitchRules {
 // first bad one ending the run; then the switches, left to right, where /H, /?, --help,
 // --version, a plain argument (kSwitchNotFound), a bad /N (kBadNode) or a bad /F
 // (kBadInputKind) ends the walk at once. A --layout beside an output kind is kBothLayouts.
+// With --run, the arguments after the next "--" are the door's command, and are not read.
 CommandLine parse_command_line(std::span<const std::string_view> args,
                                const SwitchRules& rules = {});
 
+// --comm's value connect:PORT, connect:ADDRESS:PORT or connect:[IPV6]:PORT: an IP literal
+// (127.0.0.1 where none is given) and a port from 1 to 65535.
+std::optional<doorutil::Endpoint> connect_value(std::string_view value);
 // --comm's value: stdio, socket:N or serial:N, N a descriptor or handle from 0 to 2147483647.
 std::optional<doorutil::Connection> comm_value(std::string_view value);
 // --dos-path's value: /PREFIX=D: or /PREFIX=D:\path.

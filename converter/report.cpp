@@ -35,7 +35,7 @@ Message message_of(const doorutil::Failure& failure) {
     case FailureKind::kBadMaxMinutes:
       return {"--max-minutes must be a number from 1 to 32767!", 1};
     case FailureKind::kBadComm:
-      return {"--comm must be stdio, socket:N or serial:N!", 1};
+      return {"--comm must be stdio, socket:N, serial:N or connect:PORT!", 1};
     case FailureKind::kCantOpen:
       return {"Can't Open " + quoted + "!", 1};
     case FailureKind::kTooFewLines:
@@ -76,6 +76,27 @@ Message message_of(const doorutil::Failure& failure) {
     case FailureKind::kOutOfMemory:
       // Nothing was put in place: every old file is as it was.
       return {"Out of memory!", 255};
+    case FailureKind::kRunNeedsCommand:
+      return {"--run needs -- and the door's command!", 1};
+    case FailureKind::kRunNotConverting:
+      return {"--run cannot be given with --explain or --json!", 1};
+    case FailureKind::kConnectNeedsRun:
+      return {"--comm=connect needs --run!", 1};
+    case FailureKind::kBadConnectTimeout:
+      return {"--connect-timeout must be a number from 1 to 600!", 1};
+    case FailureKind::kBadPlaceholder:
+      return {"Unknown placeholder " + quoted + " in the door's command!", 1};
+    case FailureKind::kFdNeedsConnection:
+      return {"{fd} needs a connection: give --comm!", 1};
+    case FailureKind::kNotASocket:
+      return {"socket " + failure.subject + " is not an open socket!", 1};
+    case FailureKind::kCouldNotConnect:
+      return {"Could not connect to " + failure.subject + "!", 1};
+    case FailureKind::kUntrustedProgram:
+      return {"Door program " + quoted + " can be changed by others!", 1};
+    case FailureKind::kCouldNotStart:
+      // As shells give it: 127 for a program not found, 126 for one that cannot be run.
+      return {"Could not start " + quoted + "!", static_cast<int>(failure.count)};
   }
   return {"", 1};
 }
@@ -91,6 +112,8 @@ std::string second_line(const doorutil::Failure& failure) {
       return failure.reason;
     case FailureKind::kCouldNotOpen:
     case FailureKind::kWriteFailed:
+    case FailureKind::kCouldNotConnect:
+    case FailureKind::kCouldNotStart:
       return failure.reason;
     default:
       return {};

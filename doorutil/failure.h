@@ -23,7 +23,7 @@ enum class FailureKind {
   kUtf16,            // the input is UTF-16 text; `subject` is the path
   kNotUtf8,          // a BBSDEV.DRP is not UTF-8 text, or has a byte order mark
   kBadVersion,       // a BBSDEV.DRP's major version is not 1; `detail` is its line 1
-  kBadComm,          // a --comm that is not stdio, socket:N or serial:N
+  kBadComm,          // a --comm that is not stdio, socket:N, serial:N or connect:PORT
   kBadDosPath,       // a --dos-path that is not /prefix=D:\path
   kBadMaxMinutes,    // a --max-minutes that is not 1 to 32767
   kBadLayout,        // a --layout file that is no layout; `subject`, line `count`, `detail`
@@ -35,6 +35,18 @@ enum class FailureKind {
   kUntrustedLayout,  // a --layout file others could change; `subject` is the path
   kBadBbsdevDrp,     // BBSDEV_DRP names a file that is not a BBSDEV.DRP
   kOutOfMemory,      // the run ran out of memory
+  // Starting the door (--run).
+  kRunNeedsCommand,    // --run without "--" and a command after it
+  kRunNotConverting,   // --run beside --explain or --json
+  kConnectNeedsRun,    // --comm=connect without --run
+  kBadConnectTimeout,  // a --connect-timeout that is not 1 to 600
+  kBadPlaceholder,     // an unknown {name} in the door's command; `subject` is "{name}"
+  kFdNeedsConnection,  // {fd} where the caller has no descriptor or handle
+  kNotASocket,         // a socket handed to the door that is not an open one; `subject` is N
+  kCouldNotConnect,    // --comm=connect failed; `subject` is ADDRESS:PORT, `reason` why
+  kUntrustedProgram,   // the door's program could be changed by others; `subject` is the path
+  kCouldNotStart,      // the door's program was not found (`count` 127) or could not be run
+                       // (126); `subject` is the program as given, `reason` why
 };
 
 struct Failure {

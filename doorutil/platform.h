@@ -141,4 +141,47 @@ std::string local_time_iso8601(std::int64_t seconds);
 ReplaceResult write_drop_file(std::string_view dir, std::string_view name,
                               std::string_view content);
 
+// ---------------------------------------------------------------------------------------------
+// The door (--run)
+
+// Whether `text` is an IP address literal: dotted IPv4, or IPv6 without its brackets.
+bool ip_literal(std::string_view text, bool ipv6);
+
+// A TCP connection to `address`:`port`, made within `timeout_seconds`: the descriptor or handle
+// of its socket, kept for the door (inheritable by the door alone), or why there is none.
+struct Connected {
+  std::optional<std::int64_t> handle;
+  std::string reason;
+};
+Connected connect_tcp(const std::string& address, bool ipv6, int port, int timeout_seconds);
+
+// Whether the descriptor or handle `handle` is an open socket.
+bool is_open_socket(std::int64_t handle);
+
+// The door's program as it will be started. A name with a directory in it is taken as it is;
+// a bare name is looked up in PATH, where a directory that others can change is skipped. Where
+// owners exist, a program that others could change (its directory, one above, or the file) is
+// kUntrusted, as a layout file would be.
+struct Program {
+  enum State { kFound, kMissing, kCannotRun, kUntrusted } state = kMissing;
+  std::string path;    // the file found
+  std::string reason;  // why it is missing or cannot be run
+};
+Program find_program(std::string_view name);
+
+// How a door ended: its own exit status (128 + the signal for one killed by a signal, on
+// POSIX), or, when it could not be started, the reason and the shell's status for it (127 for
+// a program not found, 126 for one that cannot be run).
+struct DoorEnd {
+  bool started = false;
+  int status = 0;
+  std::string reason;
+};
+// Starts `program` (found by find_program) with `args` (args[0] the name as given) and waits
+// for it to end. The standard streams are its own; the caller's `handle`, where there is one,
+// is the one other descriptor or handle it inherits. The signals that end a door (SIGINT,
+// SIGTERM and SIGHUP on POSIX) sent to chainconv meanwhile are passed on to it.
+DoorEnd run_door(const Program& program, const std::vector<std::string>& args,
+                 std::optional<std::int64_t> handle);
+
 }  // namespace doorutil::platform

@@ -18,6 +18,18 @@ struct DosPath {
   std::string dos;     // "C:\WWIV": a drive letter and colon, optionally a "\" path
 };
 
+// A board's TCP port to connect to (--comm=connect): an IP address literal and a port.
+struct Endpoint {
+  std::string address = "127.0.0.1";  // without the brackets of an IPv6 literal
+  bool ipv6 = false;
+  int port = 0;  // 1 to 65535
+
+  // As messages show it: 127.0.0.1:2323, or [::1]:2323.
+  std::string shown() const {
+    return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+  }
+};
+
 // How DORINFOn.DEF is named for a node: as OpenDoors names it (1-9, then A-Z for 10-35), as
 // QuickBBS and RemoteAccess do (0 for 10, A-Z for 11-36), as Synchronet does (the node in
 // hexadecimal), as ENiGMA does (0, then a-z), or always DORINFO1.DEF, as WWIV does.
@@ -52,6 +64,11 @@ struct RunConfig {
   int max_minutes = 0;                  // --max-minutes; 0: no cap
   std::optional<std::string> log{};     // --log
   DorinfoNames dorinfo_names = DorinfoNames::kOpenDoors;  // --dorinfo-names
+  std::optional<Endpoint> connect{};  // --comm=connect: the socket is made before writing
+  int connect_timeout = 10;           // --connect-timeout, in seconds
+  // --run: the door's program and its arguments, as given after the "--" that follows it.
+  bool run = false;
+  std::vector<std::string> door{};
 };
 
 }  // namespace doorutil

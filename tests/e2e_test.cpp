@@ -687,7 +687,7 @@ TEST_F(Program, SettingsFillOnlyWhatTheInputLacks) {
 // later good one does not mend it. A long option is its exact name, alone or with "=".
 TEST_F(Program, ABadCommEndsTheRunBeforeTheSwitches) {
   copy_chain("dos_board", ".");
-  const std::string message = "--comm must be stdio, socket:N or serial:N!";
+  const std::string message = "--comm must be stdio, socket:N, serial:N or connect:PORT!";
   for (const char* bad :
        {"--comm", "--comm=", "--comm=tcp", "--comm=Stdio", "--comm=socket:", "--comm=socket:-1",
         "--comm=socket:+1", "--comm=socket:2147483648", "--comm=socket:99999999999",

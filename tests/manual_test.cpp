@@ -101,9 +101,19 @@ TEST(Manual, ListsEveryMessage) {
       {FailureKind::kOutOfMemory, ""},
       {FailureKind::kBadDosPath, ""},
       {FailureKind::kBadMaxMinutes, ""},
+      {FailureKind::kRunNeedsCommand, ""},
+      {FailureKind::kRunNotConverting, ""},
+      {FailureKind::kConnectNeedsRun, ""},
+      {FailureKind::kBadConnectTimeout, ""},
+      {FailureKind::kBadPlaceholder, "{name}"},
+      {FailureKind::kFdNeedsConnection, ""},
+      {FailureKind::kNotASocket, "N"},
+      {FailureKind::kCouldNotConnect, "ADDRESS:PORT"},
+      {FailureKind::kUntrustedProgram, "P"},
+      {FailureKind::kCouldNotStart, "PROGRAM", 127},
   };
   // Every kind of failure is listed here.
-  EXPECT_EQ(std::size(failures), static_cast<std::size_t>(FailureKind::kOutOfMemory) + 1);
+  EXPECT_EQ(std::size(failures), static_cast<std::size_t>(FailureKind::kCouldNotStart) + 1);
   for (const doorutil::Failure& f : failures) {
     testing_support::RecordingTerminal t;
     doorutil::Console console(t, false);

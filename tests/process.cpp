@@ -11,7 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -55,8 +58,20 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
     pty_slave = ::ptsname(pty_master);
   }
 
+  // What the tests hold open, to be closed in the program but for what it is meant to inherit.
+  std::vector<int> held;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    if (fd > 2 &&
+        std::find(options.inherit.begin(), options.inherit.end(), fd) == options.inherit.end()) {
+      held.push_back(fd);
+    }
+  }
+
   const pid_t pid = ::fork();
   if (pid == 0) {
+    for (int fd : held) ::close(fd);
     // Every run starts with the signals a board's start gives: none ignored, none blocked, even
     // when the tests themselves were started under nohup or with signals blocked.
     for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);

@@ -20,6 +20,9 @@ struct RunOptions {
   std::string stdout_path;        // where standard output goes instead of a capture
   bool close_stdout = false;
   bool stderr_terminal = false;  // standard error is a pseudo-terminal
+  // The descriptors beyond the standard three that the program inherits from the test, as a
+  // board hands a caller's socket on; every other one is closed.
+  std::vector<int> inherit;
   int timeout_seconds = 60;
 };
 

@@ -1,0 +1,37 @@
+// The door a run starts (--run): its command's placeholders, the caller's descriptor it is
+// handed, and the checks made before the drop file is written.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "doorutil/failure.h"
+#include "doorutil/record.h"
+
+namespace converter {
+
+// What the placeholders of a door's command stand for.
+struct DoorFacts {
+  std::optional<std::string> fd;  // {fd}: the caller's descriptor or handle, where there is one
+  std::string dropfile;           // {dropfile}
+  int node = 1;                   // {node}
+};
+
+// The first placeholder of the door's arguments (all but the program) that is none of {fd},
+// {dropfile}, {node}, {{ and }}, as kBadPlaceholder; nothing when every one is known.
+std::optional<doorutil::Failure> check_placeholders(std::span<const std::string> door);
+// Whether an argument of the door holds {fd}.
+bool wants_fd(std::span<const std::string> door);
+// The door's command with its placeholders filled in: the program as given, each argument with
+// {fd}, {dropfile} and {node} replaced, {{ and }} made single braces.
+std::vector<std::string> door_command(std::span<const std::string> door, const DoorFacts& facts);
+
+// The caller's descriptor or handle that a connection names: the socket or serial line's number,
+// nothing for a local session or standard input and output.
+std::optional<std::string> caller_handle(const doorutil::Connection& c);
+// The socket handed to the door, where the connection is one: its number.
+std::optional<std::string> caller_socket(const doorutil::Connection& c);
+
+}  // namespace converter

@@ -1,0 +1,105 @@
+// A door for the tests of --run. It shows what it was started with and uses the caller's
+// connection as a door would:
+//   door_probe talk STATUS DROPFILE WHERE  lists its open descriptors on standard output
+//       ("fds: 0 1 2 5"; "fds: ?" on Windows), takes the caller's handle from the drop file
+//       (WHERE is line:N or key:NAME) or from an argument (fd:N), writes "door on N" through it,
+//       and exits with STATUS;
+//   door_probe args ARG...                 writes each argument as "[ARG]" on a line of its own;
+//   door_probe wait MARKER                 creates MARKER, then waits up to 30 seconds for a
+//       signal to end it, and exits 0 when none did;
+//   door_probe die SIGNAL                  is killed by that signal.
+#ifdef _WIN32
+#include <windows.h>
+#include <winsock2.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// The handle the drop file or the argument names; empty when there is none.
+std::string handle_at(const std::string& file, const std::string& where) {
+  if (where.rfind("fd:", 0) == 0) return where.substr(3);
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  if (where.rfind("line:", 0) == 0) {
+    const int wanted = std::atoi(where.c_str() + 5);
+    for (int n = 1; std::getline(in, line); ++n) {
+      if (n == wanted) return trimmed(line);
+    }
+    return {};
+  }
+  const std::string key = where.substr(4) + "=";
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) return trimmed(line.substr(key.size()));
+  }
+  return {};
+}
+
+bool talk(const std::string& handle) {
+  const std::string text = "door on " + handle + "\n";
+#ifdef _WIN32
+  WSADATA data;
+  if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) return false;
+  const auto s = static_cast<SOCKET>(std::stoull(handle));
+  return ::send(s, text.data(), static_cast<int>(text.size()), 0) == static_cast<int>(text.size());
+#else
+  return ::write(std::stoi(handle), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "talk" && argc >= 5) {
+#ifdef _WIN32
+    std::cout << "fds: ?\n";
+#else
+    // Before anything is opened here.
+    std::string fds = "fds:";
+    for (int fd = 0; fd < 1024; ++fd) {
+      if (::fcntl(fd, F_GETFD) != -1) fds += " " + std::to_string(fd);
+    }
+    std::cout << fds << "\n";
+#endif
+    const std::string handle = handle_at(argv[3], argv[4]);
+    if (handle.empty() || !talk(handle)) {
+      std::cout << "no connection at " << argv[4] << "\n";
+      return 99;
+    }
+    return std::atoi(argv[2]);
+  }
+  if (mode == "args") {
+    for (int i = 2; i < argc; ++i) std::cout << "[" << argv[i] << "]\n";
+    return 0;
+  }
+  if (mode == "wait" && argc == 3) {
+    std::ofstream(argv[2]) << "started\n";
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    return 0;
+  }
+#ifndef _WIN32
+  if (mode == "die" && argc == 3) {
+    ::signal(std::atoi(argv[2]), SIG_DFL);
+    ::raise(std::atoi(argv[2]));
+  }
+#endif
+  std::cerr << "door_probe: bad arguments\n";
+  return 98;
+}
