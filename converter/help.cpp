@@ -69,7 +69,10 @@ std::string help_text() {
          ".\r\n"
          "--explain     : Explain the input drop file.\r\n"
          "--json        : The input's values as JSON.\r\n"
-         "--comm=c      : The caller's connection (stdio, socket:N, serial:N).\r\n" +
+         "--comm=c      : The caller's connection (stdio, socket:N, serial:N,\r\n"
+         "                connect:PORT with --run).\r\n"
+         "--run -- door args : Then start the door; {fd} {dropfile} {node} in args.\r\n"
+         "--connect-timeout=s : Seconds to wait for connect:PORT (default 10).\r\n" +
          names_help() +
          "--dorinfo-names=r : DORINFOn.DEF named by rule r: opendoors, quickbbs,\r\n"
          "                synchronet, enigma or one.\r\n"

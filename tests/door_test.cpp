@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "attacker.h"
 #include "chain_lines.h"
 #include "program.h"
 
@@ -426,6 +427,125 @@ TEST_F(Door, TheLogLineNamesTheDoorAndItsStatus) {
       "[0-9-]+T[0-9:]+[+-][0-9:]+ node 1 '/3' Could not start 'nosuchdoor'! \\(not found in "
       "PATH\\) 127\n");
   EXPECT_TRUE(std::regex_match(log, line)) << log;
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::Attacker;
+using testing_support::kAttacker;
+using testing_support::kAttackerGroup;
+
+// The door's program decides what root runs: it is started only when nobody but root could have
+// changed it or what its path leads to. A bare name skips the directories of PATH others can
+// change. The attacker's door leaves a mark; root's prints its name.
+class DoorTrust : public Attacker {
+ protected:
+  void directory(const std::string& name, uid_t uid, gid_t gid, mode_t mode) {
+    fs::create_directories(path(name));
+    ASSERT_EQ(::chown(path(name).c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(path(name).c_str(), mode), 0);
+  }
+  void door(const std::string& name, const std::string& says, mode_t mode = 0755) {
+    write_file(path(name), "#!/bin/sh\necho " + says + "\n: >'" + path("ran").string() + "'\n");
+    ASSERT_EQ(::chmod(path(name).c_str(), mode), 0);
+  }
+  RunResult start(const std::string& program, std::vector<std::string> env = {}) {
+    testing_support::RunOptions options;
+    options.cwd = dir_.path();
+    options.args = {"-Iin", "-Oout", "/3", "--run", "--", program};
+    options.env = std::move(env);
+    return testing_support::run_program(path("bin/chainconv").string(), options);
+  }
+  bool ran() const { return fs::exists(path("ran")); }
+};
+
+TEST_F(DoorTrust, AProgramOthersCouldChangeIsNeverStarted) {
+  fs::create_directory(path("out"));
+  directory("evil", kAttacker, kAttackerGroup, 0755);
+  directory("evil/private", 0, 0, 0700);
+  directory("group", 0, kAttackerGroup, 0775);
+  directory("sticky", kAttacker, kAttackerGroup, 01777);
+  directory("private", 0, 0, 0700);
+  struct Case {
+    const char* program;
+    uid_t uid;
+    mode_t mode;
+  };
+  for (const Case& c : {Case{"evil/door", 0, 0755},           // a directory of theirs
+                        Case{"evil/private/door", 0, 0755},   // below one of theirs
+                        Case{"group/door", 0, 0755},          // their group may write it
+                        Case{"sticky/door", 0, 0755},         // their sticky directory
+                        Case{"private/theirs", kAttacker, 0755},
+                        Case{"private/group", 0, 0775}, Case{"private/others", 0, 0757}}) {
+    SCOPED_TRACE(c.program);
+    door(c.program, "root");
+    ASSERT_EQ(::chown(path(c.program).c_str(), c.uid, 0), 0);
+    ASSERT_EQ(::chmod(path(c.program).c_str(), c.mode), 0);
+    const RunResult r = start(c.program);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Door program '" + std::string(c.program) + "' can be changed by others!\n");
+    EXPECT_FALSE(ran());
+    EXPECT_TRUE(fs::is_empty(path("out")));
+  }
+  // An access list that lets the attacker write root's 0755 program.
+  door("private/listed", "root");
+  if (std::system(("setfacl -m u:4242:rwx " + path("private/listed").string() + " 2>/dev/null")
+                      .c_str()) == 0) {
+    EXPECT_EQ(start("private/listed").err,
+              "Door program 'private/listed' can be changed by others!\n");
+    EXPECT_FALSE(ran());
+  }
+  // The attacker's link to root's own program is not followed; root's link in a private
+  // directory is, and so is a program of more than one name.
+  door("private/door", "root");
+  attacker_runs("/bin/ln", {"-s", path("private/door").string(), "evil/link"});
+  EXPECT_EQ(start("evil/link").err, "Door program 'evil/link' can be changed by others!\n");
+  EXPECT_FALSE(ran());
+  fs::create_symlink(path("private/door"), path("private/link"));
+  ASSERT_EQ(::link(path("private/door").c_str(), path("private/second").c_str()), 0);
+  for (const char* program : {"private/link", "private/second", "private/door"}) {
+    const RunResult r = start(program);
+    EXPECT_EQ(r.status, 0) << program << r.err;
+    EXPECT_EQ(r.out, "root\n") << program;
+  }
+}
+
+TEST_F(DoorTrust, PathSkipsTheDirectoriesOthersCanChange) {
+  fs::create_directory(path("out"));
+  directory("evil", kAttacker, kAttackerGroup, 0755);
+  directory("group", 0, kAttackerGroup, 0775);
+  directory("private", 0, 0, 0755);
+  door("evil/door", "evil");
+  door("group/door", "group");
+  door("private/door", "root");
+  const std::string evil = path("evil").string();
+  const std::string group = path("group").string();
+  RunResult r = start("door", {"PATH=" + evil + ":" + group + ":" + path("private").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "root\n");
+  fs::remove(path("ran"));
+  // Found only where others can change it: not found, and the drop file stays.
+  r = start("door", {"PATH=" + evil + ":" + group});
+  EXPECT_EQ(r.status, 127);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Could not start 'door'!\nnot found in PATH (skipped, as others can change "
+                   "them: " + evil + " " + group + ")\n");
+  EXPECT_FALSE(ran());
+  EXPECT_EQ(testing_support::names_in(path("out")), std::vector<std::string>{"door32.sys"});
+  // The current directory, as an empty entry names it, counts as any other.
+  r = start("door", {"PATH=:/nonexistent"});
+  EXPECT_EQ(r.status, 127);
+  // A private directory's program of the attacker's is refused, not passed over.
+  directory("theirs", 0, 0, 0755);
+  door("theirs/door", "evil");
+  ASSERT_EQ(::chown(path("theirs/door").c_str(), kAttacker, kAttackerGroup), 0);
+  r = start("door", {"PATH=" + path("theirs").string() + ":" + path("private").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Door program '" + path("theirs/door").string() + "' can be changed by others!\n");
+  EXPECT_FALSE(ran());
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
                         page.find(", Cm " + name + "\n") != std::string::npos;
     EXPECT_TRUE(listed) << name;
   }
-  EXPECT_EQ(switches, 29);  // the help text's switch lines, so a parse slip cannot pass empty
+  EXPECT_EQ(switches, 31);  // the help text's switch lines, so a parse slip cannot pass empty
   EXPECT_NE(page.find("Cm --help"), std::string::npos);
 }
 
