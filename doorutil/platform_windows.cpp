@@ -8,9 +8,10 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 // Before windows.h, so that it takes Winsock 2's declarations, not the old ones.
-#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// After Winsock.
+#include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 

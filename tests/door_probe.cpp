@@ -7,10 +7,13 @@
 //   door_probe args ARG...                 writes each argument as "[ARG]" on a line of its own;
 //   door_probe wait MARKER                 creates MARKER, then waits up to 30 seconds for a
 //       signal to end it, and exits 0 when none did;
-//   door_probe die SIGNAL                  is killed by that signal.
+//   door_probe die SIGNAL                  is killed by that signal (POSIX);
+//   door_probe has HANDLE                  writes "door" through HANDLE and says whether it
+//       could: whether HANDLE is open in it (Windows).
 #ifdef _WIN32
-#include <windows.h>
 #include <winsock2.h>
+// After Winsock.
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -18,6 +21,7 @@
 #endif
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,7 +61,15 @@ bool talk(const std::string& handle) {
   WSADATA data;
   if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) return false;
   const auto s = static_cast<SOCKET>(std::stoull(handle));
-  return ::send(s, text.data(), static_cast<int>(text.size()), 0) == static_cast<int>(text.size());
+  if (::send(s, text.data(), static_cast<int>(text.size()), 0) == static_cast<int>(text.size())) {
+    return true;
+  }
+  // Wine's send() does not take a socket another process made, though the handle is the one
+  // inherited: written as a file handle, as door kits of the console's age do.
+  DWORD n = 0;
+  return ::WriteFile(reinterpret_cast<HANDLE>(s), text.data(), static_cast<DWORD>(text.size()), &n,
+                     nullptr) &&
+         n == text.size();
 #else
   return ::write(std::stoi(handle), text.data(), text.size()) == static_cast<ssize_t>(text.size());
 #endif
@@ -94,7 +106,14 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(30));
     return 0;
   }
-#ifndef _WIN32
+#ifdef _WIN32
+  if (mode == "has" && argc == 3) {
+    DWORD n = 0;
+    const auto h = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::stoull(argv[2])));
+    std::cout << (::WriteFile(h, "door\n", 5, &n, nullptr) ? "open" : "closed") << "\n";
+    return 0;
+  }
+#else
   if (mode == "die" && argc == 3) {
     ::signal(std::atoi(argv[2]), SIG_DFL);
     ::raise(std::atoi(argv[2]));

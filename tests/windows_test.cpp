@@ -1,7 +1,9 @@
 // End-to-end on Windows: drive letters and upper-cased directories, a directory with non-ASCII
 // letters, a path past the old 260-character limit, read-only targets, a target another program
-// holds open, and settings in the OEM code page.
+// holds open, settings in the OEM code page, and a door started with the caller's socket.
 #include <gtest/gtest.h>
+#include <winsock2.h>
+// After Winsock.
 #include <windows.h>
 
 #include <chrono>
@@ -167,6 +169,133 @@ TEST_F(Program, SettingsAreWrittenInTheOemCodePage) {
   EXPECT_EQ(r.err, "CHAINCONV_CITY holds a character that code page 437 lacks!" + kErrEnd);
   r = run({"/D"}, {"CHAINCONV_CITY=\xE6\x9D\xB1\t"});
   EXPECT_EQ(r.err, "CHAINCONV_CITY must not contain control characters!" + kErrEnd);
+}
+
+// A board's port on the loopback address, and what the one connection made to it sent.
+class Listener {
+ public:
+  Listener() {
+    WSADATA data;
+    ok_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    // Not inheritable, so that only what chainconv connects reaches the door.
+    s_ = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+    int size = sizeof a;
+    ok_ = ok_ && s_ != INVALID_SOCKET && ::bind(s_, reinterpret_cast<sockaddr*>(&a), size) == 0 &&
+          ::listen(s_, 4) == 0 && ::getsockname(s_, reinterpret_cast<sockaddr*>(&a), &size) == 0;
+    port_ = ::ntohs(a.sin_port);
+  }
+  ~Listener() {
+    if (s_ != INVALID_SOCKET) ::closesocket(s_);
+  }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  bool ok() const { return ok_; }
+  int port() const { return port_; }
+  std::string received() {
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(s_, &ready);
+    timeval limit{5, 0};
+    if (::select(0, &ready, nullptr, nullptr, &limit) != 1) return "(no connection)";
+    const SOCKET c = ::accept(s_, nullptr, nullptr);
+    std::string bytes;
+    char buffer[256];
+    for (int n; (n = ::recv(c, buffer, sizeof buffer, 0)) > 0;) bytes.append(buffer, n);
+    ::closesocket(c);
+    return bytes;
+  }
+
+ private:
+  SOCKET s_ = INVALID_SOCKET;
+  int port_ = 0;
+  bool ok_ = false;
+};
+
+// chainconv connects to the board's port, writes the socket's handle into the drop file, and
+// the door inherits it: the door reads the handle there and reaches the board through it.
+TEST_F(Program, TheDoorTalksToTheBoardThroughTheSocketConnected) {
+  copy_chain("dos_board", ".");
+  const std::string probe = windows_path(CHAINCONV_DOOR_PROBE);
+  struct Case {
+    const char* layout;
+    const char* where;
+  };
+  for (const Case& c : {Case{"door32.sys", "line:2"}, Case{"bbsdev.drp", "line:3"},
+                        Case{"doordrop.ini", "key:COMM_HANDLE"}, Case{"door32.sys", "fd:{fd}"}}) {
+    SCOPED_TRACE(std::string(c.layout) + " " + c.where);
+    Listener board;
+    ASSERT_TRUE(board.ok());
+    const RunResult r =
+        run({"--to=" + std::string(c.layout), "--comm=connect:" + std::to_string(board.port()),
+             "--run", "--", probe, "talk", "9", "{dropfile}", c.where});
+    EXPECT_EQ(r.status, 9) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string got = board.received();
+    EXPECT_TRUE(got.starts_with("door on ") && got.ends_with("\n")) << got;
+    EXPECT_NE(got, "door on 0\n");
+  }
+}
+
+// The door inherits its standard handles and the caller's, and no other handle chainconv has:
+// here one the test gives chainconv as a board might.
+TEST_F(Program, NoOtherHandleReachesTheDoor) {
+  copy_chain("dos_board", ".");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE stray = ::CreateFileW(path("stray").c_str(), GENERIC_WRITE, 0, &inherit,
+                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(stray, INVALID_HANDLE_VALUE);
+  const std::string value = std::to_string(reinterpret_cast<std::uintptr_t>(stray));
+  const std::string probe = windows_path(CHAINCONV_DOOR_PROBE);
+  // chainconv itself has it; the door does not.
+  RunResult r = run({"/3", "--comm=serial:" + value, "--run", "--", probe, "has", value});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "open\r\n");
+  r = run({"/3", "--run", "--", probe, "has", value});
+  EXPECT_EQ(r.status, 0) << r.err;
+  ::CloseHandle(stray);
+  // What reached the file came through the caller's handle alone.
+  EXPECT_EQ(read_file(path("stray")), "door\n");
+}
+
+// Whether this runs under wine, whose cmd.exe is not Windows' own.
+bool under_wine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A batch file runs through cmd.exe with each argument whole, in its quotes: none becomes a
+// command, and no variable is expanded in one.
+TEST_F(Program, ABatchDoorGetsItsArgumentsWhole) {
+  copy_chain("dos_board", ".");
+  write_file(path("door.cmd"),
+             "@echo off\r\necho [%1]\r\necho [%2]\r\necho [%3]\r\necho [%4]\r\nexit /b 5\r\n");
+  const RunResult r = run({"/D", "/N4", "--run", "--", windows_path(path("door.cmd")), "a b",
+                           "x&echo pwned", "%PATH%", "{dropfile}"},
+                          {"PATH=C:\\windows\\system32"});
+  EXPECT_EQ(r.status, 5) << r.err;
+  if (under_wine()) {
+    // Wine's cmd.exe expands a variable in what a batch file's %3 gives, which Windows' own
+    // does not; what a "%" in an argument becomes is checked only on Windows.
+    EXPECT_TRUE(r.out.starts_with("[\"a b\"]\r\n[\"x&echo pwned\"]\r\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\r\n[\"DORINFO4.DEF\"]\r\n")) << r.out;
+  } else {
+    EXPECT_EQ(r.out, "[\"a b\"]\r\n[\"x&echo pwned\"]\r\n[\"%PATH%\"]\r\n[\"DORINFO4.DEF\"]\r\n");
+  }
+}
+
+TEST_F(Program, ADoorThatCannotStartOrADeadSocketIsReported) {
+  copy_chain("dos_board", ".");
+  RunResult r = run({"/D", "--run", "--", "nosuchdoor", "{dropfile}"});
+  EXPECT_EQ(r.status, 127);
+  EXPECT_EQ(r.err, "Could not start 'nosuchdoor'!" + kErrEnd + "not found in PATH" + kErrEnd);
+  EXPECT_EQ(listed(dir_.path()), (Names{"CHAIN.TXT", "DORINFO1.DEF"}));
+  r = run({"/3", "--comm=socket:77", "--run", "--", "nosuchdoor"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "socket 77 is not an open socket!" + kErrEnd);
+  EXPECT_EQ(listed(dir_.path()), (Names{"CHAIN.TXT", "DORINFO1.DEF"}));
 }
 
 }  // namespace
