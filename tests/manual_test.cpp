@@ -158,9 +158,12 @@ TEST(Readme, NamesTheProgramsMessagesAndLayouts) {
     return out;
   };
   std::vector<std::string> program;
-  for (int k = 0; k <= static_cast<int>(FailureKind::kOutOfMemory); ++k) {
+  for (int k = 0; k <= static_cast<int>(FailureKind::kCouldNotStart); ++k) {
     doorutil::Failure f{static_cast<FailureKind>(k), "x", 12, "DOOR.SYS", "2.0"};
     if (f.kind == FailureKind::kTooShort) f = {f.kind, "x", 300, "EXITINFO.BBS", "452"};
+    // Subjects shown unquoted, as the README's rows spell them.
+    if (f.kind == FailureKind::kCouldNotConnect) f.subject = "127.0.0.1:PORT";
+    if (f.kind == FailureKind::kNotASocket) f.subject = "N";
     program.push_back(skeleton(converter::message_of(f).text));
     if (f.kind == FailureKind::kBadSetting)
       program.push_back("NAME must not contain control characters!");

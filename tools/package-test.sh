@@ -41,15 +41,18 @@ usr/share/doc/chainconv/examples/bbsdev-door.sh
 usr/share/doc/chainconv/examples/door.cmd
 usr/share/doc/chainconv/examples/door32-to-dorinfo.sh
 usr/share/doc/chainconv/examples/dosemu-door.sh
+usr/share/doc/chainconv/examples/enigma-socket-door.hjson
 usr/share/doc/chainconv/examples/layouts/lord-info.txt
 usr/share/doc/chainconv/examples/layouts/minimal.txt
+usr/share/doc/chainconv/examples/synchronet-socket-door.sh
 usr/share/doc/chainconv/examples/wwiv5-door.sh
 usr/share/man/man1/chainconv.1.gz"
 check "install: the file list" same "$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)" \
   "$expected_install"
 check "install: nothing executable under share but the start scripts" same \
   "$(cd "$stage/usr/share" && find . -type f -perm /111 | sort)" \
-  "$(printf './doc/chainconv/examples/%s\n' bbsdev-door.sh door32-to-dorinfo.sh dosemu-door.sh wwiv5-door.sh)"
+  "$(printf './doc/chainconv/examples/%s\n' bbsdev-door.sh door32-to-dorinfo.sh dosemu-door.sh \
+     synchronet-socket-door.sh wwiv5-door.sh)"
 check "install: the start scripts are mode 0755" same \
   "$(stat -c %a "$stage/usr/share/doc/chainconv/examples/"*.sh | sort -u)" "755"
 check "install: --version" same "$("$stage/usr/bin/chainconv" --version | tr -d '\r')" \
@@ -143,6 +146,46 @@ check "examples: DOSEMU's DOOR.SYS with DOS paths, and its log" bash -c \
      sh '$examples/dosemu-door.sh' 5 '$work/node 5b' >/dev/null &&
    [ \"\$(sed -n 33p '$door/door.sys' | tr -d '\\r')\" = 'C:\\DATA\\' ] &&
    grep -q \"node 5 '/FS' .* ok '$door/door.sys' 0\$\" '$work/logs/doors.log'"
+# The Synchronet example: the node's DOOR32.SYS and the socket the board hands over, as the
+# script's two arguments; the door gets DORINFO1.DEF and its status goes back.
+mkdir -p "$work/node 7" "$work/sbbs door"
+(cd "$work/node 7" && cp "$OLDPWD/sample/CHAIN.TXT" . && "$stage/usr/bin/chainconv" /3 /N7 && rm CHAIN.TXT)
+printf '#!/bin/sh\necho "door got $1"\nexit 3\n' >"$work/sbbs door/lord"
+chmod 0755 "$work/sbbs door/lord"
+export synchronet="PATH='$stage/usr/bin':\$PATH DOOR_DIR='$work/sbbs door' sh '$examples/synchronet-socket-door.sh'"
+check "examples: Synchronet's socket handed to the door, and the door's status back" python3 -c '
+import os, socket, subprocess, sys
+board, door = socket.socketpair()
+r = subprocess.run(["sh", "-c", os.environ["synchronet"] + " \"$0\" %d" % door.fileno(), sys.argv[1]],
+                   pass_fds=[door.fileno()], capture_output=True, text=True)
+sys.exit(not (r.returncode == 3 and r.stdout == "door got %s/dorinfo7.def\n" % sys.argv[2]
+              and r.stderr == ""))' "$work/node 7" "$work/sbbs door"
+check "examples: Synchronet's socket closed, no door" bash -c \
+  "out=\$($synchronet '$work/node 7' 77 2>&1 >/dev/null); [ \$? -eq 1 ] &&
+   [ \"\$out\" = 'socket 77 is not an open socket!' ]"
+# The ENiGMA example's arguments, with ENiGMA's braces filled in: chainconv connects to the port
+# ENiGMA listens on, and the door's start script runs in the door's directory.
+mkdir -p "$work/enigma/drop/node1" "$work/enigma/lord"
+(cd "$work/enigma/drop/node1" && cp "$OLDPWD/sample/CHAIN.TXT" . && "$stage/usr/bin/chainconv" /3 && rm CHAIN.TXT)
+printf '#!/bin/sh\necho "lord started"\n' >"$work/enigma/lord/start.sh"
+chmod 0755 "$work/enigma/lord/start.sh"
+check "examples: ENiGMA's io: socket door, through the port it listens on" python3 -c '
+import json, os, re, socket, subprocess, sys
+text = open(sys.argv[1]).read()
+args = json.loads(re.search(r"args: (\[.*?\])", text, re.S).group(1))
+board = socket.socket()
+board.bind(("127.0.0.1", 0))
+board.listen(1)
+work = sys.argv[3]
+args = [a.replace("{node}", "1").replace("{srvPort}", str(board.getsockname()[1]))
+         .replace("/opt/enigma-bbs", work + "/enigma").replace("/opt/doors", work + "/enigma")
+        for a in args]
+r = subprocess.run([sys.argv[2]] + args, capture_output=True, text=True, timeout=30)
+board.settimeout(5)
+board.accept()
+sys.exit(not (r.returncode == 0 and r.stdout == "lord started\n" and r.stderr == "" and
+              os.path.exists(work + "/enigma/lord/dorinfo1.def")))' \
+  "$PWD/examples/enigma-socket-door.hjson" "$stage/usr/bin/chainconv" "$work"
 check "examples: the start scripts log each run, in a directory of mode 0700" bash -c \
   "grep -q \" ok '$door/dorinfo3.def' 0\$\" '$work/logs/doors.log' &&
    grep -q \"Can't Open '$work/no such dir/chain.txt'! (No such file or directory) 1\$\" '$work/logs/doors.log' &&
@@ -250,8 +293,10 @@ expected_deb="./usr/bin/chainconv
 ./usr/share/doc/chainconv/examples/door.cmd
 ./usr/share/doc/chainconv/examples/door32-to-dorinfo.sh
 ./usr/share/doc/chainconv/examples/dosemu-door.sh
+./usr/share/doc/chainconv/examples/enigma-socket-door.hjson
 ./usr/share/doc/chainconv/examples/layouts/lord-info.txt
 ./usr/share/doc/chainconv/examples/layouts/minimal.txt
+./usr/share/doc/chainconv/examples/synchronet-socket-door.sh
 ./usr/share/doc/chainconv/examples/wwiv5-door.sh
 ./usr/share/lintian/overrides/chainconv
 ./usr/share/man/man1/chainconv.1.gz"
