@@ -37,15 +37,18 @@ TEST(DoorCommand, PlaceholdersAreFilledInTheArgumentsOnly) {
     SCOPED_TRACE(c.arg);
     const std::vector<std::string> door = {"{node}", c.arg};
     EXPECT_FALSE(converter::check_placeholders(door).has_value());
-    EXPECT_EQ(converter::door_command(door, facts),
-              (std::vector<std::string>{"{node}", c.filled}));
+    EXPECT_EQ(converter::door_command(door, facts), (std::vector<std::string>{"{node}", c.filled}));
   }
 }
 
 TEST(DoorCommand, AnUnknownPlaceholderIsNamedAsWritten) {
-  for (const auto& [arg, shown] :
-       {std::pair{"{nope}", "{nope}"}, {"x{FD}y", "{FD}"}, {"{fd", "{fd"}, {"{}", "{}"},
-        {"{ fd}", "{ fd}"}, {"{{{x}", "{x}"}, {"{dropfile}{node", "{node"}}) {
+  for (const auto& [arg, shown] : {std::pair{"{nope}", "{nope}"},
+                                   {"x{FD}y", "{FD}"},
+                                   {"{fd", "{fd"},
+                                   {"{}", "{}"},
+                                   {"{ fd}", "{ fd}"},
+                                   {"{{{x}", "{x}"},
+                                   {"{dropfile}{node", "{node"}}) {
     SCOPED_TRACE(arg);
     const std::vector<std::string> door = {"door", "ok", arg, "{bad2}"};
     const auto failure = converter::check_placeholders(door);
@@ -94,8 +97,7 @@ TEST(DoorCommand, TheCommandLineSplitsAtTheDashesAfterRun) {
   EXPECT_TRUE(c.config.run);
   EXPECT_EQ(c.config.node, 3);
   EXPECT_EQ(c.own, 3u);
-  EXPECT_EQ(c.config.door,
-            (std::vector<std::string>{"door", "/N9", "--", "--run", "--comm=bad"}));
+  EXPECT_EQ(c.config.door, (std::vector<std::string>{"door", "/N9", "--", "--run", "--comm=bad"}));
   // A "--" before --run is no door's.
   c = parse({"--", "/D", "--run", "--", "door"});
   EXPECT_EQ(c.config.door, std::vector<std::string>{"door"});
@@ -122,12 +124,12 @@ TEST(DoorCommand, ConnectTakesAPortAndAnAddressLiteral) {
     bool ipv6;
     int port;
   };
-  for (const Case& c : {Case{"connect:2323", "127.0.0.1", false, 2323},
-                        Case{"connect:1", "127.0.0.1", false, 1},
-                        Case{"connect:65535", "127.0.0.1", false, 65535},
-                        Case{"connect:10.0.0.5:23", "10.0.0.5", false, 23},
-                        Case{"connect:[::1]:2323", "::1", true, 2323},
-                        Case{"connect:[fe80::1:2]:7", "fe80::1:2", true, 7}}) {
+  for (const Case& c :
+       {Case{"connect:2323", "127.0.0.1", false, 2323}, Case{"connect:1", "127.0.0.1", false, 1},
+        Case{"connect:65535", "127.0.0.1", false, 65535},
+        Case{"connect:10.0.0.5:23", "10.0.0.5", false, 23},
+        Case{"connect:[::1]:2323", "::1", true, 2323},
+        Case{"connect:[fe80::1:2]:7", "fe80::1:2", true, 7}}) {
     SCOPED_TRACE(c.value);
     const auto to = converter::connect_value(c.value);
     ASSERT_TRUE(to.has_value());
@@ -137,10 +139,10 @@ TEST(DoorCommand, ConnectTakesAPortAndAnAddressLiteral) {
   }
   EXPECT_EQ(converter::connect_value("connect:[::1]:2323")->shown(), "[::1]:2323");
   EXPECT_EQ(converter::connect_value("connect:2323")->shown(), "127.0.0.1:2323");
-  for (std::string_view bad : {"connect:0", "connect:65536", "connect:", "connect:x",
-                               "connect:localhost:23", "connect:[::1]", "connect:::1:23",
-                               "connect:[]:23", "connect:[1.2.3.4]:23", "connect:1.2.3:23",
-                               "connect:23 ", "connect:+23", "connect:002323x", "socket:5"}) {
+  for (std::string_view bad :
+       {"connect:0", "connect:65536", "connect:", "connect:x", "connect:localhost:23",
+        "connect:[::1]", "connect:::1:23", "connect:[]:23", "connect:[1.2.3.4]:23",
+        "connect:1.2.3:23", "connect:23 ", "connect:+23", "connect:002323x", "socket:5"}) {
     EXPECT_FALSE(converter::connect_value(bad).has_value()) << bad;
   }
 }

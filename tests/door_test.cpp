@@ -473,12 +473,12 @@ TEST_F(DoorTrust, AProgramOthersCouldChangeIsNeverStarted) {
     uid_t uid;
     mode_t mode;
   };
-  for (const Case& c : {Case{"evil/door", 0, 0755},           // a directory of theirs
-                        Case{"evil/private/door", 0, 0755},   // below one of theirs
-                        Case{"group/door", 0, 0755},          // their group may write it
-                        Case{"sticky/door", 0, 0755},         // their sticky directory
-                        Case{"private/theirs", kAttacker, 0755},
-                        Case{"private/group", 0, 0775}, Case{"private/others", 0, 0757}}) {
+  for (const Case& c : {Case{"evil/door", 0, 0755},          // a directory of theirs
+                        Case{"evil/private/door", 0, 0755},  // below one of theirs
+                        Case{"group/door", 0, 0755},         // their group may write it
+                        Case{"sticky/door", 0, 0755},        // their sticky directory
+                        Case{"private/theirs", kAttacker, 0755}, Case{"private/group", 0, 0775},
+                        Case{"private/others", 0, 0757}}) {
     SCOPED_TRACE(c.program);
     door(c.program, "root");
     ASSERT_EQ(::chown(path(c.program).c_str(), c.uid, 0), 0);
@@ -492,8 +492,9 @@ TEST_F(DoorTrust, AProgramOthersCouldChangeIsNeverStarted) {
   }
   // An access list that lets the attacker write root's 0755 program.
   door("private/listed", "root");
-  if (std::system(("setfacl -m u:4242:rwx " + path("private/listed").string() + " 2>/dev/null")
-                      .c_str()) == 0) {
+  if (std::system(
+          ("setfacl -m u:4242:rwx " + path("private/listed").string() + " 2>/dev/null").c_str()) ==
+      0) {
     EXPECT_EQ(start("private/listed").err,
               "Door program 'private/listed' can be changed by others!\n");
     EXPECT_FALSE(ran());
@@ -531,8 +532,10 @@ TEST_F(DoorTrust, PathSkipsTheDirectoriesOthersCanChange) {
   r = start("door", {"PATH=" + evil + ":" + group});
   EXPECT_EQ(r.status, 127);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Could not start 'door'!\nnot found in PATH (skipped, as others can change "
-                   "them: " + evil + " " + group + ")\n");
+  EXPECT_EQ(r.err,
+            "Could not start 'door'!\nnot found in PATH (skipped, as others can change "
+            "them: " +
+                evil + " " + group + ")\n");
   EXPECT_FALSE(ran());
   EXPECT_EQ(testing_support::names_in(path("out")), std::vector<std::string>{"door32.sys"});
   // The current directory, as an empty entry names it, counts as any other.
@@ -544,7 +547,8 @@ TEST_F(DoorTrust, PathSkipsTheDirectoriesOthersCanChange) {
   ASSERT_EQ(::chown(path("theirs/door").c_str(), kAttacker, kAttackerGroup), 0);
   r = start("door", {"PATH=" + path("theirs").string() + ":" + path("private").string()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Door program '" + path("theirs/door").string() + "' can be changed by others!\n");
+  EXPECT_EQ(r.err,
+            "Door program '" + path("theirs/door").string() + "' can be changed by others!\n");
   EXPECT_FALSE(ran());
 }
 
