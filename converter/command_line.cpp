@@ -117,7 +117,8 @@ constexpr LongName kLongNames[] = {
     {"help", false},         {"version", false}, {"explain", false},       {"json", false},
     {"comm", true},          {"layout", true},   {"dos-path", true},       {"cp437", false},
     {"max-minutes", true},   {"log", true},      {"from", true},           {"to", true},
-    {"dorinfo-names", true}, {"run", false},     {"connect-timeout", true}};
+    {"dorinfo-names", true}, {"run", false},     {"connect-timeout", true},
+    {"read-back", false}};
 
 // The rules --dorinfo-names takes, by name.
 constexpr std::pair<std::string_view, doorutil::DorinfoNames> kDorinfoNames[] = {
@@ -212,6 +213,7 @@ void read_long_options(std::span<const std::string_view> args, CommandLine& c) {
     if (const auto value = long_value(arg, "--layout")) o.layout = std::string(*value);
     if (const auto value = long_value(arg, "--log")) o.log = std::string(*value);
     if (arg == "--run") o.run = true;
+    if (arg == "--read-back") o.read_back = true;
     if (const auto value = long_value(arg, "--comm")) {
       // The socket of --comm=connect is made by the run, once it is known to start a door.
       o.connect = connect_value(*value);
@@ -380,6 +382,10 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const Swi
   }
   if (o.connect && !o.run) {
     bad(doorutil::FailureKind::kConnectNeedsRun);
+    return c;
+  }
+  if (o.read_back && !o.run) {
+    bad(doorutil::FailureKind::kReadBackNeedsRun);
     return c;
   }
   walk_switches(own, rules, c);

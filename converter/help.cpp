@@ -72,7 +72,8 @@ std::string help_text() {
          "--comm=c      : The caller's connection (stdio, socket:N, serial:N,\r\n"
          "                connect:PORT with --run).\r\n"
          "--run -- door args : Then start the door; {fd} {dropfile} {node} in args.\r\n"
-         "--connect-timeout=s : Seconds to wait for connect:PORT (default 10).\r\n" +
+         "--connect-timeout=s : Seconds to wait for connect:PORT (default 10).\r\n"
+         "--read-back   : With --run, the door's changes back into the input.\r\n" +
          names_help() +
          "--dorinfo-names=r : DORINFOn.DEF named by rule r: opendoors, quickbbs,\r\n"
          "                synchronet, enigma or one.\r\n"

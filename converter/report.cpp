@@ -94,6 +94,8 @@ Message message_of(const doorutil::Failure& failure) {
       return {"Could not connect to " + failure.subject + "!", 1};
     case FailureKind::kUntrustedProgram:
       return {"Door program " + quoted + " can be changed by others!", 1};
+    case FailureKind::kReadBackNeedsRun:
+      return {"--read-back needs --run!", 1};
     case FailureKind::kCouldNotStart:
       // As shells give it: 127 for a program not found, 126 for one that cannot be run.
       return {"Could not start " + quoted + "!", static_cast<int>(failure.count)};

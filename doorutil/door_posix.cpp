@@ -112,6 +112,12 @@ Connected connect_tcp(const std::string& address, bool ipv6, int port, int timeo
   return Connected{connected_fd, {}};
 }
 
+bool private_directory(std::string_view dir) {
+  int links = 0;
+  const std::optional<Dir> d = posix::open_path(dir, links);
+  return d && d->is_private();
+}
+
 bool is_open_socket(std::int64_t handle) {
   if (handle < 0 || handle > INT_MAX) return false;
   int type = 0;

@@ -177,15 +177,23 @@ Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& reque
   const LayoutFacts facts = layout_facts(request.run.from);
   std::string path;
   DropParse parse{Failure{FailureKind::kCantOpen, path}, false};
+  std::string bytes;
   if (facts.binary()) {
-    std::string bytes;
     if (auto failure = read_record(dir, input_name(request), bytes, path)) return *failure;
     parse = interpret_record(bytes, request, facts, path);
+  } else if (request.keep_bytes) {
+    // Read whole, within the byte bound, and split as the lines are.
+    if (auto failure = read_record(dir, input_name(request), bytes, path)) return *failure;
+    parse = parse_drop(bytes, request, path);
   } else {
     // A layout of named values is read whole, its keys in any order.
     DosTextReader text(facts.keyed ? std::numeric_limits<int>::max() : facts.lines);
     if (auto failure = read_text(dir, input_name(request), text, path)) return *failure;
     parse = interpret(text, request, facts, path);
+  }
+  if (parse.read.ok()) {
+    parse.read->path = path;
+    if (request.keep_bytes) parse.read->bytes = std::move(bytes);
   }
   // A refused file changes nothing, so its ANSI line does not reach the console either.
   if (parse.caller_ansi && parse.read.ok()) console.add_env();

@@ -25,6 +25,8 @@ struct ReadRequest {
   // The lines as read are kept for the writer: a run that writes another layout from a file
   // whose texts are not passed on as read needs only their count.
   bool keep_lines = true;
+  // The file's bytes are kept too, as read (--read-back writes the board's file from them).
+  bool keep_bytes = false;
 };
 
 // A drop file read: the record as read, the node the file names (0 for none), its lines as
@@ -34,6 +36,8 @@ struct DropRead {
   int node = 0;
   std::vector<std::string> lines;
   std::size_t line_count = 0;
+  std::string bytes{};  // where the request keeps them
+  std::string path{};   // the file read
 };
 
 // The result of reading a drop file from its bytes: what was read, or kTooFewLines, kUtf16,

@@ -47,6 +47,7 @@ enum class FailureKind {
   kUntrustedProgram,   // the door's program could be changed by others; `subject` is the path
   kCouldNotStart,      // the door's program was not found (`count` 127) or could not be run
                        // (126); `subject` is the program as given, `reason` why
+  kReadBackNeedsRun,   // --read-back without --run
 };
 
 struct Failure {

@@ -350,4 +350,14 @@ bool utf8_charset(std::string_view charset);
 // A layout as bytes, every line ending in CR LF. A control character read from the input is
 // written as "?": ESC or BEL in a name would reach every door and every caller's terminal.
 std::string render(Layout layout, const DropValues& values);
+
+// Reading back what a door changed: the lines (1-based) of a layout that carry `value`, and a
+// board's file with those lines written from `values` and every other byte as it was: a text
+// line replaced within its own line end, a binary record's field put at its place in the form
+// of `bytes`. Nothing where the file cannot be changed so: a layout of named values, a text with
+// bytes a DOS text reader drops (a byte order mark, a carriage return not before a line feed, a
+// NUL, a Ctrl-Z), or a file without one of the lines.
+std::vector<int> value_lines(Layout layout, Value value);
+std::optional<std::string> rewrite_lines(Layout layout, std::string_view bytes,
+                                         std::span<const int> lines, const DropValues& values);
 }  // namespace doorutil

@@ -54,6 +54,10 @@ std::string prepare_directory(std::string dir);
 // `dir` and `name` joined with the platform's separator; an empty `dir` gives `name`.
 std::string join_path(std::string_view dir, std::string_view name);
 
+// Whether nobody but the running user and root can change a name in directory `dir` or in any
+// directory above it. Where file systems have no owners, every directory is.
+bool private_directory(std::string_view dir);
+
 // Whether the file `path` exists (any kind of file, a dangling link too).
 bool path_exists(std::string_view path);
 

@@ -593,6 +593,10 @@ Connected connect_tcp(const std::string& address, bool ipv6, int port, int timeo
   return Connected{static_cast<std::int64_t>(s), {}};
 }
 
+bool private_directory(std::string_view) {
+  return true;
+}
+
 bool is_open_socket(std::int64_t handle) {
   if (!winsock() || handle <= 0) return false;
   int type = 0;

@@ -69,6 +69,7 @@ struct RunConfig {
   // --run: the door's program and its arguments, as given after the "--" that follows it.
   bool run = false;
   std::vector<std::string> door{};
+  bool read_back = false;  // --read-back: the door's changes go back into the board's file
 };
 
 }  // namespace doorutil

@@ -49,7 +49,7 @@ TEST(Manual, NamesEverySwitchOfTheHelpText) {
                         page.find(", Cm " + name + "\n") != std::string::npos;
     EXPECT_TRUE(listed) << name;
   }
-  EXPECT_EQ(switches, 31);  // the help text's switch lines, so a parse slip cannot pass empty
+  EXPECT_EQ(switches, 32);  // the help text's switch lines, so a parse slip cannot pass empty
   EXPECT_NE(page.find("Cm --help"), std::string::npos);
 }
 
@@ -111,9 +111,10 @@ TEST(Manual, ListsEveryMessage) {
       {FailureKind::kCouldNotConnect, "ADDRESS:PORT"},
       {FailureKind::kUntrustedProgram, "P"},
       {FailureKind::kCouldNotStart, "PROGRAM", 127},
+      {FailureKind::kReadBackNeedsRun, ""},
   };
   // Every kind of failure is listed here.
-  EXPECT_EQ(std::size(failures), static_cast<std::size_t>(FailureKind::kCouldNotStart) + 1);
+  EXPECT_EQ(std::size(failures), static_cast<std::size_t>(FailureKind::kReadBackNeedsRun) + 1);
   for (const doorutil::Failure& f : failures) {
     testing_support::RecordingTerminal t;
     doorutil::Console console(t, false);
@@ -158,7 +159,7 @@ TEST(Readme, NamesTheProgramsMessagesAndLayouts) {
     return out;
   };
   std::vector<std::string> program;
-  for (int k = 0; k <= static_cast<int>(FailureKind::kCouldNotStart); ++k) {
+  for (int k = 0; k <= static_cast<int>(FailureKind::kReadBackNeedsRun); ++k) {
     doorutil::Failure f{static_cast<FailureKind>(k), "x", 12, "DOOR.SYS", "2.0"};
     if (f.kind == FailureKind::kTooShort) f = {f.kind, "x", 300, "EXITINFO.BBS", "452"};
     // Subjects shown unquoted, as the README's rows spell them.
