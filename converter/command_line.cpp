@@ -114,9 +114,10 @@ struct LongName {
   bool value;
 };
 constexpr LongName kLongNames[] = {
-    {"help", false},         {"version", false}, {"explain", false},       {"json", false},
-    {"comm", true},          {"layout", true},   {"dos-path", true},       {"cp437", false},
-    {"max-minutes", true},   {"log", true},      {"from", true},           {"to", true},
+    {"help", false},         {"version", false}, {"explain", false},
+    {"json", false},         {"comm", true},     {"layout", true},
+    {"dos-path", true},      {"cp437", false},   {"max-minutes", true},
+    {"log", true},           {"from", true},     {"to", true},
     {"dorinfo-names", true}, {"run", false},     {"connect-timeout", true},
     {"read-back", false}};
 

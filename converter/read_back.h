@@ -25,9 +25,9 @@ struct BackValue {
 // Only values both layouts carry count. The time goes back as the board's less what the door
 // took, the counts as the board's plus what the door added, and the security level as the
 // door's where it is lower: nothing is ever raised but a count, and no count is lowered.
-std::vector<BackValue> door_changes(const doorutil::Record& board,
-                                    const doorutil::Record& written, const doorutil::Record& door,
-                                    doorutil::Layout board_layout, doorutil::Layout door_layout);
+std::vector<BackValue> door_changes(const doorutil::Record& board, const doorutil::Record& written,
+                                    const doorutil::Record& door, doorutil::Layout board_layout,
+                                    doorutil::Layout door_layout);
 // The board's record with the changes in it.
 void apply_changes(doorutil::Record& board, std::span<const BackValue> changes);
 // The log's field: "read back: time 45 (was 59), uploads 4 (was 3)", the time in minutes;

@@ -318,8 +318,8 @@ std::optional<Failure> convert(const RunConfig& options, doorutil::Console& cons
     f.door_layout = out.layout;
     f.described = described.has_value();
     f.door_dir = output;
-    f.door_name = doorutil::drop_file_name(out.layout, values.options.node,
-                                           values.options.run.dorinfo_names);
+    f.door_name =
+        doorutil::drop_file_name(out.layout, values.options.node, values.options.run.dorinfo_names);
     if (!described) f.door_content = doorutil::render(out.layout, values);
   }
   if (described) {
@@ -504,7 +504,8 @@ std::string read_back(const RunConfig& config, const DoorStart::Files& f,
   if (auto failure = doorutil::write_drop_file(f.board_dir, name, *patched)) {
     doorutil::Console console(terminal, false);
     report(*failure, console);
-    return no + message_of(*failure).text + (failure->reason.empty() ? "" : " (" + failure->reason + ")");
+    return no + message_of(*failure).text +
+           (failure->reason.empty() ? "" : " (" + failure->reason + ")");
   }
   return read_back_field(changes);
 }

@@ -501,7 +501,8 @@ std::optional<std::string> rewrite_lines(Layout layout, std::string_view bytes,
        cr = bytes.find('\r', cr + 1)) {
     if (cr + 1 >= bytes.size() || bytes[cr + 1] != '\n') return std::nullopt;
   }
-  const auto line_span = [](std::string_view text, int n) -> std::optional<std::pair<std::size_t, std::size_t>> {
+  const auto line_span = [](std::string_view text,
+                            int n) -> std::optional<std::pair<std::size_t, std::size_t>> {
     std::size_t start = 0;
     for (int i = 1; i < n; ++i) {
       const std::size_t lf = text.find('\n', start);
@@ -514,10 +515,8 @@ std::optional<std::string> rewrite_lines(Layout layout, std::string_view bytes,
     if (end > start && text[end - 1] == '\r') --end;
     return std::pair{start, end - start};
   };
-  // Replaced from the last line up, so that each earlier line stays where it was found.
-  std::vector<int> order(lines.begin(), lines.end());
-  std::sort(order.rbegin(), order.rend());
-  for (int n : order) {
+  // Each line is found again by its number in what has been replaced so far.
+  for (int n : lines) {
     const auto from = line_span(written, n);
     const auto to = line_span(out, n);
     if (!from || !to) return std::nullopt;

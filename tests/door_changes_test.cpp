@@ -48,12 +48,15 @@ TEST(DoorChanges, OnlyWhatTheDoorTookOrAddedGoesBack) {
            Case{"more time", board, board, with(4000, 30, "3", "900"),
                 "read back: nothing changed"},
            // A time below 0 is none left: no more than was given is taken.
-           Case{"below zero, capped", board, with(1800, 30, "3", "900"),
-                with(-600, 30, "3", "900"), "read back: time 29 (was 59)"},
+           Case{"below zero, capped", board, with(1800, 30, "3", "900"), with(-600, 30, "3", "900"),
+                "read back: time 29 (was 59)"},
            Case{"below zero", board, board, with(-100, 30, "3", "900"),
                 "read back: time 0 (was 59)"},
            Case{"an upload and 100K down", board, board, with(3540, 30, "4", "1000"),
                 "read back: uploads 4 (was 3), download KB 1000 (was 900)"},
+           // What the door added goes on the board's count, not the one written.
+           Case{"board's count higher", with(3540, 30, "10", "900"), board,
+                with(3540, 30, "4", "900"), "read back: uploads 11 (was 10)"},
            // Counts the door wrote lower are the board's still.
            Case{"counts lowered", board, board, with(3540, 30, "0", "0"),
                 "read back: nothing changed"},
@@ -88,9 +91,8 @@ TEST(DoorChanges, OnlyValuesBothLayoutsCarry) {
 TEST(DoorChanges, AppliedToTheBoardsRecord) {
   Record board = with(3540, 30, "3", "900");
   board.part_second = true;
-  const std::vector<BackValue> c = {{Value::kTimeLeft, 3540, 2940},
-                                    {Value::kUploads, 3, 4},
-                                    {Value::kSecurity, 30, 5}};
+  const std::vector<BackValue> c = {
+      {Value::kTimeLeft, 3540, 2940}, {Value::kUploads, 3, 4}, {Value::kSecurity, 30, 5}};
   converter::apply_changes(board, c);
   EXPECT_EQ(board.seconds_left, 2940);
   EXPECT_FALSE(board.part_second);

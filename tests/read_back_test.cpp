@@ -23,12 +23,20 @@ const fs::path kBoard = kFixtures / "boards/sbbs/c2_telnet38400";
 
 // A door that changes its drop file as door kits do, by the file's own layout: `use` takes ten
 // minutes and adds an upload, `raise` adds ten minutes and ten levels, `cut` keeps the first
-// lines (or bytes) only, `other` names another caller.
+// lines (or bytes) only, `trim` drops the last, `other` names another caller, `gone` puts a
+// directory in its place.
 constexpr const char* kDoor = R"(import struct, sys
+import os
 path, kind, what = sys.argv[1:4]
 data = bytearray(open(path, 'rb').read())
+if what == 'gone':
+    os.remove(path)
+    os.mkdir(path)
+    sys.exit(0)
 if what == 'cut':
     data = data[:200] if kind == 'exitinfo' else b'\r\n'.join(data.split(b'\r\n')[:6])
+elif what == 'trim':
+    data = data[:-1] if kind == 'exitinfo' else b'\r\n'.join(data.split(b'\r\n')[:-2])
 elif kind == 'exitinfo':
     def add(offset, form, n):
         struct.pack_into(form, data, offset, struct.unpack_from(form, data, offset)[0] + n)
@@ -192,12 +200,16 @@ TEST_F(ReadBack, AFileCutShortOfAnotherCallerOrInASharedDirectoryIsNotReadBack) 
           std::string(d.file) == "dorinfo1.def" ? "DORINFO1.DEF" : testing_support::upper(d.file);
       for (const auto& [what, why] :
            {std::pair{"cut", "the door's " + kind + " is shorter than written"},
-            {"other", "the door's " + kind + " names another caller"}}) {
+            {"trim", "the door's " + kind + " is shorter than written"},
+            {"other", "the door's " + kind + " names another caller"},
+            {"gone", "the door's " + kind + " could not be read"}}) {
         board(b);
         const RunResult r = start(b, d, what);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(read_file(path("board") / b.file), read_file(kBoard / b.file)) << what;
         EXPECT_EQ(logged(), "not read back: " + why + " 0\n");
+        fs::remove_all(path("door"));
+        fs::create_directory(path("door"));
       }
     }
   }
