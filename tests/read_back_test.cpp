@@ -2,6 +2,7 @@
 // byte only those values, and never raises a caller: not the level or the time, not from a
 // shared directory, not from a file cut short or of someone else.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "attacker.h"
 #include "program.h"
 
 namespace {
@@ -227,6 +229,44 @@ TEST_F(ReadBack, OnlyWithRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "--read-back needs --run!\n");
   EXPECT_TRUE(fs::is_empty(path("door")));
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::Attacker;
+using testing_support::kAttacker;
+using testing_support::kAttackerGroup;
+
+// The board's file is replaced as any output is: where another user may change its directory,
+// a link put at its name while the door ran is not written through.
+class ReadBackAttacker : public Attacker {};
+
+TEST_F(ReadBackAttacker, ALinkPutAtTheBoardsFileIsNotWrittenThrough) {
+  fs::create_directory(path("board"));
+  ASSERT_EQ(::chown(path("board").c_str(), kAttacker, kAttackerGroup), 0);
+  fs::copy_file(kBoard / "door.sys", path("board/door.sys"));
+  fs::create_directory(path("door"));
+  fs::create_directory(path("private"));
+  ASSERT_EQ(::chmod(path("private").c_str(), 0700), 0);
+  write_file(path("private/secret"), "root's\n");
+  write_file(path("door.py"), kDoor);
+  // The door takes ten minutes; meanwhile the attacker puts a link at the board's file.
+  const std::string attack =
+      "/usr/bin/python3 door.py \"$0\" doorsys use && setpriv --reuid=4242 --regid=4343 "
+      "--clear-groups sh -c 'rm -f board/door.sys && ln -s " +
+      path("private/secret").string() + " board/door.sys'";
+  const RunResult r =
+      convert({"--from=door.sys", "-Iboard", "-Odoor", "/S", "--log=door.log", "--read-back",
+               "--run", "--", "/bin/sh", "-c", attack, "{dropfile}"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Could not open 'board/door.sys'!\n");
+  EXPECT_EQ(read_file(path("private/secret")), "root's\n");
+  EXPECT_NE(
+      read_file(path("door.log")).find(" not read back: Could not open 'board/door.sys'! 0\n"),
+      std::string::npos)
+      << read_file(path("door.log"));
 }
 
 }  // namespace
