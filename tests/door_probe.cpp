@@ -5,6 +5,8 @@
 //       (WHERE is line:N or key:NAME) or from an argument (fd:N), writes "door on N" through it,
 //       and exits with STATUS;
 //   door_probe args ARG...                 writes each argument as "[ARG]" on a line of its own;
+//   door_probe edit FILE N DELTA           adds DELTA to the number on line N of FILE, as a door
+//       that takes time off a caller does;
 //   door_probe wait MARKER                 creates MARKER, then waits up to 30 seconds for a
 //       signal to end it, and exits 0 when none did;
 //   door_probe die SIGNAL                  is killed by that signal (POSIX);
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -96,6 +99,18 @@ int main(int argc, char** argv) {
       return 99;
     }
     return std::atoi(argv[2]);
+  }
+  if (mode == "edit" && argc == 5) {
+    std::ifstream in(argv[2], std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::size_t start = 0;
+    for (int n = 1; n < std::atoi(argv[3]); ++n) start = text.find("\r\n", start) + 2;
+    const std::size_t end = text.find("\r\n", start);
+    const long value = std::atol(text.substr(start, end - start).c_str()) + std::atol(argv[4]);
+    text.replace(start, end - start, std::to_string(value));
+    std::ofstream(argv[2], std::ios::binary) << text;
+    return 0;
   }
   if (mode == "args") {
     for (int i = 2; i < argc; ++i) std::cout << "[" << argv[i] << "]\n";

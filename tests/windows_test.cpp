@@ -286,6 +286,21 @@ TEST_F(Program, ABatchDoorGetsItsArgumentsWhole) {
   }
 }
 
+// The time a door took goes back into the board's DOOR.SYS, and nothing else of it changes.
+TEST_F(Program, WhatTheDoorTookIsReadBack) {
+  const fs::path board = kFixtures / "boards/sbbs/c2_telnet38400/door.sys";
+  fs::create_directory(path("board"));
+  fs::create_directory(path("door"));
+  fs::copy_file(board, path("board/DOOR.SYS"));
+  const RunResult r =
+      run({"--from=door.sys", "-Iboard", "-Odoor", "/3", "--read-back", "--run", "--",
+           windows_path(CHAINCONV_DOOR_PROBE), "edit", "{dropfile}", "9", "-10"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string expected = read_file(board);
+  expected.replace(expected.find("\r\n3540\r\n59\r\n"), 12, "\r\n2940\r\n49\r\n");
+  EXPECT_EQ(read_file(path("board/DOOR.SYS")), expected);
+}
+
 TEST_F(Program, ADoorThatCannotStartOrADeadSocketIsReported) {
   copy_chain("dos_board", ".");
   RunResult r = run({"/D", "--run", "--", "nosuchdoor", "{dropfile}"});
