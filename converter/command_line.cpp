@@ -368,7 +368,9 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const Swi
   // The door's command is the door's own: none of it is read as chainconv's.
   c.own = own_arguments(args);
   const std::span<const std::string_view> own = args.first(c.own);
-  if (c.own < args.size()) c.config.door.assign(args.begin() + c.own + 1, args.end());
+  if (c.own < args.size()) {
+    c.config.door.assign(args.begin() + static_cast<std::ptrdiff_t>(c.own) + 1, args.end());
+  }
   // A bad long option ends the run before the switches are walked.
   read_long_options(own, c);
   if (c.failure) return c;

@@ -145,6 +145,51 @@ void check_conversions(const doorutil::Record& r, unsigned flags) {
 
 // The same bytes read as every other layout: read or refused, never more than the layout's
 // lines, and what was read writes every layout in DOS lines.
+// A door's changes written back into this file as the board's: only the time's lines (or
+// fields) differ, every other line keeps its text and end, a record its size, and the file is
+// read again as its layout.
+void check_rewritten(std::string_view bytes, doorutil::Layout kind,
+                     const doorutil::DropRead& read) {
+  doorutil::Record changed = read.record;
+  changed.seconds_left = changed.seconds_left.value_or(0) / 2;
+  doorutil::DropOptions o;
+  o.run.from = kind;
+  o.run.out = kind;
+  o.today = doorutil::Date{2026, 12, 22};
+  const std::vector<int> lines = doorutil::value_lines(kind, doorutil::Value::kTimeLeft);
+  const auto out = doorutil::rewrite_lines(kind, bytes, lines, doorutil::derive_values(changed, o));
+  if (!out) return;
+  const doorutil::LayoutFacts facts = doorutil::layout_facts(kind);
+  check(!facts.keyed, "a layout of named values is never rewritten in place");
+  if (facts.binary()) {
+    check(out->size() == bytes.size(), "a record rewritten keeps its size");
+  } else {
+    const auto pieces = [](std::string_view text) {
+      std::vector<std::string_view> p;
+      for (std::size_t at = 0;;) {
+        const std::size_t lf = text.find('\n', at);
+        p.push_back(text.substr(at, lf == std::string_view::npos ? lf : lf - at + 1));
+        if (lf == std::string_view::npos) return p;
+        at = lf + 1;
+      }
+    };
+    const auto before = pieces(bytes);
+    const auto after = pieces(*out);
+    check(before.size() == after.size(), "a text rewritten keeps its lines");
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+      const bool rewritten =
+          std::find(lines.begin(), lines.end(), static_cast<int>(i + 1)) != lines.end();
+      check(rewritten || before[i] == after[i], "only the time's lines are rewritten");
+      check(before[i].ends_with("\r\n") == after[i].ends_with("\r\n") &&
+                before[i].ends_with('\n') == after[i].ends_with('\n'),
+            "a line rewritten keeps its end");
+    }
+  }
+  doorutil::ReadRequest request;
+  request.run.from = kind;
+  check(doorutil::parse_drop(*out, request, "x").read.ok(), "a file rewritten reads again");
+}
+
 void check_readers(std::string_view bytes, unsigned flags) {
   using doorutil::Layout;
   for (Layout kind : kLayouts) {
@@ -184,6 +229,7 @@ void check_readers(std::string_view bytes, unsigned flags) {
             "a field is read within its bytes");
     }
     check(parse.read->node >= 0 && parse.read->node <= 999, "a node read is 0 or 1 to 999");
+    check_rewritten(bytes.substr(0, doorutil::kMaxDropBytes), kind, *parse.read);
     testing_support::Switches s;
     s.ansi = flags & 2;
     s.kit = flags & 4;
