@@ -1,10 +1,15 @@
-// The door's changes, within their limits, and how the log names them.
+// The door's changes, within their limits, how the log names them, and their way into the
+// board's file.
 #include "converter/read_back.h"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 #include <string_view>
+
+#include "converter/converter.h"
+#include "doorutil/drop_file.h"
+#include "doorutil/platform.h"
 
 namespace converter {
 namespace {
@@ -94,6 +99,81 @@ std::string read_back_field(std::span<const BackValue> changes) {
     }
   }
   return out;
+}
+
+using doorutil::Failure;
+using doorutil::FailureKind;
+
+std::string read_back_door(const doorutil::RunConfig& config, const ReadBackFiles& f,
+                           doorutil::Terminal& terminal) {
+  const std::string no = "not read back: ";
+  if (f.described) return no + "a --layout file's layout";
+  if (!doorutil::platform::private_directory(f.door_dir)) {
+    return no + "the door's directory is shared";
+  }
+  const std::string& kind = f.door_kind;
+  doorutil::ReadRequest request = f.board;
+  request.run.from = f.door_layout;
+  request.name = f.door_name;
+  request.keep_lines = false;
+  request.keep_bytes = true;
+  doorutil::Console quiet(terminal, false);
+  auto door = doorutil::read_drop_file(f.door_dir, request, quiet);
+  if (!door) {
+    const Failure& why = door.failure();
+    if (why.kind == FailureKind::kCantOpen) {
+      return no + "the door's " + kind + " could not be read" +
+             (why.reason.empty() ? "" : " (" + why.reason + ")");
+    }
+    if (why.kind == FailureKind::kTooFewLines || why.kind == FailureKind::kTooShort) {
+      return no + "the door's " + kind + " is shorter than written";
+    }
+    return no + "the door's file is no " + kind;
+  }
+  const doorutil::DropParse parsed = doorutil::parse_drop(f.door_content, request, f.door_name);
+  if (!parsed.read) return no + "the door's file is no " + kind;
+  const doorutil::DropRead& written = *parsed.read;
+  const bool shorter = doorutil::layout_facts(f.door_layout).binary()
+                           ? door->bytes.size() < f.door_content.size()
+                           : door->line_count < written.line_count;
+  if (shorter) return no + "the door's " + kind + " is shorter than written";
+  // A file of another caller, or of another layout read as this one, names someone else.
+  const doorutil::Record& d = door->record;
+  const doorutil::Record& w = written.record;
+  if (d.user_number != w.user_number ||
+      !doorutil::same_case_blind(doorutil::without_trailing_spaces(d.alias),
+                                 doorutil::without_trailing_spaces(w.alias)) ||
+      !doorutil::same_case_blind(doorutil::without_trailing_spaces(d.real_name),
+                                 doorutil::without_trailing_spaces(w.real_name))) {
+    return no + "the door's " + kind + " names another caller";
+  }
+  const doorutil::DropParse board = doorutil::parse_drop(f.board_bytes, f.board, f.board_path);
+  if (!board.read) return no + "the board's file could not be read again";
+  const std::vector<BackValue> changes =
+      door_changes(board.read->record, w, d, config.from, f.door_layout);
+  if (changes.empty()) return read_back_field(changes);
+  doorutil::DropRead now = *board.read;
+  apply_changes(now.record, changes);
+  RunConfig as_board = config;
+  as_board.out = config.from;
+  as_board.comm.reset();
+  const doorutil::DropOptions options =
+      drop_options(as_board, now, false, false, f.board.today, f.board.clock);
+  const doorutil::DropValues values = doorutil::derive_values(now.record, options);
+  std::vector<int> lines;
+  for (const BackValue& c : changes) {
+    for (int n : doorutil::value_lines(config.from, c.value)) lines.push_back(n);
+  }
+  const auto patched = doorutil::rewrite_lines(config.from, f.board_bytes, lines, values);
+  if (!patched) return no + "the board's file cannot be changed in place";
+  const std::string name = doorutil::platform::split_file_path(f.board_path).second;
+  if (auto failure = doorutil::write_drop_file(f.board_dir, name, *patched)) {
+    doorutil::Console console(terminal, false);
+    report(*failure, console);
+    return no + message_of(*failure).text +
+           (failure->reason.empty() ? "" : " (" + failure->reason + ")");
+  }
+  return read_back_field(changes);
 }
 
 }  // namespace converter

@@ -246,22 +246,11 @@ Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
 }
 
 // The door a run starts: its program, found before anything is read, and the caller's handle
-// it is given, known once the input is read. With --read-back, the board's file as read and the
-// door's as written, for reading back what the door changed.
+// it is given, known once the input is read; with --read-back, its file and the board's.
 struct DoorStart {
   doorutil::platform::Program program;
   std::optional<std::string> handle;
-  struct Files {
-    doorutil::ReadRequest board;  // what read the board's file, from `board_dir`
-    std::string board_dir;
-    std::string board_bytes;
-    std::string board_path;
-    doorutil::Layout door_layout = doorutil::Layout::kChain;
-    bool described = false;  // the door's file is a --layout's
-    std::string door_dir;
-    std::string door_name;
-    std::string door_content;
-  } files;
+  ReadBackFiles files;
 };
 
 // With --run, what is checked before the drop file is written: the socket --comm=connect makes,
@@ -310,7 +299,7 @@ std::optional<Failure> convert(const RunConfig& options, doorutil::Console& cons
   const doorutil::DropValues values = c->values();
   node = values.options.node;
   if (door != nullptr && options.read_back) {
-    DoorStart::Files& f = door->files;
+    ReadBackFiles& f = door->files;
     f.board = c->request;
     f.board_dir = c->input_dir;
     f.board_bytes = std::move(c->read.bytes);
@@ -320,6 +309,8 @@ std::optional<Failure> convert(const RunConfig& options, doorutil::Console& cons
     f.door_dir = output;
     f.door_name =
         doorutil::drop_file_name(out.layout, values.options.node, values.options.run.dorinfo_names);
+    f.door_kind =
+        doorutil::layout_name(out.layout, values.options.node, values.options.run.dorinfo_names);
     if (!described) f.door_content = doorutil::render(out.layout, values);
   }
   if (described) {
@@ -420,8 +411,7 @@ std::string shell_quoted(std::string_view arg) {
 }
 
 // The run's line in the log: the local time, the node, the arguments but --log, the outcome and
-// the exit status.
-// With --run, only chainconv's own arguments, without --run: the door's arguments are the
+// the exit status. With --run, only chainconv's own arguments, without --run: the door's are the
 // door's business, and the outcome names the door.
 std::string log_line(std::span<const std::string_view> args, const Outcome& outcome, int status) {
   std::string line = doorutil::platform::local_time_iso8601(doorutil::platform::now_seconds()) +
@@ -431,83 +421,6 @@ std::string log_line(std::span<const std::string_view> args, const Outcome& outc
     line += " " + shell_quoted(arg);
   }
   return line + " " + outcome.text + " " + std::to_string(status) + "\n";
-}
-
-// After the door: what it changed in its file, written into the board's, within the limits of
-// door_changes, and the log's field that says so, or why nothing was. The door's file is read
-// back only from a private directory, by its layout's reader, whole and of the caller it was
-// written for; the board's file is rewritten from its bytes as read, only the changed values'
-// lines or fields replaced. A board's file that cannot be written is also reported on the screen.
-std::string read_back(const RunConfig& config, const DoorStart::Files& f,
-                      doorutil::Terminal& terminal) {
-  const std::string no = "not read back: ";
-  if (f.described) return no + "a --layout file's layout";
-  if (!doorutil::platform::private_directory(f.door_dir)) {
-    return no + "the door's directory is shared";
-  }
-  const std::string kind = doorutil::layout_name(f.door_layout, config.node, config.dorinfo_names);
-  doorutil::ReadRequest request = f.board;
-  request.run.from = f.door_layout;
-  request.name = f.door_name;
-  request.keep_lines = false;
-  request.keep_bytes = true;
-  doorutil::Console quiet(terminal, false);
-  auto door = doorutil::read_drop_file(f.door_dir, request, quiet);
-  if (!door) {
-    const Failure& why = door.failure();
-    if (why.kind == FailureKind::kCantOpen) {
-      return no + "the door's " + kind + " could not be read" +
-             (why.reason.empty() ? "" : " (" + why.reason + ")");
-    }
-    if (why.kind == FailureKind::kTooFewLines || why.kind == FailureKind::kTooShort) {
-      return no + "the door's " + kind + " is shorter than written";
-    }
-    return no + "the door's file is no " + kind;
-  }
-  const doorutil::DropParse parsed = doorutil::parse_drop(f.door_content, request, f.door_name);
-  if (!parsed.read) return no + "the door's file is no " + kind;
-  const doorutil::DropRead& written = *parsed.read;
-  const bool shorter = doorutil::layout_facts(f.door_layout).binary()
-                           ? door->bytes.size() < f.door_content.size()
-                           : door->line_count < written.line_count;
-  if (shorter) return no + "the door's " + kind + " is shorter than written";
-  // A file of another caller, or of another layout read as this one, names someone else.
-  const doorutil::Record& d = door->record;
-  const doorutil::Record& w = written.record;
-  if (d.user_number != w.user_number ||
-      !doorutil::same_case_blind(doorutil::without_trailing_spaces(d.alias),
-                                 doorutil::without_trailing_spaces(w.alias)) ||
-      !doorutil::same_case_blind(doorutil::without_trailing_spaces(d.real_name),
-                                 doorutil::without_trailing_spaces(w.real_name))) {
-    return no + "the door's " + kind + " names another caller";
-  }
-  const doorutil::DropParse board = doorutil::parse_drop(f.board_bytes, f.board, f.board_path);
-  if (!board.read) return no + "the board's file could not be read again";
-  const std::vector<BackValue> changes =
-      door_changes(board.read->record, w, d, config.from, f.door_layout);
-  if (changes.empty()) return read_back_field(changes);
-  doorutil::DropRead now = *board.read;
-  apply_changes(now.record, changes);
-  RunConfig as_board = config;
-  as_board.out = config.from;
-  as_board.comm.reset();
-  const doorutil::DropOptions options =
-      drop_options(as_board, now, false, false, f.board.today, f.board.clock);
-  const doorutil::DropValues values = doorutil::derive_values(now.record, options);
-  std::vector<int> lines;
-  for (const BackValue& c : changes) {
-    for (int n : doorutil::value_lines(config.from, c.value)) lines.push_back(n);
-  }
-  const auto patched = doorutil::rewrite_lines(config.from, f.board_bytes, lines, values);
-  if (!patched) return no + "the board's file cannot be changed in place";
-  const std::string name = doorutil::platform::split_file_path(f.board_path).second;
-  if (auto failure = doorutil::write_drop_file(f.board_dir, name, *patched)) {
-    doorutil::Console console(terminal, false);
-    report(*failure, console);
-    return no + message_of(*failure).text +
-           (failure->reason.empty() ? "" : " (" + failure->reason + ")");
-  }
-  return read_back_field(changes);
 }
 
 // Starts the door on the drop file written and gives its exit status; one that cannot be
@@ -529,7 +442,7 @@ int start_door(const RunConfig& config, const DoorStart& door, const std::string
     return fail(f);
   }
   outcome.text = "ran " + shell_quoted(config.door[0]) + " ok " + shell_quoted(written);
-  if (config.read_back) outcome.text += " " + read_back(config, door.files, terminal);
+  if (config.read_back) outcome.text += " " + read_back_door(config, door.files, terminal);
   return end.status;
 }
 
