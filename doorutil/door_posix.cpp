@@ -281,8 +281,16 @@ DoorEnd run_door(const Program& program, const std::vector<std::string>& args,
     sigemptyset(&pass.sa_mask);
     installed[i] = ::sigaction(kPassedOn[i], &pass, nullptr) == 0;
   }
+  // The door's end is waited for even where the board left SIGCHLD ignored, which would have its
+  // status thrown away; the door gets the board's setting back.
+  struct sigaction child_ended {};
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  ::sigaction(SIGCHLD, &by_default, &child_ended);
   const auto restore = [&] {
     door_pid = 0;
+    ::sigaction(SIGCHLD, &child_ended, nullptr);
     for (std::size_t i = 0; i < kPassedOn.size(); ++i) {
       if (installed[i]) ::sigaction(kPassedOn[i], &old[i], nullptr);
     }
@@ -294,9 +302,7 @@ DoorEnd run_door(const Program& program, const std::vector<std::string>& args,
     // The door starts as a program started by the board would: the signals' actions and mask
     // as chainconv got them, and broken pipes and the file-size limit signalled again.
     for (std::size_t i = 0; i < kPassedOn.size(); ++i) ::sigaction(kPassedOn[i], &old[i], nullptr);
-    struct sigaction by_default {};
-    by_default.sa_handler = SIG_DFL;
-    sigemptyset(&by_default.sa_mask);
+    ::sigaction(SIGCHLD, &child_ended, nullptr);
     ::sigaction(SIGPIPE, &by_default, nullptr);
     ::sigaction(SIGXFSZ, &by_default, nullptr);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -321,13 +327,17 @@ DoorEnd run_door(const Program& program, const std::vector<std::string>& args,
     got = ::read(read_end.get(), &error, sizeof error);
   } while (got < 0 && errno == EINTR);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t waited = 0;
+  while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
+  const int wait_error = waited < 0 ? errno : 0;
   ::sigprocmask(SIG_BLOCK, &held, nullptr);
   restore();
   if (got == static_cast<ssize_t>(sizeof error)) {
     return DoorEnd{false, error == ENOENT ? 127 : 126, std::strerror(error)};
   }
+  // A door whose end cannot be known is never taken for one that ended well.
+  if (wait_error != 0) return DoorEnd{true, 255, std::strerror(wait_error)};
   if (WIFSIGNALED(status)) return DoorEnd{true, 128 + WTERMSIG(status), {}};
   return DoorEnd{true, WIFEXITED(status) ? WEXITSTATUS(status) : 126, {}};
 }

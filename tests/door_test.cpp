@@ -410,6 +410,30 @@ TEST_F(Door, SignalsArePassedOnToTheDoor) {
   }
 }
 
+// A board that leaves SIGCHLD ignored, which throws a child's status away, still gets the
+// door's; the door inherits the board's setting.
+TEST_F(Door, AnIgnoredSigchldKeepsTheDoorsStatus) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGCHLD, SIG_IGN);
+    if (::chdir(dir_.path().c_str()) != 0) ::_exit(120);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    const std::string p = probe();
+    const char* argv[] = {CHAINCONV_BINARY, "/3", "--run",      "--",   p.c_str(),
+                          "talk",           "7",  "door32.sys", "fd:1", nullptr};
+    char* envp[] = {nullptr};
+    ::execve(argv[0], const_cast<char* const*>(argv), envp);
+    ::_exit(121);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
 // The log gets one line at the door's end, with chainconv's own arguments and not the door's.
 TEST_F(Door, TheLogLineNamesTheDoorAndItsStatus) {
   Listener board;
