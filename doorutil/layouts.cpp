@@ -1,6 +1,6 @@
-// The drop-file layouts: the registry that maps each layout to its table (one file of
-// doorutil/layouts/ each), the values they share, derived once from the record, and the one
-// writer and reader that every table drives.
+// The drop-file layouts: what the run learns of each from the registry (layouts/registry.cpp),
+// the values they share, derived once from the record, and the one writer and reader that every
+// table drives.
 #include "doorutil/layouts.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "doorutil/layouts/binary.h"
 #include "doorutil/layouts/keyed.h"
 #include "doorutil/layouts/line.h"
+#include "doorutil/layouts/registry.h"
 
 namespace doorutil {
 namespace {
@@ -21,49 +22,15 @@ namespace {
 // The speed of a session whose file gives none, and of every local one.
 constexpr std::int64_t kDefaultSpeed = 38400;
 
+using layouts::entry;
 using layouts::Entry;
+using layouts::form_of;
 using layouts::Line;
 using layouts::num;
 using layouts::number_text;
 using layouts::Reading;
+using layouts::table;
 using layouts::trimmed;
-
-// The registry: every layout's table, file name and line counts.
-const Entry& entry(Layout layout) {
-  switch (layout) {
-    case Layout::kChain:
-      return layouts::kChainTxt;
-    case Layout::kCallinfo:
-      return layouts::kCallinfoBbs;
-    case Layout::kDorinfo:
-      return layouts::kDorinfoDef;
-    case Layout::kDoorSys:
-      return layouts::kDoorSys;
-    case Layout::kDoor32:
-      return layouts::kDoor32Sys;
-    case Layout::kBbsdev:
-      return layouts::kBbsdevDrp;
-    case Layout::kTribbs:
-      return layouts::kTribbsSys;
-    case Layout::kSfdoors:
-      return layouts::kSfdoorsDat;
-    case Layout::kDoorfile:
-      return layouts::kDoorfileSr;
-    case Layout::kDoordrop:
-      return layouts::kDoordropIni;
-    case Layout::kExitinfo:
-      return layouts::kExitinfoBbs;
-    case Layout::kPcboard:
-      return layouts::kPcboardSys;
-    case Layout::kUsers:
-      return layouts::kUsersSys;
-  }
-  return layouts::kChainTxt;
-}
-
-std::span<const Line> table(Layout layout) {
-  return entry(layout).lines;
-}
 
 // Puts what several lines decided together into the record, with what the file lacks as a
 // board that does not know it would give it.
@@ -380,16 +347,6 @@ bool utf8_charset(std::string_view charset) {
   return same_case_blind(charset, "UTF-8") || same_case_blind(charset, "UTF8");
 }
 
-namespace {
-
-// The form a binary layout's bytes are read in.
-layouts::BinaryForm form_of(Layout layout, std::string_view bytes) {
-  const Entry& e = entry(layout);
-  return e.form_of != nullptr ? e.form_of(bytes) : layouts::BinaryForm{};
-}
-
-}  // namespace
-
 Lines record_lines(Layout layout, std::string_view bytes) {
   return layouts::binary_lines(bytes, table(layout), form_of(layout, bytes));
 }
@@ -459,68 +416,6 @@ std::string render(Layout layout, const DropValues& v) {
     }
     out += text;
     out += "\r\n";
-  }
-  return out;
-}
-
-std::vector<int> value_lines(Layout layout, Value value) {
-  std::vector<int> out;
-  int number = 0;
-  for (const Line& line : table(layout)) {
-    ++number;
-    if (line.value == value || line.also == value) out.push_back(number);
-  }
-  return out;
-}
-
-std::optional<std::string> rewrite_lines(Layout layout, std::string_view bytes,
-                                         std::span<const int> lines, const DropValues& values) {
-  if (entry(layout).keyed) return std::nullopt;
-  DropValues v = values;
-  v.options.input_lines = nullptr;
-  const std::string written = render(layout, v);
-  std::string out(bytes);
-  if (entry(layout).record_size > 0) {
-    const std::span<const Line> t = table(layout);
-    const layouts::BinaryForm own = form_of(layout, written);
-    const layouts::BinaryForm board = form_of(layout, bytes);
-    for (int n : lines) {
-      const auto i = static_cast<std::size_t>(n - 1);
-      const layouts::Place& to = layouts::place_of(t, board, i);
-      if (to.type == layouts::Field::kNone || to.offset + to.size > out.size()) return std::nullopt;
-      layouts::put_field(out, to, layouts::field_text(written, layouts::place_of(t, own, i)));
-    }
-    return out;
-  }
-  // A line's text and the end it has, byte for byte as a DOS text reader splits them.
-  if (bytes.starts_with("\xEF\xBB\xBF") ||
-      bytes.find_first_of(std::string_view("\0\x1A", 2)) != std::string_view::npos) {
-    return std::nullopt;
-  }
-  for (std::size_t cr = bytes.find('\r'); cr != std::string_view::npos;
-       cr = bytes.find('\r', cr + 1)) {
-    if (cr + 1 >= bytes.size() || bytes[cr + 1] != '\n') return std::nullopt;
-  }
-  const auto line_span = [](std::string_view text,
-                            int n) -> std::optional<std::pair<std::size_t, std::size_t>> {
-    std::size_t start = 0;
-    for (int i = 1; i < n; ++i) {
-      const std::size_t lf = text.find('\n', start);
-      if (lf == std::string_view::npos) return std::nullopt;
-      start = lf + 1;
-    }
-    if (start >= text.size()) return std::nullopt;
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > start && text[end - 1] == '\r') --end;
-    return std::pair{start, end - start};
-  };
-  // Each line is found again by its number in what has been replaced so far.
-  for (int n : lines) {
-    const auto from = line_span(written, n);
-    const auto to = line_span(out, n);
-    if (!from || !to) return std::nullopt;
-    out.replace(to->first, to->second, written.substr(from->first, from->second));
   }
   return out;
 }
