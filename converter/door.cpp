@@ -1,4 +1,4 @@
-// The door's command and the caller's descriptor it is handed.
+// The door's command, the caller's descriptor it is handed, and the door started.
 #include "converter/door.h"
 
 #include <string_view>
@@ -93,6 +93,51 @@ std::optional<std::string> caller_handle(const doorutil::Connection& c) {
 
 std::optional<std::string> caller_socket(const doorutil::Connection& c) {
   return c.type == "socket" ? caller_handle(c) : std::nullopt;
+}
+
+using doorutil::Failure;
+using doorutil::FailureKind;
+
+std::optional<Failure> prepare_door(const doorutil::RunConfig& options,
+                                    const doorutil::Record& record, doorutil::DropOptions& drop,
+                                    DoorStart& door) {
+  if (options.connect) {
+    const doorutil::Endpoint& to = *options.connect;
+    const doorutil::platform::Connected made =
+        doorutil::platform::connect_tcp(to.address, to.ipv6, to.port, options.connect_timeout);
+    if (!made.handle) {
+      return Failure{FailureKind::kCouldNotConnect, to.shown(), 0, {}, {}, made.reason};
+    }
+    const std::string n = std::to_string(*made.handle);
+    drop.run.comm = doorutil::Connection{"socket", n, "2", n};
+  }
+  const doorutil::Connection connection = doorutil::derive_values(record, drop).connection;
+  door.handle = caller_handle(connection);
+  if (!door.handle && wants_fd(options.door)) return Failure{FailureKind::kFdNeedsConnection, {}};
+  if (const auto socket = caller_socket(connection)) {
+    if (!doorutil::platform::is_open_socket(doorutil::integer_value(*socket))) {
+      return Failure{FailureKind::kNotASocket, *socket};
+    }
+  }
+  return std::nullopt;
+}
+
+DoorEnded start_door(const doorutil::RunConfig& config, const DoorStart& door,
+                     const std::string& written, int node) {
+  DoorFacts facts;
+  facts.fd = door.handle;
+  facts.dropfile = doorutil::dos_path(written, config.dos_paths);
+  facts.node = node;
+  const doorutil::platform::DoorEnd end = doorutil::platform::run_door(
+      door.program, door_command(config.door, facts),
+      door.handle ? std::optional<std::int64_t>(doorutil::integer_value(*door.handle))
+                  : std::nullopt);
+  if (!end.started) {
+    Failure f{FailureKind::kCouldNotStart, config.door[0], static_cast<std::size_t>(end.status)};
+    f.reason = end.reason;
+    return DoorEnded{end.status, std::move(f)};
+  }
+  return DoorEnded{end.status, std::nullopt};
 }
 
 }  // namespace converter

@@ -8,7 +8,7 @@
 
 #include "converter/converter.h"
 #include "converter/door.h"
-#include "converter/read_back.h"
+#include "converter/log.h"
 #include "doorutil/described_layout.h"
 #include "doorutil/drop_file.h"
 #include "doorutil/environment.h"
@@ -245,39 +245,6 @@ Expected<Converted> read_and_derive(const RunConfig& options, const Output& out,
   return c;
 }
 
-// The door a run starts: its program, found before anything is read, and the caller's handle
-// it is given, known once the input is read; with --read-back, its file and the board's.
-struct DoorStart {
-  doorutil::platform::Program program;
-  std::optional<std::string> handle;
-  ReadBackFiles files;
-};
-
-// With --run, what is checked before the drop file is written: the socket --comm=connect makes,
-// in place of the input's connection; a {fd} with a handle to stand for; and a socket handed to
-// the door open, so that no door starts on a dead one.
-std::optional<Failure> prepare_door(const RunConfig& options, Converted& c, DoorStart& door) {
-  if (options.connect) {
-    const doorutil::Endpoint& to = *options.connect;
-    const doorutil::platform::Connected made =
-        doorutil::platform::connect_tcp(to.address, to.ipv6, to.port, options.connect_timeout);
-    if (!made.handle) {
-      return Failure{FailureKind::kCouldNotConnect, to.shown(), 0, {}, {}, made.reason};
-    }
-    const std::string n = std::to_string(*made.handle);
-    c.drop.run.comm = doorutil::Connection{"socket", n, "2", n};
-  }
-  const doorutil::Connection connection = c.values().connection;
-  door.handle = caller_handle(connection);
-  if (!door.handle && wants_fd(options.door)) return Failure{FailureKind::kFdNeedsConnection, {}};
-  if (const auto socket = caller_socket(connection)) {
-    if (!doorutil::platform::is_open_socket(doorutil::integer_value(*socket))) {
-      return Failure{FailureKind::kNotASocket, *socket};
-    }
-  }
-  return std::nullopt;
-}
-
 std::optional<Failure> convert(const RunConfig& options, doorutil::Console& console,
                                std::string& written, int& node, DoorStart* door = nullptr) {
   std::optional<doorutil::DescribedLayout> described;
@@ -294,7 +261,8 @@ std::optional<Failure> convert(const RunConfig& options, doorutil::Console& cons
   auto c = read_and_derive(options, out, console);
   if (!c) return c.failure();
   if (door != nullptr) {
-    if (auto failure = prepare_door(options, *c, *door)) return failure;
+    c->drop.input_lines = &c->read.lines;
+    if (auto failure = prepare_door(options, c->read.record, c->drop, *door)) return failure;
   }
   const doorutil::DropValues values = c->values();
   node = values.options.node;
@@ -396,56 +364,6 @@ std::string other_layout_hint(const RunConfig& options) {
   return "There are " + listed(names, "and") + ": read one with " + listed(switches, "or") + ".";
 }
 
-// An argument as a POSIX shell reads it back: in single quotes, a quote as '\''; and as plain
-// text, so that the log stays UTF-8 with one line a run.
-std::string shell_quoted(std::string_view arg) {
-  std::string out = "'";
-  for (char ch : doorutil::plain_text(arg)) {
-    if (ch == '\'') {
-      out += "'\\''";
-    } else {
-      out += ch;
-    }
-  }
-  return out + "'";
-}
-
-// The run's line in the log: the local time, the node, the arguments but --log, the outcome and
-// the exit status. With --run, only chainconv's own arguments, without --run: the door's are the
-// door's business, and the outcome names the door.
-std::string log_line(std::span<const std::string_view> args, const Outcome& outcome, int status) {
-  std::string line = doorutil::platform::local_time_iso8601(doorutil::platform::now_seconds()) +
-                     " node " + std::to_string(outcome.node);
-  for (std::string_view arg : args) {
-    if (arg == "--log" || arg.starts_with("--log=") || arg == "--run") continue;
-    line += " " + shell_quoted(arg);
-  }
-  return line + " " + outcome.text + " " + std::to_string(status) + "\n";
-}
-
-// Starts the door on the drop file written and gives its exit status; one that cannot be
-// started is reported through `fail`, with the shell's status for it. The drop file stays.
-template <class Fail>
-int start_door(const RunConfig& config, const DoorStart& door, const std::string& written,
-               Outcome& outcome, doorutil::Terminal& terminal, Fail fail) {
-  DoorFacts facts;
-  facts.fd = door.handle;
-  facts.dropfile = doorutil::dos_path(written, config.dos_paths);
-  facts.node = outcome.node;
-  const doorutil::platform::DoorEnd end = doorutil::platform::run_door(
-      door.program, door_command(config.door, facts),
-      door.handle ? std::optional<std::int64_t>(doorutil::integer_value(*door.handle))
-                  : std::nullopt);
-  if (!end.started) {
-    Failure f{FailureKind::kCouldNotStart, config.door[0], static_cast<std::size_t>(end.status)};
-    f.reason = end.reason;
-    return fail(f);
-  }
-  outcome.text = "ran " + shell_quoted(config.door[0]) + " ok " + shell_quoted(written);
-  if (config.read_back) outcome.text += " " + read_back_door(config, door.files, terminal);
-  return end.status;
-}
-
 int run_once(std::span<const std::string_view> args, doorutil::Terminal& terminal,
              const CommandLine& command_line, Outcome& outcome) {
   const RunConfig& config = command_line.config;
@@ -489,7 +407,15 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
     failure = explaining ? explain(config, mode, terminal)
                          : convert(config, console, written, outcome.node, door ? &*door : nullptr);
   }
-  if (!failure && door) return start_door(config, *door, written, outcome, terminal, fail);
+  if (!failure && door) {
+    // The door is started on the file written; one that cannot start is reported with the
+    // shell's status for it, and the file stays.
+    const DoorEnded ended = start_door(config, *door, written, outcome.node);
+    if (ended.failure) return fail(*ended.failure);
+    outcome.text = "ran " + shell_quoted(config.door[0]) + " ok " + shell_quoted(written);
+    if (config.read_back) outcome.text += " " + read_back_door(config, door->files, terminal);
+    return ended.status;
+  }
   if (!failure) {
     // The path as arguments are quoted, so that a space in it cannot blur the fields.
     outcome.text = explaining ? "explained" : "ok " + shell_quoted(written);
@@ -531,8 +457,8 @@ int run(std::span<const std::string_view> args, doorutil::Terminal& terminal) {
   // The status the process ends with: a failed standard output counts, so the log says it too.
   status = terminal.final_status(status);
   // The log changes nothing else, the exit status included.
-  const doorutil::platform::LogResult logged =
-      doorutil::platform::append_log(*log, log_line(args.first(command_line.own), outcome, status));
+  const doorutil::platform::LogResult logged = doorutil::platform::append_log(
+      *log, log_line(args.first(command_line.own), outcome.node, outcome.text, status));
   if (!logged.ok) {
     const std::string end(doorutil::platform::text_line_end());
     std::string text = "Could not log to '" + doorutil::plain_text(*log) + "'!" + end;
