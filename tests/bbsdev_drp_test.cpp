@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layout_test.h"
+#include "read_cases.h"
 
 namespace doorutil {
 namespace {
@@ -51,3 +52,51 @@ TEST(Bbsdev, AccessLevelAndConnections) {
 
 }  // namespace
 }  // namespace doorutil
+
+namespace doorutil::reads {
+namespace {
+
+// Each line by its rule, read from the sample lines with some changed (on 2026-12-22, read at
+// 00:00:00Z).
+INSTANTIATE_TEST_SUITE_P(
+    BbsdevDrp, Reads,
+    ::testing::Values(
+        Case{"socket", L::kBbsdev, {}, connection, "socket 7"},
+        Case{"stdio", L::kBbsdev, {{2, "stdio"}, {3, ""}}, connection, "stdio "},
+        Case{"local", L::kBbsdev, {{2, "local"}}, connection, "local  local"},
+        Case{"uart", L::kBbsdev, {{2, "uart"}, {3, "/dev/ttyS0"}}, connection, "uart /dev/ttyS0"},
+        Case{"type case-sensitive", L::kBbsdev, {{2, "Socket"}}, connection, "stdio "},
+        Case{"unknown type", L::kBbsdev, {{2, "telnet"}}, connection, "stdio "},
+        Case{"socket without a number", L::kBbsdev, {{3, "x7"}}, connection, "stdio "},
+        Case{"key", L::kBbsdev, {}, user, "9 level 40 sysop 0 co-sysop 0"},
+        Case{"key 32767", L::kBbsdev, {{5, "32767"}}, user, "32767 level 40 sysop 0 co-sysop 0"},
+        // Capped where a layout keeps 16 bits, never wrapped.
+        Case{"key 32768", L::kBbsdev, {{5, "32768"}}, user, "32767 level 40 sysop 0 co-sysop 0"},
+        Case{"key 70000", L::kBbsdev, {{5, "70000"}}, user, "32767 level 40 sysop 0 co-sysop 0"},
+        // Any other key: FNV-1a of its bytes, modulo 32767, plus 1 (from Python's reckoning).
+        Case{"key not digits", L::kBbsdev, {{5, "u-9"}}, user, "11267 level 40 sysop 0 co-sysop 0"},
+        Case{"key signed", L::kBbsdev, {{5, "+9"}}, user, "12322 level 40 sysop 0 co-sysop 0"},
+        Case{"sysop", L::kBbsdev, {{17, "sysop"}}, user, "9 level 255 sysop 1 co-sysop 0"},
+        Case{"cosysop", L::kBbsdev, {{17, "CoSysop"}}, user, "9 level 255 sysop 0 co-sysop 1"},
+        Case{"ansi only", L::kBbsdev, {}, rip, "ansi"},
+        Case{"rip turns ansi on", L::kBbsdev, {{8, "N"}, {9, "y"}}, rip, "rip ansi"},
+        Case{"no ansi", L::kBbsdev, {{8, "n"}}, rip, "plain"},
+        Case{"bad ansi", L::kBbsdev, {{8, "yes"}}, rip, "plain"},
+        Case{"an hour left", L::kBbsdev, {}, seconds, "3600"},
+        Case{"offset", L::kBbsdev, {{11, "2026-12-22T02:00:00+01:00"}}, seconds, "3600"},
+        Case{"negative offset", L::kBbsdev, {{11, "2026-12-21t23:30:00-01:00"}}, seconds, "1800"},
+        Case{"fraction dropped", L::kBbsdev, {{11, "2026-12-22T00:00:59.999z"}}, seconds, "59"},
+        Case{"past", L::kBbsdev, {{11, "2026-12-21T23:59:59Z"}}, seconds, "0"},
+        Case{"no limit", L::kBbsdev, {{11, ""}}, seconds, "32767"},
+        Case{"not a time", L::kBbsdev, {{11, "tomorrow"}}, seconds, "32767"},
+        Case{"no zone", L::kBbsdev, {{11, "2026-12-22T01:00:00"}}, seconds, "32767"},
+        Case{"no such day", L::kBbsdev, {{11, "2026-02-29T01:00:00Z"}}, seconds, "32767"},
+        Case{"leap day", L::kBbsdev, {{11, "2028-02-29T00:00:00Z"}}, seconds, "37497600"},
+        Case{"hour 24", L::kBbsdev, {{11, "2026-12-22T24:00:00Z"}}, seconds, "32767"},
+        Case{"names", L::kBbsdev, {{4, "Zo\xC3\xAB  "}}, names, "Zo\xC3\xAB|Zo\xC3\xAB"},
+        Case{"node", L::kBbsdev, {}, node, "4"},
+        Case{"screen", L::kBbsdev, {}, screen, "24 lines, 80 columns"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::reads

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "layout_test.h"
+#include "read_cases.h"
 
 namespace doorutil {
 namespace {
@@ -139,3 +140,42 @@ TEST(Callinfo, WholeFile) {
 
 }  // namespace
 }  // namespace doorutil
+
+namespace doorutil::reads {
+namespace {
+
+// Each line by its rule, read from the sample lines with some changed (ages on 2026-12-22).
+INSTANTIATE_TEST_SUITE_P(
+    CallinfoBbs, Reads,
+    ::testing::Values(
+        Case{"callinfo LOCAL", L::kCallinfo, {{28, "LOCAL"}}, local, "local"},
+        Case{"callinfo local", L::kCallinfo, {{28, "local"}}, local, "local"},
+        Case{"callinfo REMOTE COM3", L::kCallinfo, {{29, "COM3"}}, local, "remote COM3"},
+        Case{"callinfo port only", L::kCallinfo, {{31, "0"}}, speeds, "38400/38400"},
+        Case{"callinfo one name", L::kCallinfo, {{1, "ANN LEE   "}}, names, "ANN LEE|ANN LEE"},
+        Case{"callinfo color", L::kCallinfo, {{6, "color"}}, ansi, "ansi"},
+        Case{"callinfo MONO", L::kCallinfo, {{6, "MONO"}}, ansi, "plain"},
+        Case{"callinfo minutes", L::kCallinfo, {{5, " 7 min"}}, seconds, "420"},
+        Case{"callinfo age", L::kCallinfo, {{30, " 41 "}}, age, "41"},
+        Case{"callinfo empty age", L::kCallinfo, {{30, ""}}, age, ""},
+        // Boards write the birth date on CALLINFO.BBS line 30.
+        Case{"callinfo birth date", L::kCallinfo, {{30, "03/14/60"}}, age, "66"},
+        Case{"callinfo birth date, four digits", L::kCallinfo, {{30, "03/14/1960 "}}, age, "66"},
+        Case{"callinfo birth date, three digits", L::kCallinfo, {{30, "12/23/085"}}, age, "40"},
+        Case{"callinfo no date", L::kCallinfo, {{30, "01/01/00"}}, age, ""},
+        Case{"callinfo no such date", L::kCallinfo, {{30, "13/45/99"}}, age, ""},
+        Case{"callinfo not a date", L::kCallinfo, {{30, "3/14/60"}}, age, "3"},
+        Case{"callinfo parity", L::kCallinfo, {}, parity, "E71"},
+        // CALLINFO.BBS line 23: screen lines as boards write them, columns from 80 up.
+        Case{"callinfo 25 lines", L::kCallinfo, {{23, "25"}}, screen, "25 lines, 80 columns"},
+        Case{"callinfo 1 line", L::kCallinfo, {{23, "1"}}, screen, "1 lines, 80 columns"},
+        Case{"callinfo 79 lines", L::kCallinfo, {{23, "79"}}, screen, "79 lines, 80 columns"},
+        Case{"callinfo 80 columns", L::kCallinfo, {{23, "80"}}, screen, " lines, 80 columns"},
+        Case{"callinfo 132 columns", L::kCallinfo, {}, screen, " lines, 132 columns"},
+        Case{"callinfo 0", L::kCallinfo, {{23, "0"}}, screen, " lines, 80 columns"},
+        Case{"callinfo empty", L::kCallinfo, {{23, ""}}, screen, " lines, 80 columns"},
+        Case{"callinfo negative", L::kCallinfo, {{23, "-25"}}, screen, " lines, 80 columns"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::reads

@@ -9,6 +9,7 @@
 #include "chain_parse.h"
 #include "doorutil/dos_text.h"
 #include "doorutil/drop_file.h"
+#include "read_cases.h"
 
 namespace doorutil {
 namespace {
@@ -368,3 +369,17 @@ TEST(ChainWriter, ControlCharactersBeforeANumberAreSpaces) {
 
 }  // namespace
 }  // namespace doorutil
+
+namespace doorutil::reads {
+namespace {
+
+// Each line by its rule, read from the sample lines with some changed.
+INSTANTIATE_TEST_SUITE_P(
+    ChainTxt, Reads,
+    ::testing::Values(Case{"chain exact", L::kChain, {{2, " Bob  "}}, names, " Bob  |Robert Smith"},
+                      Case{"chain 1", L::kChain, {{14, "1"}}, ansi, "ansi"},
+                      Case{"chain has no node", L::kChain, {}, node, "0"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::reads

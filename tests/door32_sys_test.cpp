@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout_test.h"
+#include "read_cases.h"
 
 namespace doorutil {
 namespace {
@@ -25,3 +26,49 @@ TEST(Door32, WholeFile) {
 
 }  // namespace
 }  // namespace doorutil
+
+namespace doorutil::reads {
+namespace {
+
+// Each line by its rule, read from the sample lines with some changed.
+INSTANTIATE_TEST_SUITE_P(
+    Door32Sys, Reads,
+    ::testing::Values(
+        Case{"door32 type 0 speed 0", L::kDoor32, {{1, "0"}, {3, "0"}}, local, "local"},
+        Case{"door32 type 0 with a speed", L::kDoor32, {{1, "0"}}, local, "remote COM1"},
+        Case{"door32 telnet speed 0", L::kDoor32, {{3, "0"}}, local, "remote COM1"},
+        // Synchronet's local file: type 0, handle -1 and the port rate.
+        Case{"door32 type 0 handle -1",
+             L::kDoor32,
+             {{1, "0"}, {2, "-1"}, {3, "38400"}},
+             local,
+             "local"},
+        Case{
+            "door32 telnet handle -1", L::kDoor32, {{2, "-1"}, {3, "38400"}}, local, "remote COM1"},
+        // WWIV's local file cannot be told from chainconv's own remote one.
+        Case{"door32 type 0 handle 0",
+             L::kDoor32,
+             {{1, "0"}, {2, "0"}, {3, "38400"}},
+             local,
+             "remote COM1"},
+        Case{"door32 connect only", L::kDoor32, {{3, "57600"}}, speeds, "57600/57600"},
+        Case{"door32 labels", L::kDoor32, {{6, "Ann Lee "}}, names, "Annie|Ann Lee"},
+        Case{"door32 0", L::kDoor32, {{10, "0"}}, ansi, "plain"},
+        Case{"door32 2", L::kDoor32, {{10, "2"}}, ansi, "ansi"},
+        Case{"door32 minutes", L::kDoor32, {{9, "45"}}, seconds, "2700"},
+        Case{"door32 negative", L::kDoor32, {{9, "-5"}}, seconds, "-300"},
+        Case{"door32 huge",
+             L::kDoor32,
+             {{9, "999999999999999999999"}},
+             seconds,
+             "9223372036854775800"},
+        Case{"door32 node", L::kDoor32, {}, node, "4"},
+        Case{"door32 socket", L::kDoor32, {}, connection, "socket 1234"},
+        Case{"door32 stdio handle -1", L::kDoor32, {{2, "-1"}}, connection, "stdio "},
+        Case{"door32 serial", L::kDoor32, {{1, "1"}, {2, "3"}}, connection, "winserial 3"},
+        Case{"door32 type 0", L::kDoor32, {{1, "0"}}, connection, "stdio "},
+        Case{"door32 rip", L::kDoor32, {{10, "3"}}, rip, "rip ansi"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::reads

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layout_test.h"
+#include "read_cases.h"
 
 namespace doorutil {
 namespace {
@@ -122,3 +123,78 @@ TEST(DoorSys, NumbersAndLimits) {
 
 }  // namespace
 }  // namespace doorutil
+
+namespace doorutil::reads {
+namespace {
+
+// Each line by its rule, read from the sample lines with some changed (ages on 2026-12-22).
+INSTANTIATE_TEST_SUITE_P(
+    DoorSys, Reads,
+    ::testing::Values(
+        Case{"doorsys COM0:", L::kDoorSys, {{1, "COM0:"}}, local, "local"},
+        Case{"doorsys com0", L::kDoorSys, {{1, "com0"}}, local, "local"},
+        Case{"doorsys 0", L::kDoorSys, {{1, "0"}}, local, "local"},
+        Case{"doorsys trailing space", L::kDoorSys, {{1, "COM0: "}}, local, "local"},
+        Case{"doorsys COM2:", L::kDoorSys, {}, local, "remote COM2"},
+        Case{"doorsys COM10:", L::kDoorSys, {{1, "COM10:"}}, local, "remote COM10"},
+        Case{"doorsys bare 3", L::kDoorSys, {{1, "3"}}, local, "remote COM3"},
+        Case{"doorsys both", L::kDoorSys, {}, speeds, "19200/38400"},
+        Case{"doorsys connect 0", L::kDoorSys, {{2, "0"}}, speeds, "38400/38400"},
+        Case{"doorsys port 0", L::kDoorSys, {{5, "0"}}, speeds, "19200/19200"},
+        Case{"doorsys negative port", L::kDoorSys, {{5, "-1"}}, speeds, "19200/19200"},
+        Case{"doorsys none", L::kDoorSys, {{2, "0"}, {5, ""}}, speeds, "38400/38400"},
+        Case{"doorsys labels",
+             L::kDoorSys,
+             {{10, "Ann Lee  "}, {36, "Annie "}},
+             names,
+             "Annie|Ann Lee"},
+        Case{"doorsys GR", L::kDoorSys, {}, ansi, "ansi"},
+        Case{"doorsys rip", L::kDoorSys, {{20, "rip"}}, ansi, "ansi"},
+        Case{"doorsys NG", L::kDoorSys, {{20, "NG"}}, ansi, "plain"},
+        Case{"doorsys GRX", L::kDoorSys, {{20, "GRX"}}, ansi, "plain"},
+        Case{"doorsys seconds", L::kDoorSys, {}, seconds, "1800"},
+        Case{"doorsys minutes when seconds 0", L::kDoorSys, {{18, "0"}}, seconds, "1800"},
+        Case{"doorsys minutes when seconds empty",
+             L::kDoorSys,
+             {{18, ""}, {19, "10"}},
+             seconds,
+             "600"},
+        Case{"doorsys junk seconds", L::kDoorSys, {{18, "x"}, {19, "5"}}, seconds, "300"},
+        Case{"doorsys seconds win", L::kDoorSys, {{18, "61"}, {19, "5"}}, seconds, "61"},
+        Case{"two digits", L::kDoorSys, {}, age, "41"},
+        Case{"birthday today", L::kDoorSys, {{32, "12/22/00"}}, age, "26"},
+        Case{"birthday tomorrow", L::kDoorSys, {{32, "12/23/00"}}, age, "25"},
+        Case{"no date", L::kDoorSys, {{32, "01/01/00"}}, age, ""},
+        Case{"no such day", L::kDoorSys, {{32, "02/30/90"}}, age, ""},
+        Case{"no such month", L::kDoorSys, {{32, "13/01/90"}}, age, ""},
+        Case{"day 0", L::kDoorSys, {{32, "05/00/90"}}, age, ""},
+        Case{"born today", L::kDoorSys, {{32, "12/22/26"}}, age, "0"},
+        Case{"this year, later", L::kDoorSys, {{32, "12/23/26"}}, age, ""},
+        Case{"later two digits are 1900s", L::kDoorSys, {{32, "12/23/27"}}, age, "98"},
+        Case{"three digits", L::kDoorSys, {{32, "03/14/085"}}, age, "41"},
+        Case{"three digits 2000s", L::kDoorSys, {{32, "03/14/105"}}, age, "21"},
+        Case{"four digits", L::kDoorSys, {{32, "03/14/1985"}}, age, "41"},
+        Case{"one-digit month", L::kDoorSys, {{32, "3/14/85"}}, age, ""},
+        Case{"leap day", L::kDoorSys, {{32, "02/29/24"}}, age, "2"},
+        Case{"not a leap year", L::kDoorSys, {{32, "02/29/23"}}, age, ""},
+        Case{"junk", L::kDoorSys, {{32, "yesterday"}}, age, ""},
+        Case{"logon", L::kDoorSys, {}, logon, "34200"},
+        Case{"midnight", L::kDoorSys, {{44, "00:00"}}, logon, "0"},
+        Case{"last minute", L::kDoorSys, {{44, "23:59"}}, logon, "86340"},
+        Case{"hour 24", L::kDoorSys, {{44, "24:00"}}, logon, ""},
+        Case{"minute 60", L::kDoorSys, {{44, "12:60"}}, logon, ""},
+        Case{"one-digit hour", L::kDoorSys, {{44, "9:30"}}, logon, ""},
+        Case{"doorsys no parity", L::kDoorSys, {}, parity, "8N1"},
+        Case{"doorsys node", L::kDoorSys, {}, node, "4"},
+        Case{"doorsys node 999", L::kDoorSys, {{4, "999"}}, node, "999"},
+        Case{"doorsys node 1000", L::kDoorSys, {{4, "1000"}}, node, "0"},
+        Case{"doorsys node 0", L::kDoorSys, {{4, "0"}}, node, "0"},
+        Case{"number", L::kDoorSys, {{28, " 12 files "}}, uploads, "12"},
+        Case{"empty number", L::kDoorSys, {{28, ""}}, uploads, ""},
+        Case{"junk number", L::kDoorSys, {{28, "many"}}, uploads, "0"},
+        Case{"doorsys com port", L::kDoorSys, {}, connection, "stdio "},
+        Case{"doorsys rip", L::kDoorSys, {{20, "RIP"}}, rip, "rip ansi"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::reads

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "layout_test.h"
+#include "read_cases.h"
 
 namespace doorutil {
 namespace {
@@ -51,3 +52,45 @@ TEST(Dorinfo, WholeFile) {
 
 }  // namespace
 }  // namespace doorutil
+
+namespace doorutil::reads {
+namespace {
+
+// Each line by its rule, read from the sample lines with some changed.
+INSTANTIATE_TEST_SUITE_P(
+    DorinfoDef, Reads,
+    ::testing::Values(
+        Case{"dorinfo COM0", L::kDorinfo, {{4, "COM0"}}, local, "local"},
+        Case{"dorinfo com0", L::kDorinfo, {{4, "com0"}}, local, "local"},
+        Case{"dorinfo COM2", L::kDorinfo, {}, local, "remote COM2"},
+        Case{"dorinfo port only", L::kDorinfo, {{5, "2400 BAUD,N,8,1"}}, speeds, "2400/2400"},
+        Case{"dorinfo joined", L::kDorinfo, {}, names, "ANN LEE|ANN LEE"},
+        Case{"dorinfo single space",
+             L::kDorinfo,
+             {{7, "ANN LEE  "}, {8, " "}},
+             names,
+             "ANN LEE|ANN LEE"},
+        Case{"dorinfo empty", L::kDorinfo, {{8, ""}}, names, "ANN|ANN"},
+        Case{"dorinfo padded halves",
+             L::kDorinfo,
+             {{7, "ANN  "}, {8, "LEE  "}},
+             names,
+             "ANN LEE|ANN LEE"},
+        Case{"dorinfo sysop", L::kDorinfo, {}, sysop, "Sy Sop"},
+        Case{"dorinfo sysop single space", L::kDorinfo, {{3, " "}}, sysop, "Sy"},
+        Case{"dorinfo 0", L::kDorinfo, {{10, "0"}}, ansi, "plain"},
+        Case{"dorinfo 1", L::kDorinfo, {}, ansi, "ansi"},
+        Case{"dorinfo 2", L::kDorinfo, {{10, "2"}}, ansi, "ansi"},
+        Case{"dorinfo minutes", L::kDorinfo, {}, seconds, "1800"},
+        Case{"dorinfo parity", L::kDorinfo, {}, parity, "N81"},
+        Case{"dorinfo parity case-blind", L::kDorinfo, {{5, "9600 baud,E,7,1"}}, parity, "E71"},
+        Case{"dorinfo no parity", L::kDorinfo, {{5, "9600"}}, parity, "8N1"},
+        Case{"dorinfo parity in the file's order",
+             L::kDorinfo,
+             {{5, "9600 BAUD,8,N,1"}},
+             parity,
+             "8N1"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::reads
