@@ -8,6 +8,7 @@
 
 #include "layout_test.h"
 #include "read_cases.h"
+#include "warning_cases.h"
 
 namespace doorutil {
 namespace {
@@ -100,3 +101,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace doorutil::reads
+
+namespace doorutil::warns {
+namespace {
+
+// What --explain warns of, raised by one input and not by one just under its limit.
+INSTANTIATE_TEST_SUITE_P(
+    BbsdevDrp, Warns,
+    ::testing::Values(
+        WarningCase{"bbsdev version without a major number",
+                    L::kBbsdev,
+                    {{1, "v1"}},
+                    {{1, "1.9"}},
+                    "line 1: no major version; read as version 1"},
+        WarningCase{"bbsdev unknown connection",
+                    L::kBbsdev,
+                    {{2, "telnet"}},
+                    {{2, "fossil"}},
+                    "line 2: not a connection type; read as standard input and output"},
+        WarningCase{"bbsdev socket without a number",
+                    L::kBbsdev,
+                    {{3, ""}},
+                    {{3, "0"}},
+                    "line 3: a socket without its descriptor; read as standard input and output"},
+        WarningCase{"bbsdev logoff not RFC 3339",
+                    L::kBbsdev,
+                    {{11, "2026-12-22 01:00:00Z"}},
+                    {{11, ""}},
+                    "line 11: not an RFC 3339 time; read as no limit"},
+        WarningCase{"bbsdev logoff past",
+                    L::kBbsdev,
+                    {{11, "2026-12-22T00:00:00Z"}},
+                    {{11, "2026-12-22T00:00:01Z"}},
+                    "line 11: a logoff time already past; the door ends at once"},
+        WarningCase{"bbsdev yes or no",
+                    L::kBbsdev,
+                    {{9, "yes"}},
+                    {{9, "y"}},
+                    "line 9: not Y or N; read as N"},
+        WarningCase{"bbsdev local display",
+                    L::kBbsdev,
+                    {{19, ""}},
+                    {{19, "Y"}},
+                    "line 19: not Y or N; read as N"},
+        WarningCase{"bbsdev empty character set",
+                    L::kBbsdev,
+                    {{12, " "}},
+                    {{12, "UTF-8"}},
+                    "line 12: no character set; read as IBM437"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::warns

@@ -7,6 +7,7 @@
 
 #include "layout_test.h"
 #include "read_cases.h"
+#include "warning_cases.h"
 
 namespace doorutil {
 namespace {
@@ -179,3 +180,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace doorutil::reads
+
+namespace doorutil::warns {
+namespace {
+
+// What --explain warns of, raised by one input and not by one just under its limit.
+INSTANTIATE_TEST_SUITE_P(
+    CallinfoBbs, Warns,
+    ::testing::Values(WarningCase{"callinfo name over 35",
+                                  L::kCallinfo,
+                                  {{1, n(36)}},
+                                  {{1, n(35)}},
+                                  "line 1: 36 bytes; OpenDoors keeps 35 of the user's name"},
+                      WarningCase{"callinfo com port 10",
+                                  L::kCallinfo,
+                                  {{29, "COM10"}},
+                                  {{29, "COM3"}},
+                                  "line 29: COM port 10; OpenDoors reads one digit"},
+                      WarningCase{"callinfo date of birth is no number",
+                                  L::kCallinfo,
+                                  {{30, "03/14/6O"}},
+                                  {{30, "03/14/60"}},
+                                  "line 30: not a number"},
+                      WarningCase{"callinfo age is a number",
+                                  L::kCallinfo,
+                                  {{30, "66 years"}},
+                                  {{30, "03/14/1960 "}},
+                                  "line 30: not a number"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::warns

@@ -10,6 +10,7 @@
 #include "doorutil/dos_text.h"
 #include "doorutil/drop_file.h"
 #include "read_cases.h"
+#include "warning_cases.h"
 
 namespace doorutil {
 namespace {
@@ -383,3 +384,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace doorutil::reads
+
+namespace doorutil::warns {
+namespace {
+
+// What --explain warns of, raised by one input and not by one just under its limit.
+INSTANTIATE_TEST_SUITE_P(
+    ChainTxt, Warns,
+    ::testing::Values(
+        WarningCase{"chain alias over 32",
+                    L::kChain,
+                    {{2, n(33)}},
+                    {{2, n(32)}},
+                    "line 2: 33 bytes; OpenDoors reads 32, and a 33rd shifts every later "
+                    "field"},
+        WarningCase{"chain real name over 32",
+                    L::kChain,
+                    {{3, n(33)}},
+                    {{3, n(32)}},
+                    "line 3: 33 bytes; OpenDoors reads 32, and a 33rd shifts every later "
+                    "field"},
+        WarningCase{"a fraction only on chain 16",
+                    L::kChain,
+                    {{16, "12.5.1"}},
+                    {{16, " 12.5 "}},
+                    "line 16: not a number"},
+        WarningCase{"chain local on 21 only",
+                    L::kChain,
+                    {{21, "KB"}},
+                    {{20, "KB"}, {21, "KB"}},
+                    "line 20: not KB, though line 21 marks the session local; OpenDoors takes "
+                    "local from line 20"},
+        WarningCase{"chain local on 15 only",
+                    L::kChain,
+                    {{15, "0"}},
+                    {{15, "0"}, {20, "KB"}},
+                    "line 20: not KB, though line 15 marks the session local; OpenDoors takes "
+                    "local from line 20"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::warns

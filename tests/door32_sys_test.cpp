@@ -7,6 +7,7 @@
 
 #include "layout_test.h"
 #include "read_cases.h"
+#include "warning_cases.h"
 
 namespace doorutil {
 namespace {
@@ -72,3 +73,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace doorutil::reads
+
+namespace doorutil::warns {
+namespace {
+
+// What --explain warns of, raised by one input and not by one just under its limit.
+INSTANTIATE_TEST_SUITE_P(
+    Door32Sys, Warns,
+    ::testing::Values(
+        WarningCase{"door32 name over 32",
+                    L::kDoor32,
+                    {{7, n(40)}},
+                    {{7, n(32)}},
+                    "line 7: 40 bytes; OpenDoors reads 32, and a 33rd shifts every later "
+                    "field"},
+        WarningCase{"an empty number", L::kDoor32, {{8, ""}}, {{8, "0"}}, "line 8: not a number"},
+        WarningCase{"negative time",
+                    L::kDoor32,
+                    {{9, "-1"}},
+                    {{9, "1"}},
+                    "line 9: a negative time left; the door ends at once"},
+        WarningCase{"door32 telnet at 0",
+                    L::kDoor32,
+                    {{3, "0"}},
+                    {{1, "0"}, {3, "0"}},
+                    "line 3: a speed of 0 with comm type 2; door kits then take the session as "
+                    "local"},
+        WarningCase{"door32 serial at 0",
+                    L::kDoor32,
+                    {{1, "1"}, {3, "0"}},
+                    {{1, "1"}, {3, "2400"}},
+                    "line 3: a speed of 0 with comm type 1; door kits then take the session as "
+                    "local"},
+        // Lines that shift later fields count their trailing spaces; a name a kit keeps part of
+        // is measured without them.
+        WarningCase{"door32 padded name",
+                    L::kDoor32,
+                    {{6, n(30) + "   x"}},
+                    {{6, n(29) + "  x"}},
+                    "line 6: 34 bytes; OpenDoors reads 32, and a 33rd shifts every later field"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::warns

@@ -8,6 +8,7 @@
 
 #include "layout_test.h"
 #include "read_cases.h"
+#include "warning_cases.h"
 
 namespace doorutil {
 namespace {
@@ -198,3 +199,59 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace doorutil::reads
+
+namespace doorutil::warns {
+namespace {
+
+// What --explain warns of, raised by one input and not by one just under its limit.
+INSTANTIATE_TEST_SUITE_P(
+    DoorSys, Warns,
+    ::testing::Values(
+        WarningCase{"doorsys name over 35",
+                    L::kDoorSys,
+                    {{10, n(36)}},
+                    {{10, n(35)}},
+                    "line 10: 36 bytes; OpenDoors keeps 35 of the user's name"},
+        WarningCase{"doorsys alias over 35",
+                    L::kDoorSys,
+                    {{36, n(36)}},
+                    {{36, n(35)}},
+                    "line 36: 36 bytes; OpenDoors keeps 35 of the user's name"},
+        WarningCase{"doorsys path over 77",
+                    L::kDoorSys,
+                    {{34, n(78)}},
+                    {{34, n(77)}},
+                    "line 34: 78 bytes; door kits read 77 of it into an 80-byte buffer"},
+        WarningCase{"trailing spaces",
+                    L::kDoorSys,
+                    {{36, "Annie "}},
+                    {{36, " Annie"}},
+                    "line 36: trailing spaces on the name; door kits that compare names will "
+                    "not match"},
+        WarningCase{
+            "not a number", L::kDoorSys, {{15, "40x"}}, {{15, " +40  "}}, "line 15: not a number"},
+        WarningCase{"com port 10",
+                    L::kDoorSys,
+                    {{1, "COM10:"}},
+                    {{1, "COM9:"}},
+                    "line 1: COM port 10; OpenDoors reads one digit"},
+        WarningCase{"doorsys padded sysop",
+                    L::kDoorSys,
+                    {{35, "Sy Sop" + std::string(72, ' ') + "x"}},
+                    {{35, "Sy Sop" + std::string(70, ' ') + "x"}},
+                    "line 35: 79 bytes; door kits read 77 of it into an 80-byte buffer"},
+        WarningCase{"doorsys name a kit keeps",
+                    L::kDoorSys,
+                    {{10, n(36)}},
+                    {{10, " " + n(34)}},
+                    "line 10: 36 bytes; OpenDoors keeps 35 of the user's name"},
+        WarningCase{"doorsys port without colon",
+                    L::kDoorSys,
+                    {{1, "COM2"}},
+                    {{1, "COM0:"}},
+                    "line 1: no colon after the port; OpenDoors then takes the short DoorWay "
+                    "form"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::warns

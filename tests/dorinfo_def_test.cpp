@@ -6,6 +6,7 @@
 
 #include "layout_test.h"
 #include "read_cases.h"
+#include "warning_cases.h"
 
 namespace doorutil {
 namespace {
@@ -94,3 +95,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace doorutil::reads
+
+namespace doorutil::warns {
+namespace {
+
+// What --explain warns of, raised by one input and not by one just under its limit.
+INSTANTIATE_TEST_SUITE_P(
+    DorinfoDef, Warns,
+    ::testing::Values(WarningCase{"dorinfo name over 16",
+                                  L::kDorinfo,
+                                  {{7, "ANNABEL"}, {8, "LEE-JONES"}},
+                                  {{7, "ANNABEL"}, {8, "LEE-JONE"}},
+                                  "line 7: 17 bytes; OpenDoors keeps 16 of the user's name"},
+                      WarningCase{"no time",
+                                  L::kDorinfo,
+                                  {{12, "0"}},
+                                  {{12, "1"}},
+                                  "line 12: no time left; the door ends at once"},
+                      WarningCase{"dorinfo com port 10",
+                                  L::kDorinfo,
+                                  {{4, "COM12"}},
+                                  {{4, "COM9"}},
+                                  "line 4: COM port 12; OpenDoors reads one digit"}),
+    [](const auto& param_info) { return std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace doorutil::warns

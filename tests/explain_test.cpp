@@ -1,5 +1,6 @@
-// Explaining a drop file, from its lines alone: every warning raised by one input and not by
-// one just under its limit, the rows, the values and the JSON texts.
+// Explaining a drop file, from its lines alone: the test of the warnings whose cases each
+// layout's test file gives (warning_cases.h), the file-wide warnings, the rows, the values and
+// the JSON texts.
 #include "doorutil/explain.h"
 
 #include <gtest/gtest.h>
@@ -9,237 +10,23 @@
 #include <vector>
 
 #include "layout_samples.h"
+#include "warning_cases.h"
 
 namespace doorutil {
 namespace {
 
-ExplainInput input(Layout layout, const std::map<int, std::string>& changes = {},
-                   std::size_t lines = 0) {
-  ExplainInput in;
-  in.run.from = layout;
-  in.path = "x";
-  std::vector<std::string> sample = testing_support::sample_lines(layout);
-  for (const auto& [line, text] : changes) sample.at(static_cast<std::size_t>(line - 1)) = text;
-  if (lines > 0) sample.resize(lines);
-  in.lines = sample;
-  in.crlf_lines = static_cast<int>(in.lines.size());
-  in.today = Date{2026, 12, 22};
-  in.clock = 1797897600;  // 2026-12-22T00:00:00Z
-  return in;
-}
+using warns::input;
+using warns::n;
+using warns::WarningCase;
+using warns::warnings;
+using warns::Warns;
 
-std::vector<std::string> warnings(const ExplainInput& in) {
-  return explain(in).warnings;
-}
-
-struct WarningCase {
-  const char* what;
-  Layout layout;
-  std::map<int, std::string> raises;  // lines that raise the warning
-  std::map<int, std::string> under;   // the same lines just under its limit
-  const char* warning;
-};
-
-void PrintTo(const WarningCase& c, std::ostream* os) {
-  *os << c.what;
-}
-
-class Warns : public ::testing::TestWithParam<WarningCase> {};
-
+// The case of a layout's test file: its lines raise the warning, and just under they do not.
 TEST_P(Warns, OneInputRaisesItAndOneJustUnderDoesNot) {
   const WarningCase& c = GetParam();
   EXPECT_EQ(warnings(input(c.layout, c.raises)), std::vector<std::string>{c.warning});
   EXPECT_EQ(warnings(input(c.layout, c.under)), std::vector<std::string>{});
 }
-
-const std::string n(std::size_t count) {
-  return std::string(count, 'n');
-}
-
-using L = Layout;
-INSTANTIATE_TEST_SUITE_P(
-    Checks, Warns,
-    ::testing::Values(
-        WarningCase{"chain alias over 32",
-                    L::kChain,
-                    {{2, n(33)}},
-                    {{2, n(32)}},
-                    "line 2: 33 bytes; OpenDoors reads 32, and a 33rd shifts every later "
-                    "field"},
-        WarningCase{"chain real name over 32",
-                    L::kChain,
-                    {{3, n(33)}},
-                    {{3, n(32)}},
-                    "line 3: 33 bytes; OpenDoors reads 32, and a 33rd shifts every later "
-                    "field"},
-        WarningCase{"door32 name over 32",
-                    L::kDoor32,
-                    {{7, n(40)}},
-                    {{7, n(32)}},
-                    "line 7: 40 bytes; OpenDoors reads 32, and a 33rd shifts every later "
-                    "field"},
-        WarningCase{"doorsys name over 35",
-                    L::kDoorSys,
-                    {{10, n(36)}},
-                    {{10, n(35)}},
-                    "line 10: 36 bytes; OpenDoors keeps 35 of the user's name"},
-        WarningCase{"doorsys alias over 35",
-                    L::kDoorSys,
-                    {{36, n(36)}},
-                    {{36, n(35)}},
-                    "line 36: 36 bytes; OpenDoors keeps 35 of the user's name"},
-        WarningCase{"doorsys path over 77",
-                    L::kDoorSys,
-                    {{34, n(78)}},
-                    {{34, n(77)}},
-                    "line 34: 78 bytes; door kits read 77 of it into an 80-byte buffer"},
-        WarningCase{"callinfo name over 35",
-                    L::kCallinfo,
-                    {{1, n(36)}},
-                    {{1, n(35)}},
-                    "line 1: 36 bytes; OpenDoors keeps 35 of the user's name"},
-        WarningCase{"dorinfo name over 16",
-                    L::kDorinfo,
-                    {{7, "ANNABEL"}, {8, "LEE-JONES"}},
-                    {{7, "ANNABEL"}, {8, "LEE-JONE"}},
-                    "line 7: 17 bytes; OpenDoors keeps 16 of the user's name"},
-        WarningCase{"trailing spaces",
-                    L::kDoorSys,
-                    {{36, "Annie "}},
-                    {{36, " Annie"}},
-                    "line 36: trailing spaces on the name; door kits that compare names will "
-                    "not match"},
-        WarningCase{
-            "not a number", L::kDoorSys, {{15, "40x"}}, {{15, " +40  "}}, "line 15: not a number"},
-        WarningCase{"an empty number", L::kDoor32, {{8, ""}}, {{8, "0"}}, "line 8: not a number"},
-        WarningCase{"a fraction only on chain 16",
-                    L::kChain,
-                    {{16, "12.5.1"}},
-                    {{16, " 12.5 "}},
-                    "line 16: not a number"},
-        WarningCase{"negative time",
-                    L::kDoor32,
-                    {{9, "-1"}},
-                    {{9, "1"}},
-                    "line 9: a negative time left; the door ends at once"},
-        WarningCase{"no time",
-                    L::kDorinfo,
-                    {{12, "0"}},
-                    {{12, "1"}},
-                    "line 12: no time left; the door ends at once"},
-        WarningCase{"com port 10",
-                    L::kDoorSys,
-                    {{1, "COM10:"}},
-                    {{1, "COM9:"}},
-                    "line 1: COM port 10; OpenDoors reads one digit"},
-        WarningCase{"dorinfo com port 10",
-                    L::kDorinfo,
-                    {{4, "COM12"}},
-                    {{4, "COM9"}},
-                    "line 4: COM port 12; OpenDoors reads one digit"},
-        WarningCase{"callinfo com port 10",
-                    L::kCallinfo,
-                    {{29, "COM10"}},
-                    {{29, "COM3"}},
-                    "line 29: COM port 10; OpenDoors reads one digit"},
-        WarningCase{"chain local on 21 only",
-                    L::kChain,
-                    {{21, "KB"}},
-                    {{20, "KB"}, {21, "KB"}},
-                    "line 20: not KB, though line 21 marks the session local; OpenDoors takes "
-                    "local from line 20"},
-        WarningCase{"chain local on 15 only",
-                    L::kChain,
-                    {{15, "0"}},
-                    {{15, "0"}, {20, "KB"}},
-                    "line 20: not KB, though line 15 marks the session local; OpenDoors takes "
-                    "local from line 20"},
-        WarningCase{"door32 telnet at 0",
-                    L::kDoor32,
-                    {{3, "0"}},
-                    {{1, "0"}, {3, "0"}},
-                    "line 3: a speed of 0 with comm type 2; door kits then take the session as "
-                    "local"},
-        WarningCase{"door32 serial at 0",
-                    L::kDoor32,
-                    {{1, "1"}, {3, "0"}},
-                    {{1, "1"}, {3, "2400"}},
-                    "line 3: a speed of 0 with comm type 1; door kits then take the session as "
-                    "local"},
-        // Lines that shift later fields count their trailing spaces; a name a kit keeps part of
-        // is measured without them.
-        WarningCase{"door32 padded name",
-                    L::kDoor32,
-                    {{6, n(30) + "   x"}},
-                    {{6, n(29) + "  x"}},
-                    "line 6: 34 bytes; OpenDoors reads 32, and a 33rd shifts every later field"},
-        WarningCase{"doorsys padded sysop",
-                    L::kDoorSys,
-                    {{35, "Sy Sop" + std::string(72, ' ') + "x"}},
-                    {{35, "Sy Sop" + std::string(70, ' ') + "x"}},
-                    "line 35: 79 bytes; door kits read 77 of it into an 80-byte buffer"},
-        WarningCase{"doorsys name a kit keeps",
-                    L::kDoorSys,
-                    {{10, n(36)}},
-                    {{10, " " + n(34)}},
-                    "line 10: 36 bytes; OpenDoors keeps 35 of the user's name"},
-        WarningCase{"callinfo date of birth is no number",
-                    L::kCallinfo,
-                    {{30, "03/14/6O"}},
-                    {{30, "03/14/60"}},
-                    "line 30: not a number"},
-        WarningCase{"callinfo age is a number",
-                    L::kCallinfo,
-                    {{30, "66 years"}},
-                    {{30, "03/14/1960 "}},
-                    "line 30: not a number"},
-        WarningCase{"bbsdev version without a major number",
-                    L::kBbsdev,
-                    {{1, "v1"}},
-                    {{1, "1.9"}},
-                    "line 1: no major version; read as version 1"},
-        WarningCase{"bbsdev unknown connection",
-                    L::kBbsdev,
-                    {{2, "telnet"}},
-                    {{2, "fossil"}},
-                    "line 2: not a connection type; read as standard input and output"},
-        WarningCase{"bbsdev socket without a number",
-                    L::kBbsdev,
-                    {{3, ""}},
-                    {{3, "0"}},
-                    "line 3: a socket without its descriptor; read as standard input and output"},
-        WarningCase{"bbsdev logoff not RFC 3339",
-                    L::kBbsdev,
-                    {{11, "2026-12-22 01:00:00Z"}},
-                    {{11, ""}},
-                    "line 11: not an RFC 3339 time; read as no limit"},
-        WarningCase{"bbsdev logoff past",
-                    L::kBbsdev,
-                    {{11, "2026-12-22T00:00:00Z"}},
-                    {{11, "2026-12-22T00:00:01Z"}},
-                    "line 11: a logoff time already past; the door ends at once"},
-        WarningCase{"bbsdev yes or no",
-                    L::kBbsdev,
-                    {{9, "yes"}},
-                    {{9, "y"}},
-                    "line 9: not Y or N; read as N"},
-        WarningCase{"bbsdev local display",
-                    L::kBbsdev,
-                    {{19, ""}},
-                    {{19, "Y"}},
-                    "line 19: not Y or N; read as N"},
-        WarningCase{"bbsdev empty character set",
-                    L::kBbsdev,
-                    {{12, " "}},
-                    {{12, "UTF-8"}},
-                    "line 12: no character set; read as IBM437"},
-        WarningCase{"doorsys port without colon",
-                    L::kDoorSys,
-                    {{1, "COM2"}},
-                    {{1, "COM0:"}},
-                    "line 1: no colon after the port; OpenDoors then takes the short DoorWay "
-                    "form"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
 
 TEST(Explain, FileWideWarnings) {
   // A CHAIN.TXT name padded to 40 shifts every later field for OpenDoors: its whole length is
