@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "doorutil/platform.h"
+#include "doorutil/socket_address.h"
 #include "doorutil/trust_posix.h"
 
 extern char** environ;
@@ -54,33 +55,14 @@ int milliseconds_until(const std::timespec& deadline) {
 }  // namespace
 
 bool ip_literal(std::string_view text, bool ipv6) {
-  const std::string s(text);
-  if (ipv6) {
-    in6_addr a{};
-    return ::inet_pton(AF_INET6, s.c_str(), &a) == 1;
-  }
-  in_addr a{};
-  return ::inet_pton(AF_INET, s.c_str(), &a) == 1;
+  return socket_address(std::string(text), ipv6, 0).has_value();
 }
 
 Connected connect_tcp(const std::string& address, bool ipv6, int port, int timeout_seconds) {
-  sockaddr_in v4{};
-  sockaddr_in6 v6{};
-  const auto* to =
-      ipv6 ? reinterpret_cast<const sockaddr*>(&v6) : reinterpret_cast<const sockaddr*>(&v4);
-  const socklen_t size = ipv6 ? sizeof v6 : sizeof v4;
-  const auto net_port = htons(static_cast<std::uint16_t>(port));
-  if (ipv6) {
-    v6.sin6_family = AF_INET6;
-    v6.sin6_port = net_port;
-    ::inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr);
-  } else {
-    v4.sin_family = AF_INET;
-    v4.sin_port = net_port;
-    ::inet_pton(AF_INET, address.c_str(), &v4.sin_addr);
-  }
-  Fd fd(::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0));
   const auto failed = [](int error) { return Connected{std::nullopt, std::strerror(error)}; };
+  const std::optional<SocketAddress> to = socket_address(address, ipv6, port);
+  if (!to) return failed(EINVAL);
+  Fd fd(::socket(to->family, SOCK_STREAM, 0));
   if (!fd.ok()) return failed(errno);
   // Close-on-exec until the door is started, which alone gets it; non-blocking only while
   // connecting, so that the time-out holds.
@@ -91,7 +73,7 @@ Connected connect_tcp(const std::string& address, bool ipv6, int port, int timeo
   std::timespec deadline{};
   ::clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += timeout_seconds;
-  if (::connect(fd.get(), to, size) != 0) {
+  if (::connect(fd.get(), to->get(), static_cast<socklen_t>(to->size)) != 0) {
     if (errno != EINPROGRESS && errno != EINTR) return failed(errno);
     for (;;) {
       pollfd p{fd.get(), POLLOUT, 0};

@@ -21,6 +21,7 @@
 
 #include "doorutil/platform.h"
 #include "doorutil/platform_windows.h"
+#include "doorutil/socket_address.h"
 #include "doorutil/text.h"
 #include "doorutil/win_quote.h"
 
@@ -108,32 +109,16 @@ struct Inherited {
 }  // namespace
 
 bool ip_literal(std::string_view text, bool ipv6) {
-  const std::string s(text);
-  if (ipv6) {
-    IN6_ADDR a{};
-    return ::inet_pton(AF_INET6, s.c_str(), &a) == 1;
-  }
-  IN_ADDR a{};
-  return ::inet_pton(AF_INET, s.c_str(), &a) == 1;
+  return socket_address(std::string(text), ipv6, 0).has_value();
 }
 
 Connected connect_tcp(const std::string& address, bool ipv6, int port, int timeout_seconds) {
   if (!winsock()) return Connected{std::nullopt, "Winsock could not be started"};
-  sockaddr_in v4{};
-  sockaddr_in6 v6{};
-  const auto net_port = ::htons(static_cast<u_short>(port));
-  if (ipv6) {
-    v6.sin6_family = AF_INET6;
-    v6.sin6_port = net_port;
-    ::inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr);
-  } else {
-    v4.sin_family = AF_INET;
-    v4.sin_port = net_port;
-    ::inet_pton(AF_INET, address.c_str(), &v4.sin_addr);
-  }
+  const std::optional<SocketAddress> to = socket_address(address, ipv6, port);
+  if (!to) return Connected{std::nullopt, "not an IP address"};
   // Inheritable (no WSA_FLAG_NO_HANDLE_INHERIT), as the door inherits it; no other program is
   // started with handles.
-  const SOCKET s = ::WSASocketW(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, 0);
+  const SOCKET s = ::WSASocketW(to->family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, 0);
   if (s == INVALID_SOCKET) return Connected{std::nullopt, socket_reason(::WSAGetLastError())};
   const auto failed = [&](int error) {
     ::closesocket(s);
@@ -141,10 +126,7 @@ Connected connect_tcp(const std::string& address, bool ipv6, int port, int timeo
   };
   u_long non_blocking = 1;
   if (::ioctlsocket(s, FIONBIO, &non_blocking) != 0) return failed(::WSAGetLastError());
-  const auto* to =
-      ipv6 ? reinterpret_cast<const sockaddr*>(&v6) : reinterpret_cast<const sockaddr*>(&v4);
-  const int size = ipv6 ? static_cast<int>(sizeof v6) : static_cast<int>(sizeof v4);
-  if (::connect(s, to, size) != 0) {
+  if (::connect(s, to->get(), to->size) != 0) {
     if (::WSAGetLastError() != WSAEWOULDBLOCK) return failed(::WSAGetLastError());
     fd_set writable;
     fd_set failing;
