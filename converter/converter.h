@@ -36,6 +36,8 @@ struct Message {
   bool blink = false;
 };
 Message message_of(const doorutil::Failure& failure);
+// A failure as the log writes it: its message, and the system's reason in parentheses.
+std::string logged(const doorutil::Failure& failure);
 // The plain line a message may have after it: a hint, or the system's reason for a file that
 // could not be opened or written ("Permission denied"); empty for none.
 std::string second_line(const doorutil::Failure& failure);

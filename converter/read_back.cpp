@@ -170,8 +170,7 @@ std::string read_back_door(const doorutil::RunConfig& config, const ReadBackFile
   if (auto failure = doorutil::write_drop_file(f.board_dir, name, *patched)) {
     doorutil::Console console(terminal, false);
     report(*failure, console);
-    return no + message_of(*failure).text +
-           (failure->reason.empty() ? "" : " (" + failure->reason + ")");
+    return no + logged(*failure);
   }
   return read_back_field(changes);
 }

@@ -103,6 +103,11 @@ Message message_of(const doorutil::Failure& failure) {
   return {"", 1};
 }
 
+std::string logged(const doorutil::Failure& failure) {
+  const std::string text = message_of(failure).text;
+  return failure.reason.empty() ? text : text + " (" + failure.reason + ")";
+}
+
 std::string second_line(const doorutil::Failure& failure) {
   switch (failure.kind) {
     case FailureKind::kSwitchNotFound:

@@ -374,8 +374,7 @@ int run_once(std::span<const std::string_view> args, doorutil::Terminal& termina
   doorutil::Console console(terminal, !explaining && doorutil::ansi_in_environment());
   if (doorutil::platform::get_env(doorutil::env::kNoColor).value_or("") != "") console.plain();
   const auto fail = [&](const Failure& f, bool screen_only = false) {
-    outcome.text = message_of(f).text;
-    if (!f.reason.empty()) outcome.text += " (" + f.reason + ")";
+    outcome.text = logged(f);
     return report(f, console, screen_only);
   };
   outcome.node = config.node;

@@ -62,7 +62,7 @@ Connected connect_tcp(const std::string& address, bool ipv6, int port, int timeo
   const auto failed = [](int error) { return Connected{std::nullopt, std::strerror(error)}; };
   const std::optional<SocketAddress> to = socket_address(address, ipv6, port);
   if (!to) return failed(EINVAL);
-  Fd fd(::socket(to->family, SOCK_STREAM, 0));
+  Fd fd(::socket(to->family(), SOCK_STREAM, 0));
   if (!fd.ok()) return failed(errno);
   // Close-on-exec until the door is started, which alone gets it; non-blocking only while
   // connecting, so that the time-out holds.
@@ -165,8 +165,9 @@ Program find_program(std::string_view name) {
     if (!d) return Program{Program::kMissing, given, std::strerror(error)};
     return judge(*d, base, given, links);
   }
-  std::string search = get_env("PATH").value_or("");
-  if (!get_env("PATH")) {
+  const std::optional<std::string> path = get_env("PATH");
+  std::string search = path.value_or("");
+  if (!path) {
     // Where PATH is not set, the system's own default, as the shells take it.
     const std::size_t n = ::confstr(_CS_PATH, nullptr, 0);
     std::string fallback(n, '\0');

@@ -1,17 +1,5 @@
 // The door on Windows: the board's port connected to, the program found on PATH, and the door
 // started with the caller's handle as the one it inherits, and waited for.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-// Before windows.h, so that it takes Winsock 2's declarations, not the old ones.
-#include <winsock2.h>
-#include <ws2tcpip.h>
-// After Winsock.
-#include <windows.h>
-
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -118,7 +106,7 @@ Connected connect_tcp(const std::string& address, bool ipv6, int port, int timeo
   if (!to) return Connected{std::nullopt, "not an IP address"};
   // Inheritable (no WSA_FLAG_NO_HANDLE_INHERIT), as the door inherits it; no other program is
   // started with handles.
-  const SOCKET s = ::WSASocketW(to->family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, 0);
+  const SOCKET s = ::WSASocketW(to->family(), SOCK_STREAM, IPPROTO_TCP, nullptr, 0, 0);
   if (s == INVALID_SOCKET) return Connected{std::nullopt, socket_reason(::WSAGetLastError())};
   const auto failed = [&](int error) {
     ::closesocket(s);

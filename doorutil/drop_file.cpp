@@ -178,11 +178,8 @@ Expected<DropRead> read_drop_file(std::string_view dir, const ReadRequest& reque
   std::string path;
   DropParse parse{Failure{FailureKind::kCantOpen, path}, false};
   std::string bytes;
-  if (facts.binary()) {
-    if (auto failure = read_record(dir, input_name(request), bytes, path)) return *failure;
-    parse = interpret_record(bytes, request, facts, path);
-  } else if (request.keep_bytes) {
-    // Read whole, within the byte bound, and split as the lines are.
+  if (facts.binary() || request.keep_bytes) {
+    // Read whole, within the byte bound: a record, or a text whose bytes are kept.
     if (auto failure = read_record(dir, input_name(request), bytes, path)) return *failure;
     parse = parse_drop(bytes, request, path);
   } else {

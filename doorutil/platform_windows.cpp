@@ -1,17 +1,8 @@
 // The platform interface on Windows: DOS semantics as the board's own system has them (upper
 // case directories and names, backslashes, case-blind names), wide file calls with long-path
 // support, and console colours by attribute.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-// Before windows.h, so that it takes Winsock 2's declarations, not the old ones.
-#include <winsock2.h>
-#include <ws2tcpip.h>
-// After Winsock.
-#include <windows.h>
+// First: the system's headers in the order they need.
+#include "doorutil/platform_windows.h"
 // After windows.h, which it needs.
 #include <shellapi.h>
 
@@ -26,7 +17,6 @@
 #include <vector>
 
 #include "doorutil/platform.h"
-#include "doorutil/platform_windows.h"
 #include "doorutil/text.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING

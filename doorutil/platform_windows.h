@@ -1,5 +1,5 @@
-// What the Windows platform files share: UTF-8 and UTF-16, the wide form of a path, and a
-// system error's reason.
+// What the Windows platform files share: the system's headers, Winsock 2's before windows.h;
+// UTF-8 and UTF-16, the wide form of a path, and a system error's reason.
 #pragma once
 
 #ifndef NOMINMAX
@@ -9,6 +9,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <winsock2.h>
+#include <ws2tcpip.h>
 // After Winsock.
 #include <windows.h>
 

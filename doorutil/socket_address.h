@@ -12,7 +12,7 @@ namespace doorutil::platform {
 struct SocketAddress {
   sockaddr_storage storage{};
   int size = 0;
-  int family = 0;
+  int family() const { return storage.ss_family; }
   const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&storage); }
 };
 
@@ -34,7 +34,6 @@ inline std::optional<SocketAddress> socket_address(const std::string& address, b
     if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) != 1) return std::nullopt;
     a.size = static_cast<int>(sizeof *v4);
   }
-  a.family = ipv6 ? AF_INET6 : AF_INET;
   return a;
 }
 

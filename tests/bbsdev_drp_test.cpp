@@ -54,7 +54,7 @@ TEST(Bbsdev, AccessLevelAndConnections) {
 }  // namespace
 }  // namespace doorutil
 
-namespace doorutil::reads {
+namespace doorutil::cases {
 namespace {
 
 // Each line by its rule, read from the sample lines with some changed (on 2026-12-22, read at
@@ -97,13 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"names", L::kBbsdev, {{4, "Zo\xC3\xAB  "}}, names, "Zo\xC3\xAB|Zo\xC3\xAB"},
         Case{"node", L::kBbsdev, {}, node, "4"},
         Case{"screen", L::kBbsdev, {}, screen, "24 lines, 80 columns"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
-
-}  // namespace
-}  // namespace doorutil::reads
-
-namespace doorutil::warns {
-namespace {
+    ByIndex());
 
 // What --explain warns of, raised by one input and not by one just under its limit.
 INSTANTIATE_TEST_SUITE_P(
@@ -149,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{12, " "}},
                     {{12, "UTF-8"}},
                     "line 12: no character set; read as IBM437"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
+    ByIndex());
 
 }  // namespace
-}  // namespace doorutil::warns
+}  // namespace doorutil::cases

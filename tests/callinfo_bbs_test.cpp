@@ -142,7 +142,7 @@ TEST(Callinfo, WholeFile) {
 }  // namespace
 }  // namespace doorutil
 
-namespace doorutil::reads {
+namespace doorutil::cases {
 namespace {
 
 // Each line by its rule, read from the sample lines with some changed (ages on 2026-12-22).
@@ -176,13 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"callinfo 0", L::kCallinfo, {{23, "0"}}, screen, " lines, 80 columns"},
         Case{"callinfo empty", L::kCallinfo, {{23, ""}}, screen, " lines, 80 columns"},
         Case{"callinfo negative", L::kCallinfo, {{23, "-25"}}, screen, " lines, 80 columns"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
-
-}  // namespace
-}  // namespace doorutil::reads
-
-namespace doorutil::warns {
-namespace {
+    ByIndex());
 
 // What --explain warns of, raised by one input and not by one just under its limit.
 INSTANTIATE_TEST_SUITE_P(
@@ -207,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{30, "66 years"}},
                                   {{30, "03/14/1960 "}},
                                   "line 30: not a number"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
+    ByIndex());
 
 }  // namespace
-}  // namespace doorutil::warns
+}  // namespace doorutil::cases

@@ -371,7 +371,7 @@ TEST(ChainWriter, ControlCharactersBeforeANumberAreSpaces) {
 }  // namespace
 }  // namespace doorutil
 
-namespace doorutil::reads {
+namespace doorutil::cases {
 namespace {
 
 // Each line by its rule, read from the sample lines with some changed.
@@ -380,13 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"chain exact", L::kChain, {{2, " Bob  "}}, names, " Bob  |Robert Smith"},
                       Case{"chain 1", L::kChain, {{14, "1"}}, ansi, "ansi"},
                       Case{"chain has no node", L::kChain, {}, node, "0"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
-
-}  // namespace
-}  // namespace doorutil::reads
-
-namespace doorutil::warns {
-namespace {
+    ByIndex());
 
 // What --explain warns of, raised by one input and not by one just under its limit.
 INSTANTIATE_TEST_SUITE_P(
@@ -421,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{15, "0"}, {20, "KB"}},
                     "line 20: not KB, though line 15 marks the session local; OpenDoors takes "
                     "local from line 20"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
+    ByIndex());
 
 }  // namespace
-}  // namespace doorutil::warns
+}  // namespace doorutil::cases

@@ -28,7 +28,7 @@ TEST(Door32, WholeFile) {
 }  // namespace
 }  // namespace doorutil
 
-namespace doorutil::reads {
+namespace doorutil::cases {
 namespace {
 
 // Each line by its rule, read from the sample lines with some changed.
@@ -69,13 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"door32 serial", L::kDoor32, {{1, "1"}, {2, "3"}}, connection, "winserial 3"},
         Case{"door32 type 0", L::kDoor32, {{1, "0"}}, connection, "stdio "},
         Case{"door32 rip", L::kDoor32, {{10, "3"}}, rip, "rip ansi"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
-
-}  // namespace
-}  // namespace doorutil::reads
-
-namespace doorutil::warns {
-namespace {
+    ByIndex());
 
 // What --explain warns of, raised by one input and not by one just under its limit.
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{6, n(30) + "   x"}},
                     {{6, n(29) + "  x"}},
                     "line 6: 34 bytes; OpenDoors reads 32, and a 33rd shifts every later field"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
+    ByIndex());
 
 }  // namespace
-}  // namespace doorutil::warns
+}  // namespace doorutil::cases

@@ -125,7 +125,7 @@ TEST(DoorSys, NumbersAndLimits) {
 }  // namespace
 }  // namespace doorutil
 
-namespace doorutil::reads {
+namespace doorutil::cases {
 namespace {
 
 // Each line by its rule, read from the sample lines with some changed (ages on 2026-12-22).
@@ -195,13 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"junk number", L::kDoorSys, {{28, "many"}}, uploads, "0"},
         Case{"doorsys com port", L::kDoorSys, {}, connection, "stdio "},
         Case{"doorsys rip", L::kDoorSys, {{20, "RIP"}}, rip, "rip ansi"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
-
-}  // namespace
-}  // namespace doorutil::reads
-
-namespace doorutil::warns {
-namespace {
+    ByIndex());
 
 // What --explain warns of, raised by one input and not by one just under its limit.
 INSTANTIATE_TEST_SUITE_P(
@@ -251,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1, "COM0:"}},
                     "line 1: no colon after the port; OpenDoors then takes the short DoorWay "
                     "form"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
+    ByIndex());
 
 }  // namespace
-}  // namespace doorutil::warns
+}  // namespace doorutil::cases

@@ -54,7 +54,7 @@ TEST(Dorinfo, WholeFile) {
 }  // namespace
 }  // namespace doorutil
 
-namespace doorutil::reads {
+namespace doorutil::cases {
 namespace {
 
 // Each line by its rule, read from the sample lines with some changed.
@@ -91,13 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{5, "9600 BAUD,8,N,1"}},
              parity,
              "8N1"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
-
-}  // namespace
-}  // namespace doorutil::reads
-
-namespace doorutil::warns {
-namespace {
+    ByIndex());
 
 // What --explain warns of, raised by one input and not by one just under its limit.
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{4, "COM12"}},
                                   {{4, "COM9"}},
                                   "line 4: COM port 12; OpenDoors reads one digit"}),
-    [](const auto& param_info) { return std::to_string(param_info.index); });
+    ByIndex());
 
 }  // namespace
-}  // namespace doorutil::warns
+}  // namespace doorutil::cases

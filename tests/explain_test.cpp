@@ -15,11 +15,11 @@
 namespace doorutil {
 namespace {
 
-using warns::input;
-using warns::n;
-using warns::WarningCase;
-using warns::warnings;
-using warns::Warns;
+using cases::input;
+using cases::n;
+using cases::WarningCase;
+using cases::warnings;
+using cases::Warns;
 
 // The case of a layout's test file: its lines raise the warning, and just under they do not.
 TEST_P(Warns, OneInputRaisesItAndOneJustUnderDoesNot) {

@@ -1,6 +1,7 @@
 // The read rules' table of cases: a layout's sample lines with some changed, read alone, and the
 // value one getter takes from what was read. Each layout's test file instantiates `Reads` with
-// its own cases; readers_test.cpp holds the test they run and what every layout shares.
+// its own cases, beside its `Warns` (warning_cases.h); readers_test.cpp holds the test they run
+// and what every layout shares.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include "doorutil/layouts.h"
 #include "layout_samples.h"
 
-namespace doorutil::reads {
+namespace doorutil::cases {
 
 inline std::vector<std::string> base(Layout layout) {
   return testing_support::sample_lines(layout);
@@ -96,4 +97,12 @@ class Reads : public ::testing::TestWithParam<Case> {};
 
 using L = Layout;
 
-}  // namespace doorutil::reads
+// A case's name in its test's: its place in its layout's list.
+struct ByIndex {
+  template <class Param>
+  std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+    return std::to_string(info.index);
+  }
+};
+
+}  // namespace doorutil::cases

@@ -15,10 +15,10 @@
 namespace doorutil {
 namespace {
 
-using reads::base;
-using reads::Case;
-using reads::read;
-using reads::Reads;
+using cases::base;
+using cases::Case;
+using cases::read;
+using cases::Reads;
 
 // The case of a layout's test file: its changed lines read give the getter's value.
 TEST_P(Reads, TheLineByItsRule) {
@@ -103,8 +103,8 @@ TEST(LayoutTable, NamesAndValueLines) {
 namespace doorutil {
 namespace {
 
-using reads::base;
-using reads::read;
+using cases::base;
+using cases::read;
 
 // A layout written from a file of its own kind: each line as read but those the run changes.
 std::vector<std::string> same_kind(Layout layout, std::vector<std::string> lines, DropOptions o) {

@@ -12,8 +12,9 @@
 
 #include "doorutil/explain.h"
 #include "layout_samples.h"
+#include "read_cases.h"
 
-namespace doorutil::warns {
+namespace doorutil::cases {
 
 inline ExplainInput input(Layout layout, const std::map<int, std::string>& changes = {},
                           std::size_t lines = 0) {
@@ -53,6 +54,4 @@ inline std::string n(std::size_t count) {
   return std::string(count, 'n');
 }
 
-using L = Layout;
-
-}  // namespace doorutil::warns
+}  // namespace doorutil::cases
